@@ -1,0 +1,353 @@
+#include "media/PictureHelpers.h"
+
+#include "media/Canvas.h"
+#include "media/ImageControl.h"
+#include "media/Resources.h"
+#include "shell/Rounding.h"
+
+#include <QPainter>
+#include <zimg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace vexil {
+
+namespace {
+
+QImage LoadPictureResource(const QString &name, const char *format)
+{
+    bool ok = false;
+    const QByteArray bytes = ReadResource(name, &ok);
+    if (!ok) {
+        ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
+        return QImage();
+    }
+    QImage picture;
+    if (!picture.loadFromData(bytes, format) && !picture.loadFromData(bytes)) {
+        ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
+        return QImage();
+    }
+    return picture;
+}
+
+int Round(Extended v)
+{
+    return static_cast<int>(RoundHalfEven(v));
+}
+
+unsigned char Channel(double v)
+{
+    return static_cast<unsigned char>(std::clamp<long long>(RoundHalfEven(v), 0, 255));
+}
+
+} // namespace
+
+QImage LoadJpegResource(const QString &name)
+{
+    return LoadPictureResource(name, "JPG");
+}
+
+QImage LoadPngResource(const QString &name)
+{
+    return LoadPictureResource(name, "PNG");
+}
+
+void ResizePng(QImage &picture, int cx, int cy)
+{
+    bool hasAlpha = false;
+    switch (picture.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBA64:
+        hasAlpha = true;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBX8888:
+        break;
+    default:
+        throw PictureFormatError(ResizeFormatErrorText);
+    }
+    if (cx <= 0 || cy <= 0 || picture.isNull()) {
+        picture = QImage();
+        return;
+    }
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = source.width(), h = source.height();
+
+    QImage result(cx, cy, QImage::Format_ARGB32);
+    const double fx = double(cx) / (w - 1);
+    const double fy = double(cy) / (h - 1);
+
+    // Column positions and weights are the same for every row.
+    struct Tap {
+        int x0, x1;
+        double w0, w1;
+    };
+    std::vector<Tap> taps(cx);
+    for (int x = 0; x < cx; ++x) {
+        const double sx = x / fx;
+        const int x0 = static_cast<int>(TruncTowardZero(sx));
+        const double w1 = sx - x0;
+        taps[x] = {std::min(x0, w - 1), std::min(x0 + 1, w - 1), 1 - w1, w1};
+    }
+    for (int y = 0; y < cy; ++y) {
+        const double sy = y / fy;
+        const int y0 = static_cast<int>(TruncTowardZero(sy));
+        const double wy1 = sy - y0, wy0 = 1 - wy1;
+        const auto *row0 = reinterpret_cast<const QRgb *>(source.constScanLine(std::min(y0, h - 1)));
+        const auto *row1 = reinterpret_cast<const QRgb *>(source.constScanLine(std::min(y0 + 1, h - 1)));
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < cx; ++x) {
+            const Tap &t = taps[x];
+            const double a = t.w0 * wy0, b = t.w1 * wy0, c = t.w0 * wy1, d = t.w1 * wy1;
+            const QRgb p00 = row0[t.x0], p10 = row0[t.x1], p01 = row1[t.x0], p11 = row1[t.x1];
+            auto mix = [&](int (*get)(QRgb)) {
+                return Channel(get(p00) * a + get(p10) * b + get(p01) * c + get(p11) * d);
+            };
+            const int alpha = hasAlpha ? mix(qAlpha) : 255;
+            out[x] = qRgba(mix(qRed), mix(qGreen), mix(qBlue), alpha);
+        }
+    }
+    picture = result;
+}
+
+TileCount FormBackgroundTiles(int offsetX, int, int height, int width)
+{
+    const int columns = Round(Extended(width) / FormTileW) + Round(Extended(offsetX) / FormTileW) + 3;
+    const int rows = 2 * Round(Extended(height) / FormTileH) + 3;
+    return {columns, rows};
+}
+
+void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, int width)
+{
+    // The tile is small and drawn by every dialog on every paint: decode it once.
+    static const QImage tile = LoadJpegResource(QStringLiteral("Fo"));
+    if (tile.isNull())
+        return;
+    const TileCount count = FormBackgroundTiles(offsetX, offsetY, height, width);
+    for (int i = 0; i < count.Columns; ++i)
+        for (int j = 0; j < count.Rows; ++j)
+            canvas.Draw(FormTileW * i - offsetX, FormTileH * j - offsetY, tile);
+}
+
+namespace {
+
+// zimg wants its planes and strides aligned to 64 bytes.
+constexpr size_t PlaneAlign = 64;
+
+struct AlignedPlane {
+    size_t stride = 0;
+    std::unique_ptr<unsigned char, decltype(&std::free)> data{nullptr, &std::free};
+    AlignedPlane(int width, int height)
+    {
+        stride = (size_t(width) + PlaneAlign - 1) / PlaneAlign * PlaneAlign;
+        data.reset(static_cast<unsigned char *>(std::aligned_alloc(PlaneAlign, stride * size_t(height))));
+    }
+};
+
+bool ResampleSpline36(const QImage &source, QImage &target)
+{
+    const int sw = source.width(), sh = source.height();
+    const int tw = target.width(), th = target.height();
+
+    zimg_image_format src, dst;
+    zimg_image_format_default(&src, ZIMG_API_VERSION);
+    zimg_image_format_default(&dst, ZIMG_API_VERSION);
+    src.width = sw;
+    src.height = sh;
+    src.pixel_type = ZIMG_PIXEL_BYTE;
+    src.color_family = ZIMG_COLOR_GREY;
+    src.pixel_range = ZIMG_RANGE_FULL;
+    dst = src;
+    dst.width = tw;
+    dst.height = th;
+
+    zimg_graph_builder_params params;
+    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.resample_filter = ZIMG_RESIZE_SPLINE36;
+
+    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph(
+        zimg_filter_graph_build(&src, &dst, &params), &zimg_filter_graph_free);
+    if (!graph)
+        return false;
+    size_t tmpSize = 0;
+    if (zimg_filter_graph_get_tmp_size(graph.get(), &tmpSize) != ZIMG_ERROR_SUCCESS)
+        return false;
+    std::unique_ptr<void, decltype(&std::free)> tmp(
+        std::aligned_alloc(PlaneAlign, (tmpSize + PlaneAlign - 1) / PlaneAlign * PlaneAlign), &std::free);
+
+    AlignedPlane in(sw, sh), out(tw, th);
+    if (!tmp || !in.data || !out.data)
+        return false;
+
+    // The colour channels are resampled one by one as grey planes: no colour conversion
+    // can creep in.
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel; // red, green, blue of a 0xffRRGGBB pixel
+        for (int y = 0; y < sh; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            unsigned char *plane = in.data.get() + in.stride * y;
+            for (int x = 0; x < sw; ++x)
+                plane[x] = static_cast<unsigned char>(line[x] >> shift);
+        }
+        zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
+        srcBuf.plane[0].data = in.data.get();
+        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in.stride);
+        srcBuf.plane[0].mask = ZIMG_BUFFER_MAX;
+        zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
+        dstBuf.plane[0].data = out.data.get();
+        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out.stride);
+        dstBuf.plane[0].mask = ZIMG_BUFFER_MAX;
+        if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), nullptr, nullptr, nullptr, nullptr)
+            != ZIMG_ERROR_SUCCESS)
+            return false;
+        for (int y = 0; y < th; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(target.scanLine(y));
+            const unsigned char *plane = out.data.get() + out.stride * y;
+            for (int x = 0; x < tw; ++x)
+                line[x] = (line[x] & ~(0xffu << shift)) | (QRgb(plane[x]) << shift);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QImage ScaleBackground(int width, int height)
+{
+    const QImage picture = LoadJpegResource(QStringLiteral("BG"));
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QImage();
+    if (picture.width() == width && picture.height() == height)
+        return picture.convertToFormat(QImage::Format_RGB32);
+
+    // Whatever transparency the picture has is laid on black first.
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
+    QImage scaled(width, height, QImage::Format_RGB32);
+    scaled.fill(Qt::black);
+    if (!ResampleSpline36(opaque, scaled)) {
+        ReportResourceProblem(QStringLiteral("BG"), QStringLiteral("the picture cannot be scaled"));
+        return opaque.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return scaled;
+}
+
+void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas)
+{
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y1);
+    canvas.LineTo(x2, y2);
+    canvas.LineTo(x1, y2);
+    canvas.LineTo(x1, y1);
+}
+
+void DrawLineInclusive(int x1, int y1, int x2, int y2, Canvas &canvas)
+{
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+    canvas.LineTo(x2 + 1, y2 - 1); // a one-step line sets the end pixel
+}
+
+void DrawBevelFrame(int x1, int y1, int x2, int y2, Canvas &canvas)
+{
+    const QColor silver(192, 192, 192);
+    canvas.BrushColor = silver;
+    canvas.BrushClear = false;
+    canvas.FillRect(x1, y1, x2, y2);
+
+    canvas.PenColor = Qt::white;
+    DrawFrame(x1, y1, x2, y2, canvas);
+    DrawFrame(x1 + 1, y1 + 1, x2 - 1, y2 - 1, canvas);
+
+    canvas.PenColor = Qt::black;
+    DrawLineInclusive(x1 + 1, y2, x2, y2, canvas);
+    DrawLineInclusive(x1 + 2, y2 - 1, x2, y2 - 1, canvas);
+    DrawLineInclusive(x2, y1, x2, y2, canvas);
+    DrawLineInclusive(x2 - 1, y1 + 1, x2 - 1, y2, canvas);
+    DrawFrame(x1 + 5, y1 + 5, x2 - 5, y2 - 5, canvas);
+    DrawFrame(x1 + 6, y1 + 6, x2 - 6, y2 - 6, canvas);
+
+    canvas.PenColor = Qt::white;
+    DrawLineInclusive(x1 + 6, y2 - 5, x2 - 5, y2 - 5, canvas);
+    DrawLineInclusive(x1 + 7, y2 - 6, x2 - 5, y2 - 6, canvas);
+    DrawLineInclusive(x2 - 5, y1 + 6, x2 - 5, y2 - 6, canvas);
+    DrawLineInclusive(x2 - 6, y1 + 7, x2 - 6, y2 - 6, canvas);
+}
+
+void CenterText(const QString &text, int x1, int x2, int y, Canvas &canvas)
+{
+    const int x = x1 + static_cast<int>(TruncTowardZero(Extended(x2 - x1 - canvas.TextWidth(text)) / 2));
+    canvas.TextOut(x, y, text);
+}
+
+void RightText(const QString &text, int rightX, int y, Canvas &canvas)
+{
+    canvas.TextOut(rightX - canvas.TextWidth(text), y, text);
+}
+
+QColor ShadowColor(const QColor &color)
+{
+    auto half = [](int v) { return static_cast<int>(RoundHalfEven(Extended(v) / 2)); };
+    return QColor(half(color.red()), half(color.green()), half(color.blue()));
+}
+
+void ShadowText(const QString &text, int x1, int x2, int y, Canvas &canvas, const QColor &color, char alignment)
+{
+    if (alignment != 'l' && alignment != 'c' && alignment != 'r')
+        return;
+    canvas.SetFontColor(ShadowColor(color));
+    switch (alignment) {
+    case 'l': canvas.TextOut(x1 + 1, y + 1, text); break;
+    case 'c': CenterText(text, x1 + 1, x2 + 1, y + 1, canvas); break;
+    case 'r': RightText(text, x2 + 1, y + 1, canvas); break;
+    }
+    canvas.SetFontColor(color);
+    switch (alignment) {
+    case 'l': canvas.TextOut(x1, y, text); break;
+    case 'c': CenterText(text, x1, x2, y, canvas); break;
+    case 'r': RightText(text, x2, y, canvas); break;
+    }
+}
+
+void DrawPngResource(const QString &name, ImageControl &image, bool fill, const QRect &rect,
+                     const QImage &background)
+{
+    QImage picture = LoadPngResource(name);
+    if (picture.isNull())
+        return;
+    try {
+        if (fill) {
+            ResizePng(picture, image.width(), image.height());
+            const QPoint at = image.WindowOffset();
+            QImage surface(image.size(), QImage::Format_ARGB32_Premultiplied);
+            surface.fill(Qt::transparent);
+            QPainter painter(&surface);
+            if (!background.isNull())
+                painter.drawImage(QPoint(0, 0), background, QRect(at, image.size()));
+            painter.drawImage(0, 0, picture);
+            painter.end();
+            image.SetPicture(surface);
+        } else {
+            ResizePng(picture, rect.width(), rect.height());
+            QPainter painter(&image.Picture());
+            painter.drawImage(rect.topLeft(), picture);
+            painter.end();
+            image.update();
+        }
+    } catch (const PictureFormatError &error) {
+        ReportResourceProblem(name, QString::fromLatin1(error.what()));
+    }
+}
+
+} // namespace vexil

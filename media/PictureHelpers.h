@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <stdexcept>
+
+namespace vexil {
+
+class Canvas;
+class ImageControl;
+
+inline constexpr int FormTileW = 155; // the "Fo" dialog texture tile
+inline constexpr int FormTileH = 110;
+
+// A rectangle given by its left, top, right and bottom edges, right and bottom exclusive.
+inline QRect RectLTRB(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// Raised by ResizePng for a picture that is neither RGB nor RGBA.
+class PictureFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char *ResizeFormatErrorText = "Only COLOR_RGBALPHA and COLOR_RGB formats are supported";
+
+// Pictures from the program's resources. A missing or undecodable one is reported by name
+// and comes back null.
+QImage LoadJpegResource(const QString &name);
+QImage LoadPngResource(const QString &name);
+
+// Smooth RGBA resampling to cx x cy. Every target pixel is a bilinear blend of four source
+// pixels, the source being spread over (W - 1) x (H - 1) cells, so even a resize to the same
+// size softens the picture a little, as the game's pictures always were.
+void ResizePng(QImage &picture, int cx, int cy);
+
+// How many tiles of the dialog texture cover a width x height area whose origin sits at the
+// given offset of the texture.
+struct TileCount {
+    int Columns;
+    int Rows;
+};
+TileCount FormBackgroundTiles(int offsetX, int offsetY, int height, int width);
+void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, int width);
+
+// "BG" scaled to width x height with a Spline36 filter. Reloaded every time so repeated
+// mode changes never blur it.
+QImage ScaleBackground(int width, int height);
+
+void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
+void DrawLineInclusive(int x1, int y1, int x2, int y2, Canvas &canvas);
+void DrawBevelFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
+void CenterText(const QString &text, int x1, int x2, int y, Canvas &canvas);
+void RightText(const QString &text, int rightX, int y, Canvas &canvas);
+QColor ShadowColor(const QColor &color);
+void ShadowText(const QString &text, int x1, int x2, int y, Canvas &canvas, const QColor &color, char alignment);
+
+// Draws a PNG resource on an image control: with fill, over the part of the window's
+// background that lies behind the control, resized to the whole control; otherwise resized
+// into rect (left, top, right, bottom) over what the control already shows.
+void DrawPngResource(const QString &name, ImageControl &image, bool fill, const QRect &rect,
+                     const QImage &background);
+
+} // namespace vexil

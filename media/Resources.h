@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace vexil {
+
+// Every asset is compiled into the program and found by the name the game gives it,
+// without regard to case ("BG", "b29_left", "Bu01a").
+QString ResourcePath(const QString &name);
+bool ResourceExists(const QString &name);
+
+// The resource's bytes; empty (and ok = false) when there is no such resource.
+QByteArray ReadResource(const QString &name, bool *ok = nullptr);
+
+// A missing or undecodable resource is told to the player once per name, never a crash.
+// The program installs a handler that shows a message; tests install one that records.
+using ResourceProblemHandler = std::function<void(const QString &name, const QString &problem)>;
+void SetResourceProblemHandler(ResourceProblemHandler handler);
+void ReportResourceProblem(const QString &name, const QString &problem);
+
+} // namespace vexil

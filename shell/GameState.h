@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "shell/Scaling.h"
+
+namespace vexil {
+
+// Game constants.
+inline constexpr const char *PlayersFileName = "Vexil.clb";
+inline constexpr const char *SettingsFileName = "Vexil.ini";
+inline constexpr int GameId = 48;            // the character "0": this game's id on the club server
+inline constexpr int KonCount = 100;         // puzzles in a full cycle
+inline constexpr int WorldTopMinScore = 90;  // least final score offered to the world Top Ten
+inline constexpr const char *ProductName[2] = {"Vexil", "Вексилы"};
+inline constexpr const char *ProductNameUpper[2] = {"VEXIL", "ВЕКСИЛЫ"};
+inline constexpr const char *VersionText = "V 4.2";
+inline constexpr const char *InfoKeyMobileStore = "Google_Play_Link_Vexil";
+inline constexpr const char *InfoKeyApk = "DownLoad_Link_Vexil";
+inline constexpr const char *InfoKeyNews = "NewsVexil4.1";
+inline constexpr int PlayerNameLength = 20;
+
+// Club states.
+inline constexpr int ClubLocal = 1;
+inline constexpr int ClubSignedIn = 2;
+inline constexpr int ClubRatedGame = 3;
+
+// Slots beyond the five local ones.
+inline constexpr int NewPlayerSlot = 6;
+inline constexpr int ClubMemberSlot = 7;
+
+// Everything the screens and dialogs share. The program owns one; tests make their own.
+struct GameState : WindowGeometry {
+    int ClubState = ClubLocal;
+    int LangIndex = 0; // 0 English, 1 Russian; Russian from the first paint on
+    int ChosenSlot = 0;
+    bool PasswordAccepted = false;
+    QByteArray PlayerName = QByteArray(PlayerNameLength, ' ');
+    int KonNo = 0;
+    qint32 StartScore = 0;
+    qint32 Score = 0;
+    bool KonClosed = false;
+    QString AnswerLine;
+    QByteArray CurAnswer;
+    QByteArray CurPicture;
+    bool GameCompleted = false;
+
+    bool IntroActive = false;
+    bool MenuActive = false;
+    bool GameActive = false;
+    bool FirstPaintPending = true;
+    bool ShuttingDown = false;
+
+    QString ExeDir; // always ends in a separator
+    QString GameFont = QStringLiteral("OldCyr Bold");
+    QString ListFont = QStringLiteral("FixedSys");
+
+    qint32 ResultScore = 0;
+    int ResultPlace = 0;
+    qint32 ClubBonus = 0;
+    bool RatedStartSaved = false;
+    bool RatedGameRunning = false;
+    bool AccountFromClubButton = false;
+    QString DistributionCode;
+    QString MobileStoreLink;
+    QString ApkLink;
+    bool ChatAvailable = false;
+    bool WorldTopAvailable = false;
+
+    // Settings, with their defaults until the settings file is read.
+    bool SoundOn = true;
+    bool MusicOn = true;
+    bool NoOwnFont = false;
+    bool DontAskFont = false;
+    int WindowSizeMode = 1;
+    bool StartCounted = true;
+    bool LikeGiven = true;
+
+    // The entry of an English/Russian pair for the current language.
+    QString Pick(const char *const pair[2]) const { return QString::fromUtf8(pair[LangIndex == 0 ? 0 : 1]); }
+};
+
+} // namespace vexil

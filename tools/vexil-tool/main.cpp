@@ -1,0 +1,56 @@
+// vexil-tool: the game's files and data without a window, for maintainers.
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Command {
+    const char *usage;
+    const char *help;
+    std::function<int(const QStringList &args)> run;
+};
+
+const std::map<QString, Command> &Commands();
+
+int PrintHelp(QTextStream &out)
+{
+    out << "Usage: vexil-tool COMMAND [ARGUMENTS]\n\n"
+           "Checks and prepares the files of the game Vexil without opening a window.\n\n"
+           "Commands:\n";
+    for (const auto &[name, command] : Commands())
+        out << "  " << QString::fromLatin1(command.usage).leftJustified(34) << ' ' << command.help << '\n';
+    out << "  " << QStringLiteral("--help").leftJustified(34) << " this text\n";
+    return 0;
+}
+
+const std::map<QString, Command> &Commands()
+{
+    static const std::map<QString, Command> commands = {
+        {QStringLiteral("version"), {"version", "print the game's version", [](const QStringList &) {
+             QTextStream(stdout) << "Vexil V 4.2\n";
+             return 0;
+         }}},
+    };
+    return commands;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return args.isEmpty() ? (PrintHelp(out), 2) : PrintHelp(out);
+    const auto found = Commands().find(args.first());
+    if (found == Commands().end()) {
+        QTextStream(stderr) << "vexil-tool: unknown command '" << args.first() << "' (see vexil-tool --help)\n";
+        return 2;
+    }
+    return found->second.run(args.mid(1));
+}
