@@ -1,0 +1,28 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "media/Resources.h"
+#include "tests/TestSupport.h"
+
+namespace vexil::test {
+
+QStringList &ReportedResourceProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+} // namespace vexil::test
+
+int main(int argc, char **argv)
+{
+    // No display and no sound device: the widgets draw off screen, the mixer plays to nowhere.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    vexil::SetResourceProblemHandler([](const QString &name, const QString &) {
+        vexil::test::ReportedResourceProblems().append(name);
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
