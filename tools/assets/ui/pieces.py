@@ -215,6 +215,8 @@ def compose_bar(piecedir, W, H, scheme="red", lit=False):
                       ("Telo", (w, 0, W - w, H - 1))):
         im = load(part)
         bw, bh = box[2] - box[0], box[3] - box[1]
+        if bw <= 0 or bh <= 0:
+            continue
         if im.size != (bw, bh):
             im = im.resize((bw, bh), Image.BILINEAR)
         face.alpha_composite(im, (box[0], box[1]))
