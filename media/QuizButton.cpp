@@ -89,9 +89,9 @@ QRgb RecolorPixel(QRgb pixel, TColorSB scheme, int lightPercent)
     case TColorSB::DViolet: nr = r; ng = g; nb = r; break;
     case TColorSB::DOrang:
         if (r > g && r > b) {
-            const int b2 = Round(Extended(0.7) * b);
+            const int b2 = Round(0.7L * b);
             nr = r;
-            ng = b2 + Round(Extended(0.4) * std::abs(r - b2));
+            ng = b2 + Round(0.4L * std::abs(r - b2));
             nb = b2;
         }
         break;
@@ -143,7 +143,7 @@ QuizButtonGeometry ComputeQuizButtonGeometry(int width, int height, QSize glyph,
     g.RightCap = RectLTRB(W - w - 1, 0, W - 1, H - 1);
     g.Body = RectLTRB(w, 0, W - w, H - 1);
 
-    g.GlyphGap = Round(Extended(0.6) * w);
+    g.GlyphGap = Round(0.6L * w);
     const int c = g.SizeClass;
     const int edge = c == 0 ? g.GlyphGap : GlyphEdge[c];
     g.GlyphDrawn = !glyph.isEmpty() && layout != TButtonLayout::blGlyphTop;
@@ -155,7 +155,7 @@ QuizButtonGeometry ComputeQuizButtonGeometry(int width, int height, QSize glyph,
     case TButtonLayout::blGlyphTop: break;
     }
     // Going back from the gap to a width rounds twice: 24 comes back as 23.
-    g.CaptionCapWidth = Round(Extended(g.GlyphGap) / Extended(0.6));
+    g.CaptionCapWidth = Round(Extended(g.GlyphGap) / 0.6L);
     g.CaptionShift = glyph.width() + (c == 0 ? g.CaptionCapWidth + 10 : CaptionGap[c]);
     g.OutlineE = Round(Extended(g.CaptionCapWidth) / 2) + 1;
     g.OutlineF = Round(Extended(H) / 10) + 2;

@@ -1,0 +1,149 @@
+#include "media/Music.h"
+
+#include "media/Resources.h"
+#include "media/SoundDevice.h"
+#include "shell/GameState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace vexil {
+
+namespace {
+
+// SDL2_mixer has one music stream; this is the tune last started on it.
+Mix_Music *streamOwner = nullptr;
+
+void ReportUnplayableOnce(const QString &fileName)
+{
+    static QSet<QString> reported;
+    if (reported.contains(fileName))
+        return;
+    reported.insert(fileName);
+    ReportResourceProblem(QFileInfo(fileName).fileName(),
+                          QStringLiteral("the music cannot be played: %1").arg(QString::fromUtf8(SDL_GetError())));
+}
+
+} // namespace
+
+TMixerMediaPlayer::TMixerMediaPlayer() = default;
+
+TMixerMediaPlayer::~TMixerMediaPlayer()
+{
+    Close();
+}
+
+void TMixerMediaPlayer::Open()
+{
+    Close();
+    if (fileName_.isEmpty() || !QFileInfo::exists(fileName_))
+        return;
+    device_ = TSoundDevice::Acquire();
+    if (!device_->Ready()) {
+        device_.reset();
+        return;
+    }
+    music_ = Mix_LoadMUS(QFile::encodeName(fileName_).constData());
+    if (!music_) {
+        ReportUnplayableOnce(fileName_);
+        device_.reset();
+    }
+}
+
+void TMixerMediaPlayer::Close()
+{
+    Stop();
+    if (music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    device_.reset();
+}
+
+void TMixerMediaPlayer::Play()
+{
+    if (!music_)
+        return;
+    Mix_HaltMusic();
+    started_ = Mix_PlayMusic(music_, 0) == 0;
+    streamOwner = started_ ? music_ : nullptr;
+}
+
+void TMixerMediaPlayer::Stop()
+{
+    if (music_ && streamOwner == music_) {
+        Mix_HaltMusic();
+        streamOwner = nullptr;
+    }
+    started_ = false;
+}
+
+TPlayerMode TMixerMediaPlayer::Mode() const
+{
+    if (!music_)
+        return TPlayerMode::NotReady;
+    // The stream stops by itself at the end of the tune.
+    const bool sounding = started_ && streamOwner == music_ && Mix_PlayingMusic();
+    return sounding ? TPlayerMode::Playing : TPlayerMode::Stopped;
+}
+
+QString MusicFileName()
+{
+    return QStringLiteral("temp_%1_%2.mp3").arg(GameId).arg(MusicFileNumber);
+}
+
+QString MusicFilePath(const QString &tempDir)
+{
+    return QDir(tempDir).filePath(MusicFileName());
+}
+
+void PrepareMusic(TMediaPlayer &player, const QString &tempDir)
+{
+    const QString path = MusicFilePath(tempDir);
+    if (!QFileInfo::exists(path)) {
+        bool found = false;
+        const QByteArray tune = ReadResource(QString::fromLatin1(MusicResource), &found);
+        if (!found) {
+            ReportResourceProblem(QString::fromLatin1(MusicResource), QStringLiteral("the music is missing from the program"));
+        } else {
+            // Written whole or not at all: a half-written tune would be reused at every start.
+            // An unwritable folder leaves nothing behind, and the music silent without a message.
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write(tune) == tune.size())
+                file.commit();
+        }
+    }
+    player.SetFileName(path);
+    if (QFileInfo::exists(path))
+        player.Open();
+}
+
+void SetMusicPlaying(bool on, TMediaPlayer &player)
+{
+    if (!QFileInfo::exists(player.FileName()))
+        return;
+    if (on)
+        player.Play();
+    else
+        player.Stop();
+}
+
+void RemoveMusicFile(const QString &tempDir)
+{
+    QFile::remove(MusicFilePath(tempDir));
+}
+
+bool MusicLoopTick(const GameState &state, TMediaPlayer &player)
+{
+    if (!state.MusicOn || player.Mode() != TPlayerMode::Stopped || !(state.IntroActive || state.MenuActive))
+        return false;
+    SetMusicPlaying(true, player);
+    return player.Mode() == TPlayerMode::Playing;
+}
+
+} // namespace vexil

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "media/GifAnimator.h"
+#include "media/ImageControl.h"
+#include "media/QuizButton.h"
+#include "shell/MainWindow.h"
+
+using namespace vexil;
+
+TEST(MainWindow, IsCreatedWithEveryControlHiddenAndTheEnglishCaption)
+{
+    GameState state;
+    TForm1 form(state);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Vexil"));
+    EXPECT_EQ(form.size(), QSize(760, 500));
+    EXPECT_EQ(form.Image1->geometry(), QRect(0, 0, 760, 500));
+    EXPECT_TRUE(state.FirstPaintPending);
+    EXPECT_FALSE(state.IntroActive || state.MenuActive || state.GameActive);
+    EXPECT_TRUE(state.ExeDir.endsWith(QLatin1Char('/')));
+
+    for (const char *name : {"ImageCa", "Panel1", "Panel2", "Panel3", "Button1", "Button2", "Button3", "Button4",
+                             "Button5", "Button6", "Button8", "Button9", "Button10", "Button11", "ButtonN",
+                             "RxGIFAnSvLeft", "RxGIFAnSvRight", "RxGIFAnMan", "RxGIFAnClock", "ImOnLineL", "ImageAn",
+                             "ImAc", "ImOnLineR", "ImHp", "ImSt", "ImCh", "ImWT", "ImageRamka", "ImageWord", "ImGeld",
+                             "ImTick", "ImageBase"}) {
+        QWidget *control = form.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isHidden()) << name;
+    }
+    for (int i = 1; i <= LetterCount; ++i) {
+        ASSERT_NE(form.BLetters[i], nullptr);
+        EXPECT_TRUE(form.BLetters[i]->isHidden());
+        EXPECT_TRUE(form.BLetters[i]->LightRect());
+        EXPECT_EQ(form.BLetters[i]->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_FALSE(form.GenCount->isEnabled());
+    EXPECT_FALSE(form.Quit->isEnabled());
+    EXPECT_FALSE(form.ChangeName->isEnabled());
+    EXPECT_TRUE(form.Help->isEnabled());
+    EXPECT_EQ(form.Timer1.interval(), 20);
+    EXPECT_TRUE(form.Timer1.isActive());
+    EXPECT_EQ(form.Timer2.interval(), 1000);
+}
+
+TEST(MainWindow, ThemeColoursTheCommandAndSlotButtons)
+{
+    GameState state;
+    TForm1 form(state);
+    for (TZuMQuizButton *b : {form.Button6, form.Button8, form.Button9, form.Button10, form.Button11, form.ButtonN}) {
+        EXPECT_EQ(b->ColorSB(), TColorSB::DRed);
+        EXPECT_EQ(b->FontColor(), QColor(255, 255, 0));
+        EXPECT_EQ(b->ColorMouse(), QColor(255, 255, 255));
+    }
+    for (TZuMQuizButton *b : form.SlotButtons()) {
+        EXPECT_EQ(b->ColorSB(), TColorSB::DYellow);
+        EXPECT_EQ(b->FontColor(), QColor(128, 0, 0));
+    }
+    EXPECT_EQ(form.Panel1->ColorSB(), TColorSB::DRed);
+    EXPECT_FALSE(form.Panel1->isEnabled());
+}
+
+// The window as a player sees it: grab it off screen and look at real pixels.
+TEST(MainWindow, MenuShowsQuizButtonsDrawnFromTheirPieces)
+{
+    GameState state;
+    TForm1 form(state);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(state.MenuActive, 5000);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Вексилы"));
+    ASSERT_TRUE(form.Button1->isVisible());
+    EXPECT_EQ(form.Button1->geometry(), QRect(175, 180, 410, 30));
+    EXPECT_EQ(form.Button11->geometry(), QRect(318, 435, 124, 30));
+    EXPECT_EQ(form.Panel3->geometry(), QRect(465, 140, 120, 30));
+    EXPECT_EQ(form.Button6->text(), QStringLiteral("Новый Игрок"));
+
+    const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto bodyOf = [&](TZuMQuizButton *b) {
+        // Just right of the left cap, on the mid band of the gradient (row 14 of 30).
+        return QColor(shot.pixel(b->x() + 20, b->y() + 14));
+    };
+    const QColor slot = bodyOf(form.Button3);   // yellow scheme: red and green alike, little blue
+    EXPECT_GT(slot.red(), 120);
+    EXPECT_NEAR(slot.green(), slot.red(), 8);
+    EXPECT_LT(slot.blue(), 60);
+    const QColor exit = bodyOf(form.Button11);  // red scheme
+    EXPECT_GT(exit.red(), 120);
+    EXPECT_LT(exit.green(), 60);
+    EXPECT_LT(exit.blue(), 60);
+}
+
+TEST(MainWindow, BuildMenuFollowsTheWindowMode)
+{
+    GameState state;
+    TForm1 form(state);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(state.MenuActive, 5000);
+    static_cast<WindowGeometry &>(state) = ModeGeometry(3);
+    state.WindowSizeMode = 3;
+    form.BuildMenu();
+    EXPECT_EQ(form.size(), QSize(990, 650));
+    // Buttons are 45 high from a factor of 1.3 on; widths stay even.
+    EXPECT_EQ(form.Button1->geometry(), QRect(228, 234, 534, 45));
+    EXPECT_EQ(form.Button9->height(), 45);
+    EXPECT_EQ(form.Button9->width() % 2, 0);
+    // The title picture is no longer lowered by 12 pixels outside the small window.
+    EXPECT_EQ(form.ImageCa->geometry(), QRect(state.ScaledLeft(180, 400), state.ScaledTop(10, 100), 520, 130));
+    EXPECT_EQ(form.ImWT->geometry(), QRect(990 - 53, 5, 48, 48));
+
+    static_cast<WindowGeometry &>(state) = ModeGeometry(5);
+    state.WindowSizeMode = 5;
+    form.BuildMenu();
+    EXPECT_EQ(form.Button1->height(), 60);
+    EXPECT_EQ(form.RxGIFAnMan->geometry(), QRect(state.FixedLeft(12, 150), state.FixedTop(240, 250), 150, 250));
+}

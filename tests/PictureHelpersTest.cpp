@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "media/Canvas.h"
+#include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
+#include "media/Resources.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+TEST(FormBackground, TileCountsCoverTheDialogWithMargin)
+{
+    const TileCount tiles = FormBackgroundTiles(0, 0, 250, 250);
+    EXPECT_EQ(tiles.Columns, 5);
+    EXPECT_EQ(tiles.Rows, 7);
+    // Halves go to even: 232.5 / 155 = 1.5 -> 2, 55 / 110 = 0.5 -> 0.
+    EXPECT_EQ(FormBackgroundTiles(0, 0, 55, 232).Columns, 1 + 0 + 3);
+    EXPECT_EQ(FormBackgroundTiles(0, 0, 55, 233).Columns, 2 + 0 + 3);
+    EXPECT_EQ(FormBackgroundTiles(0, 0, 55, 233).Rows, 3);
+    // A control lying on a dialog needs the columns up to its own offset as well.
+    EXPECT_EQ(FormBackgroundTiles(310, 40, 110, 155).Columns, 1 + 2 + 3);
+}
+
+TEST(FormBackground, TilesStartAtTheOffsetSoThePatternContinues)
+{
+    const QImage tile = LoadJpegResource(QStringLiteral("Fo"));
+    ASSERT_FALSE(tile.isNull());
+    ASSERT_EQ(tile.size(), QSize(FormTileW, FormTileH));
+    QImage dialog(250, 250, QImage::Format_RGB32);
+    dialog.fill(Qt::black);
+    {
+        Canvas canvas(&dialog);
+        PaintFormBackground(canvas, 0, 0, 250, 250);
+    }
+    EXPECT_EQ(dialog.pixel(0, 0), tile.pixel(0, 0));
+    EXPECT_EQ(dialog.pixel(155 + 7, 110 + 9), tile.pixel(7, 9));
+    EXPECT_EQ(dialog.pixel(249, 249), tile.pixel(249 - 155, 249 - 220));
+
+    QImage control(50, 50, QImage::Format_RGB32);
+    {
+        Canvas canvas(&control);
+        PaintFormBackground(canvas, 100, 30, 50, 50);
+    }
+    EXPECT_EQ(control.pixel(0, 0), dialog.pixel(100, 30));
+    EXPECT_EQ(control.pixel(49, 49), dialog.pixel(149, 79));
+}
+
+TEST(ResizePng, PalettePicturesAreRefusedWithTheirMessage)
+{
+    QImage palette(8, 8, QImage::Format_Indexed8);
+    palette.setColorCount(2);
+    palette.setColor(0, qRgb(0, 0, 0));
+    palette.setColor(1, qRgb(255, 0, 0));
+    palette.fill(1);
+    try {
+        ResizePng(palette, 4, 4);
+        FAIL() << "a palette picture was resized";
+    } catch (const PictureFormatError &error) {
+        EXPECT_STREQ(error.what(), "Only COLOR_RGBALPHA and COLOR_RGB formats are supported");
+    }
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(0);
+    EXPECT_THROW(ResizePng(grey, 4, 4), PictureFormatError);
+}
+
+TEST(ResizePng, SameSizeStillResamplesAndSoftens)
+{
+    // A ramp of 2 per column: the resampled column 64 reads source position 63.5.
+    QImage ramp(128, 128, QImage::Format_ARGB32);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ramp.setPixel(x, y, qRgba(2 * x, 255 - y, 100, 255));
+    QImage resized = ramp;
+    ResizePng(resized, 128, 128);
+    ASSERT_EQ(resized.size(), QSize(128, 128));
+    EXPECT_NE(resized, ramp);
+    EXPECT_EQ(qRed(resized.pixel(64, 0)), 127);    // 2 * 63.5
+    EXPECT_EQ(qRed(resized.pixel(0, 0)), 0);
+    EXPECT_EQ(qGreen(resized.pixel(0, 64)), 192);  // 255 - 63.5 = 191.5, halves to even
+}
+
+TEST(ResizePng, AlphaIsResampledLikeTheColours)
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 0));
+    picture.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    picture.setPixel(0, 1, qRgba(255, 0, 0, 0));
+    picture.setPixel(1, 1, qRgba(255, 0, 0, 255));
+    ResizePng(picture, 4, 1);
+    // fx = 4 / 1: columns read 0, 0.25, 0.5, 0.75 of the way.
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(1, 0)), 64);   // 63.75
+    EXPECT_EQ(qAlpha(picture.pixel(2, 0)), 128);  // 127.5, halves to even
+    EXPECT_EQ(qAlpha(picture.pixel(3, 0)), 191);  // 191.25
+    EXPECT_EQ(qRed(picture.pixel(3, 0)), 255);
+}
+
+TEST(ShadowText, ShadowIsTheColourHalved)
+{
+    EXPECT_EQ(ShadowColor(QColor(255, 255, 0)), QColor(128, 128, 0));
+    EXPECT_EQ(ShadowColor(QColor(1, 3, 254)), QColor(0, 2, 127));
+
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        Canvas canvas(&image);
+        QFont font;
+        font.setPixelSize(20);
+        font.setStyleStrategy(QFont::NoAntialias);
+        canvas.SetFont(font);
+        ShadowText(QStringLiteral("Шит"), 5, 115, 5, canvas, QColor(255, 255, 0), 'c');
+        EXPECT_EQ(canvas.FontColor(), QColor(255, 255, 0));
+    }
+    int shadow = 0, text = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            shadow += image.pixel(x, y) == qRgb(128, 128, 0);
+            text += image.pixel(x, y) == qRgb(255, 255, 0);
+        }
+    EXPECT_GT(shadow, 0);
+    EXPECT_GT(text, 0);
+}
+
+TEST(ShadowText, UnknownAlignmentDrawsNothing)
+{
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage before = image;
+    {
+        Canvas canvas(&image);
+        ShadowText(QStringLiteral("abc"), 0, 60, 0, canvas, Qt::red, 'x');
+    }
+    EXPECT_EQ(image, before);
+}
+
+TEST(Drawing, LinesLeaveOutTheirEndUnlessInclusive)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        Canvas canvas(&image);
+        canvas.PenColor = Qt::black;
+        canvas.MoveTo(2, 2);
+        canvas.LineTo(10, 2);
+        DrawLineInclusive(2, 5, 10, 5, canvas);
+        DrawLineInclusive(3, 8, 9, 14, canvas);
+    }
+    EXPECT_EQ(image.pixel(9, 2), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(10, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(9, 14), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(6, 11), qRgb(0, 0, 0));
+}
+
+TEST(Drawing, BevelFrameIsRaisedOutsideAndSunkenInside)
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        Canvas canvas(&image);
+        DrawBevelFrame(5, 5, 50, 50, canvas);
+    }
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), silver = qRgb(192, 192, 192);
+    EXPECT_EQ(image.pixel(5, 5), white);       // raised: light top-left
+    EXPECT_EQ(image.pixel(6, 20), white);
+    EXPECT_EQ(image.pixel(50, 50), black);     // dark bottom-right
+    EXPECT_EQ(image.pixel(49, 20), black);
+    EXPECT_EQ(image.pixel(8, 8), silver);
+    EXPECT_EQ(image.pixel(10, 10), black);     // sunken groove: dark top-left
+    EXPECT_EQ(image.pixel(45, 20), white);     // and light bottom-right
+    EXPECT_EQ(image.pixel(25, 25), silver);
+    EXPECT_EQ(image.pixel(52, 52), qRgb(0, 0, 255));
+}
+
+TEST(Pictures, MissingPictureIsReportedByNameNotACrash)
+{
+    test::ReportedResourceProblems().clear();
+    EXPECT_TRUE(LoadPngResource(QStringLiteral("NoSuchPicture")).isNull());
+    EXPECT_TRUE(test::ReportedResourceProblems().contains(QStringLiteral("NoSuchPicture")));
+
+    ImageControl image;
+    image.resize(40, 40);
+    DrawPngResource(QStringLiteral("AlsoMissing"), image, true, QRect(), QImage());
+    EXPECT_TRUE(test::ReportedResourceProblems().contains(QStringLiteral("AlsoMissing")));
+}
+
+TEST(Pictures, ResourcesAreFoundWithoutRegardToCase)
+{
+    EXPECT_TRUE(ResourceExists(QStringLiteral("B29_Left")));
+    EXPECT_TRUE(ResourceExists(QStringLiteral("b29_left")));
+    EXPECT_TRUE(ResourceExists(QStringLiteral("B29_LEFT")));
+    EXPECT_FALSE(ResourceExists(QString()));
+    const QImage piece = LoadPngResource(QStringLiteral("b44_telol"));
+    EXPECT_EQ(piece.size(), QSize(1, 44));
+}
+
+TEST(Pictures, DrawPngResourceFillsOverTheBackgroundBehindTheControl)
+{
+    QWidget window;
+    window.resize(200, 200);
+    ImageControl image(&window);
+    image.setGeometry(30, 40, 20, 20);
+    QImage background(200, 200, QImage::Format_RGB32);
+    background.fill(qRgb(1, 2, 3));
+    background.setPixel(30 + 19, 40 + 19, qRgb(9, 9, 9));
+    // GFree is wholly transparent: what shows is the background behind the control.
+    DrawPngResource(QStringLiteral("GFree"), image, true, QRect(), background);
+    EXPECT_EQ(image.Picture().pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(image.Picture().pixel(19, 19), qRgb(9, 9, 9));
+}
+
+TEST(Background, ScaledToTheWindowAndReloadedEachTime)
+{
+    const QImage small = ScaleBackground(760, 500);
+    ASSERT_EQ(small.size(), QSize(760, 500));
+    const QImage large = ScaleBackground(1520, 1000);
+    ASSERT_EQ(large.size(), QSize(1520, 1000));
+    EXPECT_EQ(ScaleBackground(760, 500), small) << "a second scaling gives the same picture";
+    const QImage full = ScaleBackground(1680, 1050);
+    EXPECT_EQ(full, LoadJpegResource(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32));
+}
