@@ -4,10 +4,10 @@ import math
 import numpy as np
 
 from common import (blank, layer, over, down, bevel, blur, dilate, noise, radial, vgrad, rgb, ramp,
-                    gold_fill, shadow, ellipse_mask, rrect_mask, poly_mask, text_mask, game_font,
+                    gold_fill, shadow, ellipse_mask, rrect_mask, poly_mask, text_mask,
                     mdi_mask, GOLD_RAMP, RED_RAMP, PARCH_RAMP)
-from icons import seal_base, gild, own_mask
-from frames import parchment, light
+from icons import seal_base, gild
+from frames import light
 
 K = 4
 
@@ -186,7 +186,6 @@ def intro_flag(kind):
     if kind in (0, 1):
         out = over(out, shadow(m, 1 * K, 1.5 * K, 1.2 * K, 0.45))
         out = over(out, layer(m, col))
-        out = over(out, layer(np.clip(m - blur(m, 0.01) * 0, 0, 1) * 0, (0, 0, 0)))
         out = pole(out, w, h, 11 * K, 7 * K, 68 * K)
         return down(out, K)
     if kind == 2:

@@ -4,7 +4,7 @@ import math
 import numpy as np
 from PIL import Image
 
-from common import (blank, layer, over, down, bevel, blur, dilate, erode, noise, radial, vgrad,
+from common import (blank, layer, over, down, bevel, blur, noise, radial, vgrad,
                     rgb, ramp, gold_fill, shadow, ellipse_mask, rrect_mask, poly_mask, to_image,
                     GOLD_RAMP, RED_RAMP, PARCH_RAMP)
 
@@ -198,8 +198,8 @@ def scroll(w, h, seed, roll=54, knob=16):
         out = over(out, shadow(cyl, 2 * k, 3 * k, 3 * k, 0.4))
         t = (xx - (cx - R / 2)) / R
         cshade = np.sin(np.clip(t, 0, 1) * math.pi) ** 0.6
-        spec = np.exp(-((t - 0.32) / 0.08) ** 2)
-        base = ramp(0.05 + 0.62 * cshade + 0.22 * spec, PARCH_RAMP)
+        gleam = np.exp(-((t - 0.32) / 0.08) ** 2)
+        base = ramp(0.05 + 0.62 * cshade + 0.22 * gleam, PARCH_RAMP)
         # turns of the roll seen as faint vertical lines
         lines = 0.08 * (np.sin(t * math.pi * 9) > 0.85)
         out = over(out, layer(cyl, base * (1 - lines)[..., None]))
@@ -274,13 +274,12 @@ def bust(woman):
     # oval gilt rule around the cameo
     ring = np.clip(ellipse_mask(W, H, (15 * k, 11 * k, W - 15 * k, H - 11 * k)) - oval, 0, 1)
     out = over(out, gold_fill(ring, bevel(ring, 0.8 * k), 0.6))
-    # a question mark would mock the player; a small caption-less ribbon says enough
     return down(out, k)
 
 
 def bg_account():
     """750×620 backdrop of the account dialog: dark red tooled leather in a gilt border."""
-    w, h, k = 750, 620, 1
+    w, h = 750, 620
     W, H = w, h
     n = noise(W, H, 60, 71)
     fine = noise(W, H, 2, 72, octaves=2)

@@ -3,7 +3,7 @@ import numpy as np
 
 from common import (blank, layer, over, down, bevel, blur, dilate, noise, radial, vgrad, rgb,
                     ramp, gold_fill, shadow, ellipse_mask, rrect_mask, poly_mask, mdi_mask,
-                    svg_mask, text_mask, game_font, GOLD_RAMP, RED_RAMP, PARCH_RAMP)
+                    svg_mask, text_mask, RED_RAMP, PARCH_RAMP)
 
 K = 4
 

@@ -1,9 +1,9 @@
 """The 32 letter tiles Bu01a … Bu32y: a gilded letter of the game's font on a red lacquer tile."""
 import numpy as np
 
-from common import (blank, layer, over, down, bevel, blur, dilate, erode, noise, radial, vgrad,
+from common import (blank, layer, over, down, bevel, blur, dilate, noise, radial, vgrad,
                     rrect_mask, text_mask, game_font, ramp, gold_fill, shadow, ellipse_mask,
-                    RED_RAMP, GOLD_RAMP, rgb)
+                    RED_RAMP, rgb)
 
 NAMES = ["Bu01a", "Bu02b", "Bu03v", "Bu04g", "Bu05d", "Bu06e", "Bu07g", "Bu08z", "Bu09i", "Bu10i",
          "Bu11k", "Bu12l", "Bu13m", "Bu14n", "Bu15o", "Bu16p", "Bu17r", "Bu18s", "Bu19t", "Bu20u",
