@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "shell/GameState.h"
@@ -43,6 +44,12 @@ const RowCase RowCases[] = {
     {"FacebookKeepsItsBacktick", TextId::YourFacebook, "Your Facebook", "Ваш страничка в FaceBook`е"},
     {"LastRow", TextId::RefreshPhoto, "Refresh photo", "Обновить фото"},
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const RowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TextTableRows : public ::testing::TestWithParam<RowCase> {};
 
