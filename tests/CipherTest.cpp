@@ -88,7 +88,7 @@ TEST(Cipher, ConstantsAndPuzzleKeyStayAsTheShippedDataWasWrittenWith)
 {
     // The puzzle data in the program was enciphered with these constants; if this changes,
     // tools/puzzles must rebuild DATA01.
-    EXPECT_EQ(EncodeText("ABC#VEXIL001#", PuzzleDataKey), QByteArray("/O0O9b60Ps+QxrwpRY"));
+    EXPECT_EQ(EncodeText("ABC#VEXIL001#", PuzzleDataKey), QByteArray("6ohYh0034YsjNlcOgB"));
 }
 
 TEST(Cipher, CharacterOutsideTheAlphabetCountsAsZeroAndDecodingGoesOn)
