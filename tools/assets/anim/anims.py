@@ -16,7 +16,7 @@ from PIL import Image
 from paint import (SS, RED, RED_DARK, RED_LIGHT, GOLD, GOLD_DARK, GOLD_LIGHT, PARCH, PARCH_DARK,
                    INK, hexc, layer, over, paint, poly_mask, ellipse_mask, line_mask, mix,
                    metal_ramp, cylinder_v, sphere, faceted_star, outline, waving_cloth,
-                   sparkle, compass_rose, land_texture, globe, finish_frame, write_gif, star_points,
+                   sparkle, compass_rose, land_texture, globe, finish_frame, write_gif,
                    gleam, hanging_cloth, laurel, leaf, sample)
 from scipy import ndimage
 
