@@ -76,10 +76,13 @@ TEST(SoundEffects, MissingResourceIsReportedOnceAndPlaysNothing)
     ReportedResourceProblems().clear();
     auto output = std::make_shared<TRecordingSoundOutput>();
     TSoundOutputGuard guard(output);
-    PlaySoundResource(QStringLiteral("WNoSuchSound"), true);
-    PlaySoundResource(QStringLiteral("WNoSuchSound"), true);
+    // A missing name is remembered for the whole run: a fresh one for every run of this test.
+    static int run = 0;
+    const QString missing = QStringLiteral("WNoSuchSound%1").arg(++run);
+    PlaySoundResource(missing, true);
+    PlaySoundResource(missing, true);
     EXPECT_TRUE(output->Played.isEmpty());
-    EXPECT_EQ(CountProblems(QStringLiteral("WNoSuchSound")), 1);
+    EXPECT_EQ(CountProblems(missing), 1);
 }
 
 // Every effect the game names is in the program and decodes through the real mixer (on the
