@@ -45,6 +45,11 @@ struct GameState : WindowGeometry {
     QByteArray CurAnswer;
     QByteArray CurPicture;
     bool GameCompleted = false;
+    QByteArray PlayerPasswordCode;  // the code the next stored record carries
+    bool PlayersFileReadOnly = false;
+    QString LastPlayerName;         // last text of the password dialog's name box
+    qint32 WorldTopScore = 0;
+    int WorldTopPlace = 0;
 
     bool IntroActive = false;
     bool MenuActive = false;

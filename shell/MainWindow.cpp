@@ -1,6 +1,14 @@
 #include "shell/MainWindow.h"
 
 #include "media/Fonts.h"
+#include "media/MessageBoxes.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
+#include "play/FormEndGame.h"
+#include "play/PuzzleSet.h"
+#include "players/FormPassword.h"
+#include "shell/AnsiText.h"
+#include "shell/TextTable.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
@@ -9,6 +17,11 @@
 #include "shell/Theme.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,30 +39,30 @@ int Round(Extended v)
     return static_cast<int>(RoundHalfEven(v));
 }
 
-// Texts of the window until the text table takes them over: English, Russian.
-constexpr const char *TextNewPlayer[2] = {"New Player", "Новый Игрок"};
-constexpr const char *TextOptions[2] = {"Options", "Опции"};
-constexpr const char *TextTopTen[2] = {"Top Ten", "Чемпионы"};
-constexpr const char *TextExit[2] = {"Exit", "Выход"};
-constexpr const char *TextMembers[2] = {"The members of club", "Члены клуба"};
-constexpr const char *TextGames[2] = {"Games", "Коны"};
-constexpr const char *TextScore[2] = {"Score", "Счет"};
-constexpr const char *TextGeneralScore[2] = {"General score", "Общий счёт"};
-constexpr const char *TextExitToMenu[2] = {"Exit to menu", "Выход в меню"};
-constexpr const char *TextChangeName[2] = {"To change a name", "Изменить имя"};
-constexpr const char *TextHelp[2] = {"Help", "Помощь"};
-constexpr const char *TextAbout[2] = {"About", "О Программе"};
-
 constexpr int MenuIconSize = 48;
 
 } // namespace
 
-TForm1::TForm1(GameState &state, QWidget *parent)
+TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
     : QWidget(parent)
     , state_(state)
+    , exeDirOverride_(exeDir)
 {
     setObjectName(QStringLiteral("Form1"));
+    tempDir_ = QDir::tempPath();
+    mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
+    // The dialogs that live as long as the window, in their order.
+    FormPassword = new TFormPassword(state_, this);
+    FormEndGame = new TFormEndGame(state_, this);
+    ConnectCommands();
+    // Key preview: the window sees every key before its controls do.
+    qApp->installEventFilter(this);
+}
+
+void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
+{
+    mediaPlayer_ = std::move(player);
 }
 
 TForm1::~TForm1() = default;
@@ -154,7 +167,7 @@ void TForm1::FormCreate()
         ApplyPanelTheme(panel);
 
     // 3. The folder of the program, always ending in a separator.
-    state_.ExeDir = QCoreApplication::applicationDirPath();
+    state_.ExeDir = exeDirOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : exeDirOverride_;
     if (!state_.ExeDir.endsWith(QLatin1Char('/')))
         state_.ExeDir += QLatin1Char('/');
 
@@ -185,9 +198,17 @@ void TForm1::FormCreate()
     }
 
     Timer1.setInterval(IntroInterval);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (state_.IntroActive)
+            IntroStep();
+    });
     Timer1.start();
     Timer2.setInterval(MusicCheckInterval);
+    connect(&Timer2, &QTimer::timeout, this, [this] { MusicLoopTick(state_, MediaPlayer1()); });
     Timer2.start();
+
+    // 13. The puzzle lines.
+    Memo1 = LoadPuzzleLines();
 
     state_.RatedStartSaved = state_.RatedGameRunning = false;
 
@@ -202,29 +223,135 @@ void TForm1::FormCreate()
 
 void TForm1::ApplyCaptions()
 {
-    setWindowTitle(state_.Pick(ProductName));
-    Button6->setText(state_.Pick(TextNewPlayer));
-    Button9->setText(state_.Pick(TextTopTen));
-    Button10->setText(state_.Pick(TextOptions));
-    Button11->setText(state_.Pick(TextExit));
-    Button8->setText(state_.Pick(TextExit));
-    GenCount->setText(state_.Pick(TextGeneralScore));
-    Quit->setText(state_.Pick(TextExitToMenu));
-    ChangeName->setText(state_.Pick(TextChangeName));
-    Help->setText(state_.Pick(TextHelp));
-    About->setText(state_.Pick(TextAbout));
+    const GameState &st = state_;
+    setWindowTitle(st.Pick(ProductName));
+    Button6->setText(Text(TextId::NewPlayer, st));
+    Button9->setText(Text(TextId::TopTen, st));
+    Button10->setText(Text(TextId::Options, st));
+    Button11->setText(Text(TextId::Exit, st));
+    Quit->setText(Text(TextId::ExitToMenu, st));
+    Help->setText(Text(TextId::Help, st));
+    About->setText(Text(TextId::About, st));
+    GenCount->setText(Text(TextId::GeneralScore, st));
+    ChangeName->setText(Text(TextId::ToChangeAName, st));
     N3->setText(QStringLiteral("Чат"));
+}
+
+bool TForm1::CheckPlayersFile()
+{
+    GameState &st = state_;
+    const PlayersFileCheck check = Players().Check();
+    const QString quoted = QStringLiteral(" \"") + PlayersFile::FileName() + QStringLiteral("\"!");
+    switch (check.Verdict) {
+    case PlayersFileVerdict::Missing:
+        MessageBoxes().Error(this, Text(TextId::CanntFindTheFile, st) + quoted);
+        return false;
+    case PlayersFileVerdict::Incorrect:
+        MessageBoxes().Error(this, Text(TextId::TheIncorrectFile, st) + quoted);
+        return false;
+    case PlayersFileVerdict::Valid:
+        break;
+    }
+    st.DistributionCode = QString::fromLatin1(check.DistributionCode);
+    st.PlayersFileReadOnly = check.ReadOnly;
+    if (check.ReadOnly)
+        MessageBoxes().Error(this, Text(TextId::TheFile, st) + PlayersFile::FileName()
+                                       + Text(TextId::HasIncorrectAttributesTheWorkOfTheProgramWillBeIncorrect, st));
+    return true;
 }
 
 void TForm1::FirstPaint()
 {
-    state_.LangIndex = 1;
-    state_.ClubState = ClubLocal;
+    GameState &st = state_;
+    st.LangIndex = 1;
+    st.IntroActive = true;
+    LayoutFonts();
+    PrepareIntro();
+    if (!CheckPlayersFile()) {
+        // Without a valid players file there is nothing to play: leave, writing nothing.
+        startupFailed_ = true;
+        st.IntroActive = false;
+        closed_ = true;
+        close();
+        QCoreApplication::exit(1);
+        return;
+    }
     ApplyCaptions();
-    static_cast<WindowGeometry &>(state_) = ModeGeometry(1);
-    backgroundPicture_ = ScaleBackground(state_.ClientW, state_.ClientH);
-    BuildMenu();
-    state_.MenuActive = true;
+    FormPassword->Edit1->setText(Text(TextId::Incognito, st));
+    st.ClubState = ClubLocal;
+    PrepareMusic(MediaPlayer1(), tempDir_);
+    if (st.MusicOn)
+        SetMusicPlaying(true, MediaPlayer1());
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    GameState &st = state_;
+    if (!st.IntroActive && !st.MenuActive && st.GameActive) {
+        const QString question = Text(TextId::YouWantToLeaveFromGame, st) + QLatin1Char(' ')
+                               + Text(TextId::AllDatasForWantOfItWillBeLost, st);
+        if (!MessageBoxes().Confirm(this, question)) {
+            event->ignore();
+            return;
+        }
+    }
+    CloseSequence();
+    event->accept();
+}
+
+void TForm1::CloseSequence()
+{
+    GameState &st = state_;
+    closed_ = true;
+    for (TGifAnimator *animation : MenuAnimations())
+        animation->ClearAnimation();
+    st.ShuttingDown = true;
+    backgroundPicture_ = QImage();
+    SetMusicPlaying(false, MediaPlayer1());
+    MediaPlayer1().Close();
+    RemoveMusicFile(tempDir_);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+        QWidget *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != this)
+            return false; // a dialog's own keys stay its own
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyRelease) {
+            if (state_.IntroActive && !key->isAutoRepeat()) {
+                EndIntro();
+                return true;
+            }
+            return false;
+        }
+        return FormKeyPress(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ConnectCommands()
+{
+    const auto slotButtons = SlotButtons();
+    for (int k = 1; k <= SlotCount; ++k)
+        connect(slotButtons[k - 1], &QPushButton::clicked, this, [this, k] { ChooseSlot(k); });
+    connect(Button6, &QPushButton::clicked, this, [this] { ChooseSlot(NewPlayerSlot); });
+    for (int k = 1; k <= LetterCount; ++k)
+        connect(BLetters[k], &QPushButton::clicked, this, [this, k] { PressLetter(LetterOf(k)); });
+    connect(ButtonN, &QPushButton::clicked, this, &TForm1::ButtonNClick);
+    connect(Button8, &QPushButton::clicked, this, &TForm1::FinishGame);
+    connect(Button11, &QPushButton::clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        close();
+    });
+    connect(Quit, &QAction::triggered, this, &TForm1::QuitClick);
+    connect(ChangeName, &QAction::triggered, this, &TForm1::ChangePlayerName);
+    connect(Image1, &ImageControl::Clicked, this, &TForm1::EndIntro);
 }
 
 void TForm1::paintEvent(QPaintEvent *)
@@ -292,9 +419,9 @@ void TForm1::BuildMenu()
     place(Button10, 610, 200, s.EvenWidth(124));
     place(Button11, 318, 435, s.EvenWidth(124));
 
-    Panel1->setText(s.Pick(TextMembers));
-    Panel2->setText(s.Pick(TextGames));
-    Panel3->setText(s.Pick(TextScore));
+    Panel1->setText(Text(TextId::TheMembersOfClub, s));
+    Panel2->setText(Text(TextId::Games, s));
+    Panel3->setText(Text(TextId::Score, s));
 
     const int captionTop = s.ScaledTop(10, 100) + (s.Scale == 1.0 ? 12 : 0);
     ImageCa->setGeometry(s.ScaledLeft(180, 400), captionTop, s.Scaled(400), s.Scaled(100));
@@ -326,16 +453,14 @@ void TForm1::BuildMenu()
         QString hint;
     };
     const int cw = s.ClientW;
-    const QString product = QString::fromUtf8(ProductName[0]);
     const Icon icons[] = {
-        {ImOnLineL, 5, 5, "AdvR", QStringLiteral("Больше игр!")},
-        {ImageAn, 58, 5, "Android", QStringLiteral("Скачать ") + product + QStringLiteral(".apk")},
-        {ImAc, 111, 5, "Account48", QString()},
-        {ImOnLineR, 164, 5, "AdvEr", QLatin1Char('"') + product + QStringLiteral("\" на Google Play")},
-        {ImHp, cw - 212, 5, "Help48", s.Pick(TextHelp)},
-        {ImSt, cw - 159, 8, "Stat48", QString()},
-        {ImCh, cw - 106, 8, "GChat048", QStringLiteral("ZuM-Чат")},
-        {ImWT, cw - 53, 5, "Earth48", QString()},
+        {ImOnLineL, 5, 5, "AdvR", FixedText(FixedTextId::MoreGamesHint)},
+        {ImageAn, 58, 5, "Android", ApkDownloadHint()},
+        {ImOnLineR, 164, 5, "AdvEr", MobileStoreHint()},
+        {ImHp, cw - 212, 5, "Help48", Text(TextId::Help, s)},
+        {ImSt, cw - 159, 8, "Stat48", Text(TextId::Statistics, s)},
+        {ImCh, cw - 106, 8, "GChat048", FixedText(FixedTextId::ChatHint)},
+        {ImWT, cw - 53, 5, "Earth48", FixedText(FixedTextId::WorldTopHint)},
     };
     for (const Icon &icon : icons) {
         icon.control->setGeometry(icon.x, icon.y, MenuIconSize, MenuIconSize);
@@ -345,9 +470,53 @@ void TForm1::BuildMenu()
         icon.control->setVisible(shown);
     }
 
-    Button6->setText(s.Pick(TextNewPlayer));
+    ImAc->setGeometry(111, 5, MenuIconSize, MenuIconSize);
+    ShowAccountIcon(s.ClubState);
+    Button6->setText(Text(TextId::NewPlayer, s));
     LayoutFonts();
+
+    // The five slots as the players file has them now.
+    SlotLines.clear();
+    Players().Read(SlotLines);
+    const QFont listFont = CellHeightFont(s.ListFont, 11, false, true);
+    for (int i = 0; i < SlotCount; ++i) {
+        const QByteArray line = i < SlotLines.size() ? SlotLines[i] : TakenSlotLine();
+        slotButtons[i]->setText(SlotLabel(line, listFont));
+        ApplySlotTheme(slotButtons[i]);
+    }
     update();
+}
+
+QString TForm1::SlotLabel(const QByteArray &slotLine, const QFont &listFont)
+{
+    constexpr int MaxLabelWidth = 360; // pixels of the list font
+    const QByteArray padded = slotLine.leftJustified(SlotWidth, ' ');
+    QByteArray label = padded.mid(0, 20) + "    " + padded.mid(30, 3) + "    " + padded.mid(21, 8);
+    const QFontMetrics metrics(listFont);
+    int p = 20;
+    bool cutText = false;
+    while (metrics.horizontalAdvance(FromAnsi(label)) > MaxLabelWidth && p >= 5) {
+        const char removed = label[p - 1];
+        cutText = cutText || (removed != ' ' && removed != '#');
+        label.remove(p - 1, 1);
+        --p;
+    }
+    // The three characters before position p (counted from 1) show that the name was cut.
+    if (cutText && p >= 4)
+        label.replace(p - 4, 3, "...");
+    return FromAnsi(label);
+}
+
+void TForm1::ShowAccountIcon(int clubState)
+{
+    const int st = clubState >= 1 && clubState <= 3 ? clubState : 1;
+    DrawPngResource(QStringLiteral("Account48"), *ImAc, true, QRect(), backgroundPicture_);
+    static const char *const lamps[3] = {"LampR24", "LampY24", "LampG24"};
+    DrawPngResource(QString::fromLatin1(lamps[st - 1]), *ImAc, false, QRect(24, 0, 24, 24), backgroundPicture_);
+    const TextId hints[3] = {TextId::YouAreNotLoggedInToYourAccount, TextId::YouAreLoggedInToYourAccount,
+                             TextId::ThereIsAGameOnTheRating};
+    ImAc->setToolTip(Text(hints[st - 1], state_));
+    ImAc->show();
 }
 
 void TForm1::LayoutFonts()

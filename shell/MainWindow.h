@@ -6,16 +6,22 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+#include "players/PlayersFile.h"
 #include "shell/GameState.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 namespace vexil {
 
 class ImageControl;
+class TFormEndGame;
+class TFormPassword;
 class TGifAnimator;
+class TMediaPlayer;
 class TZuMQuizButton;
 
 inline constexpr int LetterCount = 32;
@@ -27,7 +33,8 @@ inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(GameState &state, QWidget *parent = nullptr);
+    // exeDir: the folder of the files beside the program (the program's own folder when empty).
+    explicit TForm1(GameState &state, QWidget *parent = nullptr, const QString &exeDir = QString());
     ~TForm1() override;
 
     GameState &State() { return state_; }
@@ -38,6 +45,54 @@ public:
     void BuildMenu();
     void HideMenu();
     void LayoutFonts();
+    void ApplyWindowMode(int mode);
+    bool ModeFits(int mode) const;
+    // The label of a slot line in the list font, cut to the width the list can show.
+    static QString SlotLabel(const QByteArray &slotLine, const QFont &listFont);
+    void ChooseSlot(int k);
+    void ShowAccountIcon(int clubState);
+
+    // Game screen.
+    void StartPuzzle(bool first);
+    void ShowPuzzle();
+    void ShowScoreBoxes(int score, int kon);
+    void PressLetter(QChar code);
+    void DrawLetterTile(QChar code, const QRect &rect);
+    bool FormKeyPress(QKeyEvent *event); // true when the key was taken
+    void ButtonNClick();
+    void HideGameScreen();
+    void ChangePlayerName();
+    void LoadSlot(int slot);
+    static QChar LetterOf(int i);
+
+    // End of a game, and leaving one.
+    void FinishGame();
+    void QuitClick();
+    void ReturnToMenu();
+    void OfferWorldTopTen();
+
+    // Intro screen.
+    void PrepareIntro();
+    void IntroStep();
+    void EndIntro();
+    int IntroTicks() const { return tickCounter_; }
+    QPoint IntroIconPosition(int j) const { return iconPos_[j]; }
+    QColor IntroTitleColor(int k) const { return titleColors_[k]; }
+    // Where the title's characters stand: x of character k (0-based) on the intro.
+    static QList<int> IntroTitleLefts(const QByteArray &title);
+
+    // Start-up and close.
+    bool StartupFailed() const { return startupFailed_; }
+    void SetTempDir(const QString &dir) { tempDir_ = dir; }
+
+    // Dialogs that live as long as the window.
+    TFormPassword *FormPassword = nullptr;
+    TFormEndGame *FormEndGame = nullptr;
+    TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }
+    void SetMediaPlayer(std::unique_ptr<TMediaPlayer> player);
+    PlayersFile Players() const { return PlayersFile(state_.ExeDir); }
+    // The first nine lines of the players file as the menu read them.
+    PlayersLines SlotLines;
 
     // Intro screen.
     ImageControl *Image1 = nullptr;
@@ -61,7 +116,7 @@ public:
     QAction *GenCount = nullptr, *Quit = nullptr, *ChangeName = nullptr, *Help = nullptr, *About = nullptr,
             *N3 = nullptr;
     QTimer Timer1, Timer2;
-    QStringList Memo1; // the puzzle lines
+    QList<QByteArray> Memo1; // the puzzle lines
 
     std::array<TZuMQuizButton *, 5> SlotButtons() const { return {Button1, Button2, Button3, Button4, Button5}; }
     std::array<TGifAnimator *, 4> MenuAnimations() const
@@ -76,11 +131,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormPaint();
     void FirstPaint();
+    bool CheckPlayersFile();
+    void CloseSequence();
+    void ConnectCommands();
     void SetClientSize(int w, int h);
     void SetWindowColor(const QColor &color);
     TZuMQuizButton *CreateButton(const QString &name);
@@ -88,9 +148,22 @@ private:
     TGifAnimator *CreateAnimation(const QString &name);
     void ApplyCaptions();
 
+    void ReportWrite(PlayersFile::WriteResult result);
+    QRect IndicatorSquare() const;
+
     GameState &state_;
     QImage backgroundPicture_;
     int helpContext_ = 1;
+    std::unique_ptr<TMediaPlayer> mediaPlayer_;
+    QString tempDir_;
+    QString exeDirOverride_;
+    bool startupFailed_ = false;
+    bool closed_ = false;
+    // Intro state.
+    QByteArray introTitle_;
+    std::array<QPoint, 4> iconPos_{};
+    std::array<QColor, 9> titleColors_{};
+    int tickCounter_ = 0;
 };
 
 } // namespace vexil

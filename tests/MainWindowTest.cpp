@@ -7,9 +7,40 @@
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
+#include "players/PlayersFile.h"
 #include "shell/MainWindow.h"
+#include "tests/TestSupport.h"
+
+#include <QTemporaryDir>
 
 using namespace vexil;
+
+namespace {
+
+// A main window over a folder of its own with a fresh players file, taken to the menu.
+struct MenuFixture {
+    QTemporaryDir dir;
+    GameState state;
+    std::unique_ptr<TForm1> form;
+
+    MenuFixture()
+    {
+        test::Boxes().Shown.clear();
+        PlayersFile(dir.path()).WriteNew();
+        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
+        form->SetTempDir(dir.path());
+        form->show();
+    }
+    bool ReachMenu()
+    {
+        if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
+            return false;
+        QTest::keyClick(form.get(), Qt::Key_Space);
+        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
+    }
+};
+
+} // namespace
 
 TEST(MainWindow, IsCreatedWithEveryControlHiddenAndTheEnglishCaption)
 {
@@ -66,10 +97,10 @@ TEST(MainWindow, ThemeColoursTheCommandAndSlotButtons)
 // The window as a player sees it: grab it off screen and look at real pixels.
 TEST(MainWindow, MenuShowsQuizButtonsDrawnFromTheirPieces)
 {
-    GameState state;
-    TForm1 form(state);
-    form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(state.MenuActive, 5000);
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    GameState &state = f.state;
+    TForm1 &form = *f.form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Вексилы"));
     ASSERT_TRUE(form.Button1->isVisible());
     EXPECT_EQ(form.Button1->geometry(), QRect(175, 180, 410, 30));
@@ -94,10 +125,10 @@ TEST(MainWindow, MenuShowsQuizButtonsDrawnFromTheirPieces)
 
 TEST(MainWindow, BuildMenuFollowsTheWindowMode)
 {
-    GameState state;
-    TForm1 form(state);
-    form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(state.MenuActive, 5000);
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    GameState &state = f.state;
+    TForm1 &form = *f.form;
     static_cast<WindowGeometry &>(state) = ModeGeometry(3);
     state.WindowSizeMode = 3;
     form.BuildMenu();

@@ -12,6 +12,16 @@ QStringList &ReportedResourceProblems()
     return problems;
 }
 
+TRecordingMessageBoxes &Boxes()
+{
+    static std::shared_ptr<TRecordingMessageBoxes> boxes = [] {
+        auto made = std::make_shared<TRecordingMessageBoxes>();
+        SetMessageBoxes(made);
+        return made;
+    }();
+    return *boxes;
+}
+
 } // namespace vexil::test
 
 int main(int argc, char **argv)
@@ -23,6 +33,8 @@ int main(int argc, char **argv)
     vexil::SetResourceProblemHandler([](const QString &name, const QString &) {
         vexil::test::ReportedResourceProblems().append(name);
     });
+    // No test may ever wait for a person to close a message box.
+    vexil::test::Boxes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,9 +2,48 @@
 
 #include <QStringList>
 
+#include <deque>
+#include <ostream>
+
+#include "media/MessageBoxes.h"
+
+// Readable failure messages for Qt's strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"' << bytes.toPercentEncoding(" #$").toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace vexil::test {
 
 // Names of the resources that were reported missing or broken since the program started.
 QStringList &ReportedResourceProblems();
+
+// Message boxes answered by the test: every text shown is kept, questions take the next
+// scripted answer ("No" when none is left).
+class TRecordingMessageBoxes : public TMessageBoxes {
+public:
+    void Error(QWidget *, const QString &text) override { Shown << QStringLiteral("error: ") + text; }
+    void Information(QWidget *, const QString &text) override { Shown << QStringLiteral("info: ") + text; }
+    bool Confirm(QWidget *, const QString &text) override
+    {
+        Shown << QStringLiteral("question: ") + text;
+        if (Answers.empty())
+            return false;
+        const bool answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    QStringList Shown;
+    std::deque<bool> Answers;
+};
+
+// The message boxes every test starts with; reset by each widget test that looks at them.
+TRecordingMessageBoxes &Boxes();
 
 } // namespace vexil::test

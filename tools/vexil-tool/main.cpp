@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+int RunPlayersCommand(const QStringList &args);
+
 namespace {
 
 struct Command {
@@ -30,6 +32,8 @@ int PrintHelp(QTextStream &out)
 const std::map<QString, Command> &Commands()
 {
     static const std::map<QString, Command> commands = {
+        {QStringLiteral("players"), {"players new|check FILE", "write a fresh players file / check one's seal (exit 0 valid)",
+                                     RunPlayersCommand}},
         {QStringLiteral("version"), {"version", "print the game's version", [](const QStringList &) {
              QTextStream(stdout) << "Vexil V 4.2\n";
              return 0;

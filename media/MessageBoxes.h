@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace vexil {
+
+// The game's message boxes: errors and information with OK, questions with Yes/No. They go
+// through this seam so a test can answer them instead of a player.
+class TMessageBoxes {
+public:
+    virtual ~TMessageBoxes() = default;
+    virtual void Error(QWidget *parent, const QString &text) = 0;
+    virtual void Information(QWidget *parent, const QString &text) = 0;
+    virtual bool Confirm(QWidget *parent, const QString &text) = 0; // true for "Yes"
+};
+
+void SetMessageBoxes(std::shared_ptr<TMessageBoxes> boxes);
+TMessageBoxes &MessageBoxes();
+
+} // namespace vexil

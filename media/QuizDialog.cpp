@@ -1,0 +1,61 @@
+#include "media/QuizDialog.h"
+
+#include "media/Canvas.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "shell/Theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vexil {
+
+TQuizDialog::TQuizDialog(QWidget *parent, const QString &name, int clientW, int clientH)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(name);
+    setFixedSize(clientW, clientH);
+    setModal(true);
+}
+
+void TQuizDialog::paintEvent(QPaintEvent *)
+{
+    Canvas canvas(this);
+    PaintFormBackground(canvas, 0, 0, height(), width());
+}
+
+TZuMQuizButton *TQuizDialog::AddButton(const QString &name, const QRect &geometry)
+{
+    auto *button = new TZuMQuizButton(this);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    ApplyCommandTheme(button);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *TQuizDialog::AddLabel(const QString &name, const QRect &geometry)
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Theme::LabelText);
+    label->setPalette(p);
+    return label;
+}
+
+QLineEdit *TQuizDialog::AddEdit(const QString &name, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, Theme::BoxBack);
+    p.setColor(QPalette::Text, Theme::BoxText);
+    edit->setPalette(p);
+    return edit;
+}
+
+} // namespace vexil

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace vexil {
+
+class TZuMQuizButton;
+
+// What every dialog of the game shares: a fixed client size, the paper texture behind it,
+// Esc to close, and the colour theme for its buttons, boxes and labels.
+class TQuizDialog : public QDialog {
+    Q_OBJECT
+public:
+    TQuizDialog(QWidget *parent, const QString &name, int clientW, int clientH);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+    TZuMQuizButton *AddButton(const QString &name, const QRect &geometry);
+    QLabel *AddLabel(const QString &name, const QRect &geometry);
+    QLineEdit *AddEdit(const QString &name, const QRect &geometry);
+};
+
+} // namespace vexil

@@ -1,0 +1,91 @@
+// "Exit" at a checkpoint and "Exit to menu": the two ways back from a game to the menu.
+#include "shell/MainWindow.h"
+
+#include "media/MessageBoxes.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
+#include "play/FormEndGame.h"
+#include "shell/TextTable.h"
+
+#include <QAction>
+
+namespace vexil {
+
+void TForm1::FinishGame()
+{
+    GameState &s = state_;
+    PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
+    HideGameScreen();
+    const QByteArray record = ComposeSlotRecord(s.PlayerName, s.Score, s.KonNo, s.PlayerPasswordCode);
+    if (s.ClubState <= ClubSignedIn) {
+        s.GameCompleted = s.KonNo == KonCount;
+        StoreOutcome outcome;
+        const PlayersFile::WriteResult written =
+            Players().StoreResult(record, s.GameCompleted, s.PlayersFileReadOnly, &outcome);
+        ReportWrite(written);
+        if (s.GameCompleted) {
+            s.ResultScore = outcome.ResultScore;
+            s.ResultPlace = outcome.ResultPlace;
+        }
+        if (s.KonNo == KonCount) {
+            FormEndGame->ShowOutcome();
+            FormEndGame->exec();
+            if (s.Score >= WorldTopMinScore) {
+                s.WorldTopScore = s.Score;
+                s.WorldTopPlace = -1;
+                OfferWorldTopTen();
+            }
+        }
+    }
+    if (s.ClubState == ClubRatedGame)
+        s.ClubState = ClubSignedIn;
+    ReturnToMenu();
+}
+
+void TForm1::OfferWorldTopTen()
+{
+    // The world Top Ten send dialog belongs to the club; until the club is reachable from
+    // this build there is nothing to offer, and the game goes straight back to the menu.
+}
+
+void TForm1::ReturnToMenu()
+{
+    GameState &s = state_;
+    BuildMenu();
+    Timer1.start();
+    Quit->setEnabled(false);
+    GenCount->setEnabled(false);
+    s.MenuActive = true;
+    s.GameActive = false;
+    helpContext_ = 1;
+    if (s.MusicOn)
+        SetMusicPlaying(true, MediaPlayer1());
+}
+
+void TForm1::QuitClick()
+{
+    GameState &s = state_;
+    PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
+    if (s.IntroActive || s.MenuActive)
+        return;
+    const bool yes = MessageBoxes().Confirm(this, Text(TextId::YouWantToLeaveInTheMainMenu, s) + QStringLiteral("\n\r")
+                                                      + Text(TextId::AllDatasForWantOfItWillBeLost, s));
+    PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
+    if (!yes)
+        return;
+    if (s.ClubState == ClubRatedGame)
+        s.ClubState = ClubSignedIn;
+    s.RatedGameRunning = false;
+    s.RatedStartSaved = false;
+    HideGameScreen();
+    BuildMenu();
+    Timer1.start();
+    s.MenuActive = true;
+    s.GameActive = false;
+    PrepareMusic(MediaPlayer1(), tempDir_);
+    helpContext_ = 1;
+    if (s.MusicOn)
+        SetMusicPlaying(true, MediaPlayer1());
+}
+
+} // namespace vexil

@@ -1,0 +1,155 @@
+// The intro: a title card whose letters change colour while four pictures travel round it.
+#include "shell/MainWindow.h"
+
+#include "media/Canvas.h"
+#include "media/Fonts.h"
+#include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
+#include "shell/AnsiText.h"
+#include "shell/Scaling.h"
+#include "shell/TextTable.h"
+
+namespace vexil {
+
+namespace {
+
+constexpr int TitleMaxLength = 9;
+constexpr int TitleTop = 175;
+constexpr int TitleStep = 26;       // pixels from one character to the next
+constexpr int ColourShiftTicks = 10;
+constexpr QPoint IconStart[4] = {{155, 68}, {550, 68}, {155, 362}, {550, 362}};
+constexpr int IconLeft = 155, IconTop = 68, IconRight = 550, IconBottom = 362;
+
+// Purple, aqua, orange, navy, red, green, yellow, blue, maroon.
+const QColor TitleColoursAtStart[9] = {{128, 0, 128}, {0, 255, 255}, {255, 128, 64}, {0, 0, 128}, {255, 0, 0},
+                                       {0, 128, 0},   {255, 255, 0}, {0, 0, 255},    {128, 0, 0}};
+
+// The author credit under the release date.
+constexpr const char *IntroCredit[2] = {"The Vexil team", "Команда «Вексилов»"};
+
+QPoint Clockwise(QPoint p)
+{
+    if (p.y() == IconTop && p.x() < IconRight)
+        return p + QPoint(1, 0);
+    if (p.x() == IconRight && p.y() < IconBottom)
+        return p + QPoint(0, 1);
+    if (p.y() == IconBottom && p.x() > IconLeft)
+        return p - QPoint(1, 0);
+    if (p.x() == IconLeft && p.y() > IconTop)
+        return p - QPoint(0, 1);
+    return p;
+}
+
+} // namespace
+
+QList<int> TForm1::IntroTitleLefts(const QByteArray &title)
+{
+    const int n = std::min<int>(title.size(), TitleMaxLength);
+    int x0 = 368 - 13 * (n - 1);
+    int d[TitleMaxLength] = {};
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(title[i]);
+        int widen = 0;
+        if (c == 'W') {
+            widen = 8;
+            x0 -= 5;
+        } else if (c == 204 || c == 212 || c == 216) { // М, Ф, Ш are wide
+            widen = 12;
+            x0 -= 7;
+        }
+        for (int j = i + 1; j < TitleMaxLength; ++j)
+            d[j] += widen;
+    }
+    QList<int> lefts;
+    for (int k = 0; k < n; ++k)
+        lefts.append(x0 + d[k] + TitleStep * k);
+    return lefts;
+}
+
+void TForm1::PrepareIntro()
+{
+    const GameState &s = state_;
+    introTitle_ = ToAnsi(s.Pick(ProductNameUpper)).left(TitleMaxLength);
+    Image1->setGeometry(0, 0, width(), height());
+    Image1->show();
+    Image1->raise();
+    QImage &picture = Image1->Picture();
+    picture.fill(Qt::black);
+    Canvas canvas(&picture);
+    DrawBevelFrame(130, 50, 630, 450, canvas);
+    DrawBevelFrame(230, 150, 530, 350, canvas);
+
+    QFont font = s.NoOwnFont ? QFont(s.GameFont) : CellHeightFont(s.GameFont, 24, false);
+    if (s.NoOwnFont)
+        font.setPointSize(16);
+    canvas.SetFont(font);
+    canvas.SetFontColor(Qt::red);
+    CenterText(ReleaseDate(s.LangIndex), 230, 530, 240, canvas);
+    canvas.SetFontColor(Qt::blue);
+    CenterText(s.Pick(IntroCredit), 230, 530, 265, canvas);
+    canvas.SetFontColor(QColor(0, 100, 100));
+    CenterText(QString::fromLatin1(VersionText), 230, 530, 295, canvas);
+
+    const QImage logo = LoadPngResource(QStringLiteral("Logo"));
+    if (!logo.isNull()) {
+        canvas.Draw(260, 270, logo);
+        canvas.Draw(435, 270, logo);
+    }
+    for (int j = 0; j < 4; ++j)
+        iconPos_[j] = IconStart[j];
+    for (int k = 0; k < 9; ++k)
+        titleColors_[k] = TitleColoursAtStart[k];
+    tickCounter_ = 0;
+    Image1->update();
+}
+
+void TForm1::IntroStep()
+{
+    QImage &picture = Image1->Picture();
+    {
+        Canvas canvas(&picture);
+        QFont title(QStringLiteral("Arial"));
+        title.setBold(true);
+        canvas.SetFont(CellHeightFont(QStringLiteral("Arial"), 44, true));
+        const QList<int> lefts = IntroTitleLefts(introTitle_);
+        for (int k = 0; k < lefts.size(); ++k) {
+            canvas.SetFontColor(titleColors_[k]);
+            canvas.TextOut(lefts[k], TitleTop, FromAnsi(introTitle_.mid(k, 1)));
+        }
+        if (tickCounter_ == ColourShiftTicks) {
+            std::rotate(titleColors_.rbegin(), titleColors_.rbegin() + 1, titleColors_.rend());
+            tickCounter_ = 0;
+        }
+        ++tickCounter_;
+
+        // The travelling pictures sit on silver, which wipes the trail they leave.
+        static const QImage icons[4] = {
+            LoadPngResource(QStringLiteral("ImageList1_0")), LoadPngResource(QStringLiteral("ImageList1_1")),
+            LoadPngResource(QStringLiteral("ImageList1_2")), LoadPngResource(QStringLiteral("ImageList1_3"))};
+        for (int j = 0; j < 4; ++j) {
+            canvas.BrushColor = QColor(192, 192, 192);
+            canvas.FillRect(iconPos_[j].x(), iconPos_[j].y(), iconPos_[j].x() + 60, iconPos_[j].y() + 70);
+            if (!icons[j].isNull())
+                canvas.Draw(iconPos_[j].x(), iconPos_[j].y(), icons[j]);
+        }
+    }
+    Image1->update();
+    for (QPoint &p : iconPos_)
+        p = Clockwise(p);
+}
+
+void TForm1::EndIntro()
+{
+    GameState &s = state_;
+    if (!s.IntroActive)
+        return;
+    Timer1.stop();
+    s.IntroActive = false;
+    Image1->Clear();
+    Image1->hide();
+    ApplyWindowMode(s.WindowSizeMode);
+    Timer1.start();
+    s.MenuActive = true;
+}
+
+} // namespace vexil

@@ -1,0 +1,287 @@
+// Playing for real through the main window, off screen: the password dialog, letters typed on
+// the keyboard, "Дальше", "Exit" at the checkpoint and the players file afterwards.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "media/ImageControl.h"
+#include "media/QuizButton.h"
+#include "media/SoundEffects.h"
+#include "play/FormEndGame.h"
+#include "players/FormPassword.h"
+#include "players/PlayersFile.h"
+#include "shell/AnsiText.h"
+#include "shell/MainWindow.h"
+#include "tests/RecordingSound.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+struct GameFixture {
+    QTemporaryDir dir;
+    GameState state;
+    std::unique_ptr<TForm1> form;
+
+    explicit GameFixture(const PlayersLines *lines = nullptr)
+    {
+        test::Boxes().Shown.clear();
+        test::Boxes().Answers.clear();
+        const PlayersFile file(dir.path());
+        if (lines)
+            file.Rewrite(*lines, false);
+        else
+            file.WriteNew();
+        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
+        form->SetTempDir(dir.path());
+        form->show();
+    }
+    bool ReachMenu()
+    {
+        if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
+            return false;
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
+    }
+    // Answers the password dialog as soon as it opens.
+    void AnswerPasswordDialog(const QString &name, const QString &password, const QString &repeat)
+    {
+        QTimer::singleShot(0, form.get(), [this, name, password, repeat] {
+            TFormPassword *dialog = form->FormPassword;
+            if (dialog->Edit1->isEnabled())
+                dialog->Edit1->setText(name);
+            dialog->Edit2->setText(password);
+            if (dialog->Edit3->isEnabled())
+                dialog->Edit3->setText(repeat);
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            if (dialog->isVisible()) {
+                LastError = dialog->Label4->isVisible() ? dialog->Label4->text() : QString();
+                dialog->reject();
+            }
+        });
+    }
+    void Type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void Backspace() { QTest::keyClick(form.get(), Qt::Key_Backspace); }
+    QString Answer() const { return FromAnsi(state.CurAnswer); }
+    PlayersLines Lines() const
+    {
+        PlayersLines lines;
+        PlayersFile(dir.path()).Read(lines);
+        return lines;
+    }
+    QString LastError;
+};
+
+} // namespace
+
+TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
+{
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    TForm1 &form = *g.form;
+
+    g.AnswerPasswordDialog(QStringLiteral("Анна"), QStringLiteral("лето"), QStringLiteral("лето"));
+    QTest::mouseClick(form.Button6, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    ASSERT_FALSE(g.state.MenuActive);
+    EXPECT_EQ(g.state.KonNo, 1);
+    EXPECT_EQ(g.state.Score, 0);
+    EXPECT_TRUE(form.ImageRamka->isVisible());
+    EXPECT_TRUE(form.BLetters[1]->isVisible());
+    EXPECT_EQ(form.BLetters[1]->text(), QStringLiteral("А"));
+    EXPECT_EQ(form.HelpContext(), 5);
+
+    // Puzzle 1: a wrong letter first, taken back with Backspace, then the answer in small letters.
+    const QString first = g.Answer();
+    ASSERT_FALSE(first.isEmpty());
+    const QChar wrong = first[0] == QChar(0x042F) ? QChar(0x0410) : QChar(0x042F);
+    g.Type(QString(wrong));
+    EXPECT_EQ(g.state.AnswerLine, QString(wrong));
+    g.Backspace();
+    EXPECT_TRUE(g.state.AnswerLine.isEmpty());
+    g.Type(first.toLower());
+    EXPECT_EQ(g.state.AnswerLine, first);
+    EXPECT_TRUE(g.state.KonClosed);
+    EXPECT_EQ(g.state.Score, 1);
+    EXPECT_TRUE(form.ButtonN->isEnabled());
+    EXPECT_FALSE(form.Button8->isEnabled());
+    g.Type(QStringLiteral("А"));
+    EXPECT_EQ(g.state.AnswerLine, first) << "letters after a right answer are ignored";
+
+    // Puzzle 2 is skipped with "Дальше".
+    QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    EXPECT_EQ(g.state.KonNo, 2);
+    QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    EXPECT_EQ(g.state.KonNo, 3);
+    EXPECT_EQ(g.state.Score, 1);
+
+    // Puzzles 3, 4 and 5 are answered.
+    for (int kon = 3; kon <= 5; ++kon) {
+        ASSERT_EQ(g.state.KonNo, kon);
+        g.Type(g.Answer());
+        EXPECT_TRUE(g.state.KonClosed);
+        if (kon < 5)
+            QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    }
+    EXPECT_EQ(g.state.Score, 4);
+    // At the checkpoint only "Exit" remains.
+    EXPECT_FALSE(form.ButtonN->isEnabled());
+    EXPECT_TRUE(form.Button8->isEnabled());
+
+    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    EXPECT_TRUE(g.state.MenuActive);
+    EXPECT_FALSE(g.state.GameActive);
+    EXPECT_FALSE(form.ImageRamka->isVisible());
+
+    const PlayersLines lines = g.Lines();
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines[0].left(20), ToAnsi(QStringLiteral("Анна")).leftJustified(20, ' '));
+    EXPECT_EQ(SlotScore(lines[0]), 4);
+    EXPECT_EQ(SlotKon(lines[0]), 5);
+    EXPECT_EQ(lines[0].mid(40), EncodePassword(ToAnsi(QStringLiteral("лето"))));
+    EXPECT_EQ(PlayersFile(g.dir.path()).Check().Verdict, PlayersFileVerdict::Valid);
+    EXPECT_TRUE(form.Button1->text().startsWith(QStringLiteral("Анна")));
+    EXPECT_TRUE(form.Button1->text().contains(QStringLiteral("  5    ")));
+
+    // Reopening with the wrong password is refused in the dialog.
+    g.AnswerPasswordDialog(QString(), QStringLiteral("зима"), QString());
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(g.LastError, QStringLiteral("Неверный пароль!"));
+    EXPECT_TRUE(g.state.MenuActive);
+
+    // The right one continues at puzzle 6 with the saved score.
+    g.AnswerPasswordDialog(QString(), QStringLiteral("лето"), QString());
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    EXPECT_EQ(g.state.KonNo, 6);
+    EXPECT_EQ(g.state.StartScore, 4);
+    EXPECT_EQ(g.state.Score, 4);
+    EXPECT_TRUE(SlotIsEmpty(g.Lines()[0])) << "a running game's slot is out of the file";
+}
+
+TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)
+{
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    auto sound = std::make_shared<test::TRecordingSoundOutput>();
+    test::TSoundOutputGuard guard(sound);
+    g.state.SoundOn = false; // the word entry's sounds play all the same
+    g.AnswerPasswordDialog(QStringLiteral("Тест"), QString(), QString());
+    QTest::mouseClick(g.form->Button6, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+
+    sound->Played.clear();
+    g.Backspace();
+    EXPECT_EQ(sound->Played, QStringList{QStringLiteral("WG_Ai")});
+    const QString twelve = QStringLiteral("ЪЪЪЪЪЪЪЪЪЪЪЪ");
+    sound->Played.clear();
+    g.Type(twelve);
+    EXPECT_EQ(g.state.AnswerLine, twelve.left(11));
+    EXPECT_EQ(sound->Played.count(QStringLiteral("WClick")), 11);
+    EXPECT_EQ(sound->Played.last(), QStringLiteral("WG_Ai"));
+
+    // Keys outside the alphabet do nothing.
+    g.Backspace();
+    const QString before = g.state.AnswerLine;
+    g.Type(QStringLiteral("Ёё1Zz "));
+    EXPECT_EQ(g.state.AnswerLine, before);
+
+    // A right answer plays its sound with the sound switched off.
+    while (!g.state.AnswerLine.isEmpty())
+        g.Backspace();
+    sound->Played.clear();
+    g.Type(g.Answer());
+    EXPECT_EQ(sound->Played.last(), QStringLiteral("WGMil"));
+}
+
+TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)
+{
+    // A saved game at puzzle 10 with score 8.
+    PlayersLines lines = NewPlayersLines();
+    lines[0] = ComposeSlotRecord(ToAnsi(QStringLiteral("Игрок")).leftJustified(20, ' '), 8, 10, EncodePassword("1"));
+    GameFixture g(&lines);
+    ASSERT_TRUE(g.ReachMenu());
+    g.AnswerPasswordDialog(QString(), QStringLiteral("1"), QString());
+    QTest::mouseClick(g.form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    EXPECT_EQ(g.state.KonNo, 11);
+    EXPECT_EQ(g.state.Score, 8);
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+    ASSERT_EQ(g.state.KonNo, 15);
+    QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+    EXPECT_TRUE(g.state.KonClosed);
+    EXPECT_FALSE(g.form->ButtonN->isEnabled());
+    EXPECT_TRUE(g.form->Button8->isEnabled());
+    EXPECT_EQ(g.state.Score, 8);
+
+    // Closing during a game asks; "No" keeps it.
+    g.form->close();
+    EXPECT_TRUE(g.form->isVisible());
+    EXPECT_TRUE(g.state.GameActive);
+    EXPECT_TRUE(test::Boxes().Shown.last().startsWith(QStringLiteral("question: ")));
+    // "Exit to menu" answered "Yes": back to the menu, nothing saved.
+    test::Boxes().Answers.push_back(true);
+    g.form->QuitClick();
+    EXPECT_TRUE(g.state.MenuActive);
+    EXPECT_TRUE(SlotIsEmpty(g.Lines()[0]));
+}
+
+TEST(Game, FinishedCycleEntersTheChampionsTable)
+{
+    PlayersLines lines = NewPlayersLines();
+    lines[0] = ComposeSlotRecord(ToAnsi(QStringLiteral("Чемпион")).leftJustified(20, ' '), 93, 95, EncodePassword("x"));
+    lines[SlotCount] = ToAnsi(QStringLiteral("Лидер")).leftJustified(20, ' ') + "      99";
+    lines[SlotCount + 1] = ToAnsi(QStringLiteral("Второй")).leftJustified(20, ' ') + "      50";
+    GameFixture g(&lines);
+    ASSERT_TRUE(g.ReachMenu());
+    g.AnswerPasswordDialog(QString(), QStringLiteral("x"), QString());
+    QTest::mouseClick(g.form->Button1, Qt::LeftButton);
+    ASSERT_EQ(g.state.KonNo, 96);
+    for (int kon = 96; kon <= 100; ++kon) {
+        g.Type(g.Answer());
+        if (kon < 100)
+            QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+    }
+    ASSERT_EQ(g.state.Score, 98);
+    QTimer::singleShot(0, g.form.get(), [&] {
+        EXPECT_TRUE(g.form->FormEndGame->isVisible());
+        QTest::mouseClick(g.form->FormEndGame->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(g.form->Button8, Qt::LeftButton);
+    EXPECT_EQ(g.state.ResultPlace, 2);
+    EXPECT_EQ(g.state.ResultScore, 98);
+    const QStringList shown = g.form->FormEndGame->Lines();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0], QStringLiteral("ПОЗДРАВЛЯЕМ!!!"));
+    EXPECT_EQ(shown[2], QStringLiteral("Результат: 98 ;  Место: 2"));
+    const PlayersLines after = g.Lines();
+    EXPECT_EQ(after[SlotCount + 1], ToAnsi(QStringLiteral("Чемпион")).leftJustified(20, ' ') + "      98");
+    EXPECT_EQ(after[SlotCount + 2], lines[SlotCount + 1]);
+    EXPECT_TRUE(SlotIsEmpty(after[0])) << "a finished cycle leaves the slot free";
+    EXPECT_TRUE(g.state.MenuActive);
+}
+
+TEST(Game, MissingPlayersFileEndsTheProgramWithItsMessage)
+{
+    QTemporaryDir dir;
+    test::Boxes().Shown.clear();
+    GameState state;
+    TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
+    form.SetTempDir(dir.path());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.StartupFailed(), 5000);
+    EXPECT_EQ(test::Boxes().Shown.value(0), QStringLiteral("error: Не могу найти файл \"Vexil.clb\"!"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing is written";
+}
