@@ -1,0 +1,367 @@
+#include "online/HttpClient.h"
+
+#include "online/RequestBusy.h"
+#include "shell/AnsiText.h"
+
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <chrono>
+
+namespace vexil {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the transfer loop looks at the clock while it waits for the socket.
+constexpr int PollStepMs = 25;
+// A transfer that trickles a byte now and then is still cut off after this long in total.
+constexpr auto TransferCapPerRequest = std::chrono::seconds(120);
+// A download of the mobile package may be large and slow; it still ends some day.
+constexpr auto TransferCapPerDownload = std::chrono::minutes(30);
+constexpr long MaxRedirects = 5;
+
+void EnsureCurlInitialised()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    Q_UNUSED(done);
+}
+
+QByteArray CharsetOf(const QByteArray &contentType)
+{
+    for (QByteArray part : contentType.split(';')) {
+        part = part.trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            QByteArray charset = part.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+            return charset;
+        }
+    }
+    return {};
+}
+
+// Where the bytes of an answer go: memory (capped) or a file.
+struct Sink {
+    QByteArray *memory = nullptr;
+    QIODevice *file = nullptr;
+    qint64 limit = 0; // 0: none
+    bool overflow = false;
+    bool writeFailed = false;
+    Clock::time_point *lastActivity = nullptr;
+};
+
+size_t WriteBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<Sink *>(user);
+    const size_t bytes = size * count;
+    *sink->lastActivity = Clock::now();
+    if (sink->memory) {
+        if (sink->limit > 0 && sink->memory->size() + qint64(bytes) > sink->limit) {
+            sink->overflow = true;
+            return 0; // aborts the transfer
+        }
+        sink->memory->append(data, qsizetype(bytes));
+        return bytes;
+    }
+    if (sink->file->write(data, qint64(bytes)) != qint64(bytes)) {
+        sink->writeFailed = true;
+        return 0;
+    }
+    return bytes;
+}
+
+size_t ReadHeader(char *, size_t size, size_t count, void *user)
+{
+    *static_cast<Clock::time_point *>(user) = Clock::now();
+    return size * count;
+}
+
+QString CurlText(CURLcode code, const char *detail)
+{
+    return QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
+}
+
+} // namespace
+
+QByteArray HttpAnswer::AnsiText() const
+{
+    const QByteArray charset = CharsetOf(ContentType);
+    if (charset.isEmpty())
+        return Body;
+    const QByteArray name = charset.toLower();
+    if (name == "windows-1251" || name == "cp1251")
+        return Body;
+    if (QTextCodec *codec = QTextCodec::codecForName(charset))
+        return ToAnsi(codec->toUnicode(Body));
+    return Body; // a charset nobody knows: the bytes as they came
+}
+
+struct HttpClient::Private {
+    CURL *easy = nullptr;
+    CURLM *multi = nullptr;
+    QByteArray userAgent;
+    int readTimeoutMs = 0;
+    int connectTimeoutMs = ConnectTimeoutMs;
+    int defaultReadBoundMs = DefaultReadBoundMs;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    enum class Kind { Post, Get, Download };
+    HttpAnswer Perform(Kind kind, const QString &address, const QByteArray &body, const QByteArray &contentType,
+                       QIODevice *file);
+};
+
+HttpClient::HttpClient()
+    : d(std::make_unique<Private>())
+{
+    EnsureCurlInitialised();
+    d->easy = curl_easy_init();
+    d->multi = curl_multi_init();
+    if (d->easy)
+        curl_easy_setopt(d->easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
+}
+
+HttpClient::~HttpClient()
+{
+    if (d->easy)
+        curl_easy_cleanup(d->easy);
+    if (d->multi)
+        curl_multi_cleanup(d->multi);
+}
+
+void HttpClient::SetUserAgent(const QByteArray &userAgent)
+{
+    d->userAgent = userAgent;
+}
+
+QByteArray HttpClient::UserAgent() const
+{
+    return d->userAgent;
+}
+
+void HttpClient::SetReadTimeout(int milliseconds)
+{
+    d->readTimeoutMs = qMax(0, milliseconds);
+}
+
+int HttpClient::ReadTimeout() const
+{
+    return d->readTimeoutMs;
+}
+
+void HttpClient::SetConnectTimeoutForTesting(int milliseconds)
+{
+    d->connectTimeoutMs = qMax(1, milliseconds);
+}
+
+void HttpClient::SetDefaultReadBoundForTesting(int milliseconds)
+{
+    d->defaultReadBoundMs = qMax(1, milliseconds);
+}
+
+HttpAnswer HttpClient::Post(const QString &address, const QByteArray &body, const QByteArray &contentType)
+{
+    return d->Perform(Private::Kind::Post, address, body, contentType, nullptr);
+}
+
+HttpAnswer HttpClient::Get(const QString &address)
+{
+    return d->Perform(Private::Kind::Get, address, {}, {}, nullptr);
+}
+
+HttpAnswer HttpClient::DownloadToFile(const QString &address, const QString &path)
+{
+    HttpAnswer answer;
+    if (address.isEmpty() || !IsWebAddress(address)) {
+        answer.Failure = address.isEmpty() ? HttpFailure::NoAddress : HttpFailure::BadAddress;
+        answer.Error = QStringLiteral("not an http or https address");
+        return answer;
+    }
+    // Written beside the target and renamed over it at the end, so a failed download never
+    // leaves half a file where the player expects a whole one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        answer.Failure = HttpFailure::Transfer;
+        answer.Error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return answer;
+    }
+    answer = d->Perform(Private::Kind::Download, address, {}, {}, &file);
+    if (!answer.Ok()) {
+        file.cancelWriting();
+        return answer;
+    }
+    if (!file.commit()) {
+        answer.Failure = HttpFailure::Transfer;
+        answer.Error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    }
+    return answer;
+}
+
+HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const QByteArray &body,
+                                        const QByteArray &contentType, QIODevice *file)
+{
+    HttpAnswer answer;
+    if (address.isEmpty()) {
+        answer.Failure = HttpFailure::NoAddress;
+        answer.Error = QStringLiteral("no address");
+        return answer;
+    }
+    if (!IsWebAddress(address)) {
+        answer.Failure = HttpFailure::BadAddress;
+        answer.Error = QStringLiteral("not an http or https address: %1").arg(address);
+        return answer;
+    }
+    if (!easy || !multi) {
+        answer.Failure = HttpFailure::Transfer;
+        answer.Error = QStringLiteral("the HTTP library could not start");
+        return answer;
+    }
+
+    RequestBusyScope busy;
+    const QByteArray url = address.toUtf8();
+    Clock::time_point lastActivity = Clock::now();
+    Sink sink;
+    sink.memory = file ? nullptr : &answer.Body;
+    sink.file = file;
+    sink.limit = file ? 0 : MaxAnswerBytes;
+    sink.lastActivity = &lastActivity;
+
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, (QByteArray("Accept: ") + AcceptHeader).constData());
+    headers = curl_slist_append(headers, "Expect:"); // answer at once; no 100-continue round trip
+    if (kind == Kind::Post)
+        headers = curl_slist_append(headers, (QByteArray("Content-Type: ") + contentType).constData());
+
+    errorText[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, kind == Kind::Download ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the club, whatever http_proxy says
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.isEmpty() ? nullptr : userAgent.constData());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &lastActivity);
+    if (kind == Kind::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    // The read bound counts from the moment the request is on its way (the connect has its own
+    // bound) and starts again with every byte that arrives.
+    const auto readBound = std::chrono::milliseconds(readTimeoutMs > 0 ? readTimeoutMs : defaultReadBoundMs);
+    const Clock::time_point started = Clock::now();
+    const auto cap = kind == Kind::Download ? Clock::duration(TransferCapPerDownload)
+                                            : Clock::duration(TransferCapPerRequest);
+    bool connected = false;
+    bool timedOut = false;
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+
+    curl_multi_add_handle(multi, easy);
+    while (!finished) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        const Clock::time_point now = Clock::now();
+        if (!connected) {
+            curl_off_t pretransfer = 0;
+            if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0) {
+                connected = true;
+                lastActivity = now;
+            }
+        }
+        if ((connected && now - lastActivity > readBound) || now - started > cap
+            || (!connected && now - started > std::chrono::milliseconds(connectTimeoutMs) + readBound)) {
+            timedOut = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, PollStepMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.Status);
+    const char *type = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        answer.ContentType = type;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(headers);
+
+    if (timedOut || result == CURLE_OPERATION_TIMEDOUT) {
+        // A connect that timed out inside libcurl is reported as such; so is ours.
+        answer.Failure = connected ? HttpFailure::TimedOut : HttpFailure::ConnectFailed;
+        answer.Error = connected ? QStringLiteral("no answer within %1 ms").arg(readBound.count())
+                                 : QStringLiteral("no connection within %1 ms").arg(connectTimeoutMs);
+    } else if (!finished) {
+        answer.Failure = HttpFailure::Transfer;
+        answer.Error = QStringLiteral("the HTTP library failed");
+    } else if (sink.overflow) {
+        answer.Failure = HttpFailure::TooLarge;
+        answer.Error = QStringLiteral("the answer is larger than %1 bytes").arg(MaxAnswerBytes);
+    } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST
+               || result == CURLE_COULDNT_RESOLVE_PROXY) {
+        answer.Failure = HttpFailure::ConnectFailed;
+        answer.Error = CurlText(result, errorText);
+    } else if (result != CURLE_OK) {
+        answer.Failure = HttpFailure::Transfer;
+        answer.Error = sink.writeFailed ? QStringLiteral("cannot write the file") : CurlText(result, errorText);
+    } else if (answer.Status < 200 || answer.Status > 299) {
+        answer.Failure = HttpFailure::HttpStatus;
+        answer.Error = QStringLiteral("HTTP status %1").arg(answer.Status);
+    }
+    if (!answer.Ok() && !file)
+        answer.Body.clear();
+    return answer;
+}
+
+HttpAnswer HttpGet(const QString &address)
+{
+    HttpClient fresh;
+    return fresh.Get(address);
+}
+
+bool DownloadUrlToFile(const QString &address, const QString &path)
+{
+    HttpClient fresh;
+    return fresh.DownloadToFile(address, path).Ok();
+}
+
+bool IsWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+bool IsMailAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+} // namespace vexil

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace vexil {
+
+// How a transfer ended.
+enum class HttpFailure {
+    None,          // a 2xx answer arrived whole
+    NoAddress,     // empty address: the club configuration is not complete
+    BadAddress,    // not an http or https address
+    ConnectFailed, // refused, unreachable or no answer to the connect within ConnectTimeoutMs
+    TimedOut,      // connected, but the answer stopped coming for longer than the read bound
+    HttpStatus,    // the server answered with a status outside 2xx
+    TooLarge,      // the answer outgrew MaxAnswerBytes
+    Transfer,      // anything else the transfer reported
+};
+
+struct HttpAnswer {
+    HttpFailure Failure = HttpFailure::None;
+    long Status = 0;          // the HTTP status, 0 when none arrived
+    QByteArray Body;          // the raw bytes of the answer
+    QByteArray ContentType;   // as the server declared it
+    QString Error;            // a line for logs and tools; never shown to the player
+
+    bool Ok() const { return Failure == HttpFailure::None; }
+    // The body as single-byte Windows-1251 text, decoded by the charset the server declared
+    // (an answer with no charset is taken to be Windows-1251 already, the club's own code page).
+    QByteArray AnsiText() const;
+};
+
+// The game's HTTP client on libcurl: one handle kept for the client's life, so cookies, the user
+// agent and the read timeout carry over from one request to the next, as the club's account
+// script expects. One request at a time, synchronous: the caller waits, with the wait cursor
+// shown through RequestBusyScope. Only http and https are ever spoken.
+class HttpClient {
+public:
+    // A host that does not answer the connect must not freeze the window for minutes.
+    static constexpr int ConnectTimeoutMs = 4000;
+    // Requests made before any read timeout was set still end when the answer stalls this long.
+    static constexpr int DefaultReadBoundMs = 15000;
+    // No single answer of the club is anywhere near this; a bigger one is a broken server.
+    static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
+    static constexpr char AcceptHeader[] = "text/html, */*";
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    void SetUserAgent(const QByteArray &userAgent);
+    QByteArray UserAgent() const;
+
+    // The longest silence allowed while an answer is awaited or read, in milliseconds; it stays
+    // in force for every later request. 0 means none was set: DefaultReadBoundMs applies.
+    void SetReadTimeout(int milliseconds);
+    int ReadTimeout() const;
+
+    // Overrides of the two bounds above, for tests and tools that cannot wait that long.
+    void SetConnectTimeoutForTesting(int milliseconds);
+    void SetDefaultReadBoundForTesting(int milliseconds);
+
+    HttpAnswer Post(const QString &address, const QByteArray &body, const QByteArray &contentType);
+    HttpAnswer Get(const QString &address);
+    // Streams the answer into the file at `path`, replacing it only when the transfer succeeded.
+    // Follows up to a few redirects, http and https only; no size limit beyond the disk's.
+    HttpAnswer DownloadToFile(const QString &address, const QString &path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// A GET on a fresh client with default headers, released afterwards: the information page,
+// photos and pictures. Such a client has no read timeout set, so DefaultReadBoundMs applies.
+HttpAnswer HttpGet(const QString &address);
+
+// The blocking download of an address into a file chosen by the player, on a fresh client.
+bool DownloadUrlToFile(const QString &address, const QString &path);
+
+// True for an http or https address with a host: the only kind the game fetches, and the only
+// kind of address from the server that is handed to the system's browser.
+bool IsWebAddress(const QString &address);
+// True for a mailto: address with something after the colon.
+bool IsMailAddress(const QString &address);
+
+} // namespace vexil

@@ -1,0 +1,25 @@
+#include "online/PhotoFetch.h"
+
+#include "online/HttpClient.h"
+#include "online/ServerConfig.h"
+
+namespace vexil {
+
+bool FetchPhoto(const QByteArray &nick, QImage &target)
+{
+    return FetchPhotoFrom(PhotoAddress(nick), target);
+}
+
+bool FetchPhotoFrom(const QString &address, QImage &target)
+{
+    const HttpAnswer answer = HttpGet(address);
+    if (!answer.Ok())
+        return false;
+    QImage picture;
+    if (!picture.loadFromData(answer.Body, "JPEG"))
+        return false;
+    target = picture;
+    return true;
+}
+
+} // namespace vexil

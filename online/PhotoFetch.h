@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace vexil {
+
+// Downloads a member's photo, the JPEG at the club's photo folder named after the nick, on a
+// fresh client, and decodes it into `target`. On any failure (no connection, HTTP error, not a
+// JPEG) `target` is left as it was and the result is false.
+bool FetchPhoto(const QByteArray &nick, QImage &target);
+// The same from any address: the seam tests and other clubs use.
+bool FetchPhotoFrom(const QString &address, QImage &target);
+
+} // namespace vexil

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexil {
+
+// The built-in club: a club server on this machine, port 8048, with the information page, the
+// three scripts and the photo folder side by side. The program keeps them enciphered (the page
+// and the records and statistics scripts with PathKey, the account script and the photo folder
+// with AccountKey); `vexil-tool encipher-path|encipher-account ADDRESS` makes such forms.
+//   http://127.0.0.1:8048/info.txt   http://127.0.0.1:8048/records   http://127.0.0.1:8048/stats
+//   http://127.0.0.1:8048/account    http://127.0.0.1:8048/photos/
+inline constexpr char BuiltInInfoPageCode[] = "0k8eGK3zdtUlrxUA/BokmWD7vuzoQysD7aD9bH50";
+inline constexpr char BuiltInServerPathCode[] = "0k8eGK3zdtUlrxUA/BokmWD7vuzoQedTDbj9xbG";
+inline constexpr char BuiltInStatPathCode[] = "0k8eGK3zdtUlrxUA/BokmWD7vuzoQadzHxWy";
+inline constexpr char BuiltInAccountPath[] = "LjninDbQFGLyXen1Go41gXonzP/gCEF6+E+IPXI";
+inline constexpr char BuiltInPhotoBaseCode[] = "LjninDbQFGLyXen1Go41gXonzP/gCA0TWbJwHfC";
+
+// Where the club's scripts are for this run and what the club offers. Enciphered forms are what
+// the settings file stores; the plain records and statistics addresses are derived with them.
+struct ServerConfig {
+    QByteArray ServerPathCode; // records script (world Top Ten, chat), enciphered with PathKey
+    QString ServerPath;
+    QByteArray StatPathCode;   // statistics script, enciphered with PathKey
+    QString StatPath;
+    QByteArray AccountPath;    // account script, enciphered with AccountKey, deciphered per request
+    bool WorldTopAvailable = false;
+    bool ChatAvailable = false;
+
+    // The account script's plain address, deciphered anew for each request; empty while the
+    // configuration is not complete, so that every account request then fails.
+    QString AccountAddress() const;
+};
+
+// Deciphers an address kept with PathKey (page, records, statistics) or AccountKey.
+QString DecipherPath(const QByteArray &code);
+QString DecipherAccountPath(const QByteArray &code);
+
+// The start-up load, in the steps the settings file drives:
+// before the settings file is read: the built-in path codes, no plain addresses, nothing available.
+void ResetServerConfig(ServerConfig &config);
+// The settings file's "<# Server: Path>" value, once its flag line has passed.
+void UseStoredServerPath(ServerConfig &config, const QByteArray &pathCode);
+// The settings file's "<# Server: Stat>" value, once every check before it has passed.
+void UseStoredStatPath(ServerConfig &config, const QByteArray &statCode);
+// Only after both: three fresh looks at the information page, for the world Top Ten and chat
+// switches and for newer records, statistics and account addresses.
+void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress);
+
+// All of it at once, for a settings loader that has read the file through: `storedPathCode` is the
+// path line when the file got that far (else empty), `storedStatCode` the statistics line when
+// every check up to it passed (else empty). An empty path code stops the load there, and an
+// empty statistics code stops it before the information page is asked: with no settings file the
+// records, statistics and account scripts have no address for the run and the world Top Ten and
+// the chat are unavailable; the settings saved at the end carry the defaults for the next start.
+void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
+                      const QString &infoPageAddress);
+
+// The address of a member's photo: the photo folder, the nick (percent-encoded) and ".jpg".
+QString PhotoAddress(const QByteArray &nick);
+
+} // namespace vexil

@@ -1,0 +1,20 @@
+#include "online/ServerLinks.h"
+
+#include "online/HttpClient.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace vexil {
+
+bool OpenServerAddress(const QString &address)
+{
+    return IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+bool OpenServerMailAddress(const QString &address)
+{
+    return IsMailAddress(address) && QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+} // namespace vexil

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/ClubRequests.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "online/PhotoFetch.h"
+#include "online/ServerConfig.h"
+#include "online/ServerLinks.h"
+#include "TestClubServer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace vexil;
+using vexil::test::CannedAnswer;
+using vexil::test::TestClubServer;
+
+namespace {
+
+std::string Enciphered(const char *address, quint16 key)
+{
+    return EncodeText(QByteArray(address), key).toStdString();
+}
+
+// The page of a club that moved its scripts to /v2/.
+std::string MovedClubPage()
+{
+    return "Welcome!\nWTGamesPatt=" + Enciphered("http://127.0.0.1/v2/records", PathKey) + "#\nStatPath="
+        + Enciphered("http://127.0.0.1/v2/stats", PathKey) + "#\nAccPath="
+        + Enciphered("http://127.0.0.1/v2/account", AccountKey) + "#\n";
+}
+
+QString RefusingAddress()
+{
+    return QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort());
+}
+
+struct ValueCase {
+    const char *page;
+    const char *label;
+    std::optional<QString> value;
+};
+
+const std::vector<ValueCase> InfoPageValueCases = {
+    {"A=1#B=2#", "B", QStringLiteral("2")},
+    {"A=1#B=open end", "B", QStringLiteral("open end")}, // no closing "#": to the end of the page
+    {"note: StatPath=x#StatPath=y#", "StatPath", QStringLiteral("x")}, // the first occurrence counts
+    {"A=1#", "B", std::nullopt},
+    {"Flag", "Flag", QString()},
+    {"K=\xD0\x96#", "K", QString::fromUtf8("\xD0\x96")},
+};
+
+struct WorldTopCase {
+    const char *name;
+    std::string page; // empty: the page cannot be fetched
+    QByteArray result;
+    bool chatAvailable;
+};
+
+const std::vector<WorldTopCase> &WorldTopCases()
+{
+    static const std::vector<WorldTopCase> cases = {
+        {"both pause and path", "WTGamesPause=1#WTGamesPatt=abc#", "pause", true},
+        {"path only", "WTGamesPatt=abc#", "abc", true},
+        {"neither", "nothing here", "old", true},
+        {"chat paused", "CTGamesPause#", "old", false},
+        {"empty path", "WTGamesPatt=#", "old", true},
+        {"unreachable", std::string(), "old", true},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST(ServerConfig, TheBuiltInAddressesAreTheLocalClub)
+{
+    EXPECT_EQ(DecipherPath(BuiltInInfoPageCode), "http://127.0.0.1:8048/info.txt");
+    EXPECT_EQ(DecipherPath(BuiltInServerPathCode), "http://127.0.0.1:8048/records");
+    EXPECT_EQ(DecipherPath(BuiltInStatPathCode), "http://127.0.0.1:8048/stats");
+    EXPECT_EQ(DecipherAccountPath(BuiltInAccountPath), "http://127.0.0.1:8048/account");
+    EXPECT_EQ(PhotoAddress("Ann"), "http://127.0.0.1:8048/photos/Ann.jpg");
+    EXPECT_EQ(PhotoAddress("\xC8\xE2"), "http://127.0.0.1:8048/photos/%D0%98%D0%B2.jpg");
+}
+
+TEST(ServerConfig, TheEnvironmentVariableReplacesTheInformationPage)
+{
+    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+    qunsetenv(InfoPageOverrideVariable);
+    EXPECT_EQ(InfoPageAddress(), "http://127.0.0.1:8048/info.txt");
+    qputenv(InfoPageOverrideVariable, "http://127.0.0.1:9/other.txt");
+    EXPECT_EQ(InfoPageAddress(), "http://127.0.0.1:9/other.txt");
+    if (saved.isEmpty())
+        qunsetenv(InfoPageOverrideVariable);
+    else
+        qputenv(InfoPageOverrideVariable, saved);
+}
+
+TEST(InfoPage, AnEntryRunsFromItsEqualsSignToTheNextHash)
+{
+    for (const ValueCase &c : InfoPageValueCases)
+        EXPECT_EQ(InfoPageValue(QString::fromUtf8(c.page), QLatin1String(c.label)), c.value) << c.page;
+}
+
+TEST(InfoPage, WorldTopLookupGivesPauseOldOrTheNewAddress)
+{
+    TestClubServer server;
+    for (const WorldTopCase &c : WorldTopCases()) {
+        SCOPED_TRACE(c.name);
+        server.Answer("/info.txt", c.page);
+        bool chat = !c.chatAvailable;
+        const QString address = c.page.empty() ? RefusingAddress() : server.Address("/info.txt");
+        EXPECT_EQ(FetchWorldTopPath(address, chat), c.result);
+        EXPECT_EQ(chat, c.chatAvailable);
+    }
+}
+
+TEST(InfoPage, NewsAndLinksComeFromTheirEntries)
+{
+    TestClubServer server;
+    CannedAnswer page;
+    page.Body = "Google_Play_Link_Vexil=https://store.example/vexil#DownLoad_Link_Vexil=http://127.0.0.1/v.apk#"
+                "NewsVexil4.1=Y#\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD1\x8C#Read#https://example.org/n#";
+    page.ContentType = "text/plain"; // the page is UTF-8 whatever the server says
+    server.Answer("/info.txt", page);
+    const InfoPageNews news = FetchInfoPage(server.Address("/info.txt"));
+    EXPECT_EQ(news.MobileStoreLink, "https://store.example/vexil");
+    EXPECT_EQ(news.ApkLink, "http://127.0.0.1/v.apk");
+    EXPECT_TRUE(news.NewsShow);
+    EXPECT_EQ(news.NewsMessage, QString::fromUtf8("Новость"));
+    EXPECT_EQ(news.NewsLinkCaption, "Read");
+    EXPECT_EQ(news.NewsLinkAddress, "https://example.org/n");
+    EXPECT_EQ(server.Requests().at(0).Method, "GET");
+
+    server.Answer("/info.txt", "NewsVexil4.1=N#msg#");
+    EXPECT_FALSE(FetchInfoPage(server.Address("/info.txt")).NewsShow);
+    const InfoPageNews none = FetchInfoPage(RefusingAddress());
+    EXPECT_TRUE(none.MobileStoreLink.isEmpty());
+    EXPECT_FALSE(none.NewsShow);
+}
+
+TEST(ServerConfig, ACompleteSettingsFileAndThePageGiveTheNewAddresses)
+{
+    TestClubServer server;
+    server.Answer("/info.txt", MovedClubPage());
+    ServerConfig config;
+    LoadServerConfig(config, Enciphered("http://127.0.0.1/old/records", PathKey).c_str(),
+                     Enciphered("http://127.0.0.1/old/stats", PathKey).c_str(), server.Address("/info.txt"));
+    EXPECT_EQ(config.ServerPath, "http://127.0.0.1/v2/records");
+    EXPECT_EQ(DecipherPath(config.ServerPathCode), config.ServerPath);
+    EXPECT_EQ(config.StatPath, "http://127.0.0.1/v2/stats");
+    EXPECT_EQ(config.AccountAddress(), "http://127.0.0.1/v2/account");
+    EXPECT_TRUE(config.WorldTopAvailable);
+    EXPECT_TRUE(config.ChatAvailable);
+    EXPECT_EQ(server.Requests().size(), 3u); // each lookup fetches the page afresh
+}
+
+TEST(ServerConfig, AnUnreachablePageKeepsTheStoredAddressesAndTheBuiltInAccount)
+{
+    ServerConfig config;
+    const QByteArray stored = EncodeText("http://127.0.0.1/mine/records", PathKey);
+    LoadServerConfig(config, stored, EncodeText("http://127.0.0.1/mine/stats", PathKey), RefusingAddress());
+    EXPECT_EQ(config.ServerPathCode, stored);
+    EXPECT_EQ(config.ServerPath, "http://127.0.0.1/mine/records");
+    EXPECT_EQ(config.StatPath, "http://127.0.0.1/mine/stats");
+    EXPECT_EQ(config.AccountPath, BuiltInAccountPath);
+    EXPECT_TRUE(config.WorldTopAvailable);
+    EXPECT_TRUE(config.ChatAvailable);
+}
+
+// Without a settings file the run has no records, statistics or account address: every such
+// request fails without reaching any server, and the world Top Ten and chat are unavailable.
+TEST(ServerConfig, WithoutASettingsFileNoClubRequestCanSucceed)
+{
+    TestClubServer server;
+    server.Answer("/info.txt", MovedClubPage());
+    for (const bool pathLinePresent : {false, true}) {
+        SCOPED_TRACE(pathLinePresent ? "stopped before the statistics line" : "no settings file");
+        ServerConfig config;
+        LoadServerConfig(config, pathLinePresent ? QByteArray(BuiltInServerPathCode) : QByteArray(), QByteArray(),
+                         server.Address("/info.txt"));
+        EXPECT_FALSE(config.WorldTopAvailable);
+        EXPECT_FALSE(config.ChatAvailable);
+        EXPECT_EQ(config.ServerPathCode, BuiltInServerPathCode); // what the settings file saves
+        EXPECT_EQ(config.StatPathCode, BuiltInStatPathCode);
+        EXPECT_TRUE(config.StatPath.isEmpty());
+        EXPECT_TRUE(config.AccountAddress().isEmpty());
+
+        HttpClient http;
+        TZuMUser user;
+        TZuMStat stat;
+        EXPECT_FALSE(SignIn(http, config.AccountAddress(), "Ann", "pw", user));
+        EXPECT_FALSE(ReadStats(http, config.StatPath, 48, stat));
+        EXPECT_FALSE(PostStartStats(http, config.StatPath, 48, 1, 1));
+        if (!pathLinePresent) {
+            TZuMRecordTable records;
+            EXPECT_TRUE(config.ServerPath.isEmpty());
+            EXPECT_FALSE(ReadTopRecords(http, config.ServerPath, 48, records));
+        }
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+struct AddressCase {
+    const char *address;
+    bool web;
+    bool mail;
+};
+
+TEST(ServerConfig, OnlyWebAndMailAddressesFromTheServerAreOpened)
+{
+    const std::vector<AddressCase> cases = {
+        {"http://example.org/news", true, false},   {"HTTPS://example.org", true, false},
+        {"mailto:club@example.org", false, true},   {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},      {"ftp://example.org/x", false, false},
+        {"http://", false, false},                  {"", false, false},
+        {"C:\\Windows\\calc.exe", false, false},    {"mailto:", false, false},
+    };
+    for (const AddressCase &c : cases) {
+        EXPECT_EQ(IsWebAddress(QString::fromLatin1(c.address)), c.web) << c.address;
+        EXPECT_EQ(IsMailAddress(QString::fromLatin1(c.address)), c.mail) << c.address;
+        // Refused before the system sees it (accepted ones would start a browser here).
+        if (!c.web)
+            EXPECT_FALSE(OpenServerAddress(QString::fromLatin1(c.address))) << c.address;
+        if (!c.mail)
+            EXPECT_FALSE(OpenServerMailAddress(QString::fromLatin1(c.address))) << c.address;
+    }
+}
+
+TEST(ServerConfig, APhotoIsDecodedOnlyWhenItIsAJpeg)
+{
+    QImage sent(200, 250, QImage::Format_RGB32);
+    sent.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(sent.save(&buffer, "JPEG"));
+
+    TestClubServer server;
+    server.Answer("/photos/Ann.jpg", CannedAnswer{jpeg.toStdString(), "image/jpeg"});
+    server.Answer("/photos/Bob.jpg", CannedAnswer{"not a picture", "image/jpeg"});
+    QImage photo;
+    ASSERT_TRUE(FetchPhotoFrom(server.Address("/photos/Ann.jpg"), photo));
+    EXPECT_EQ(photo.size(), QSize(200, 250));
+    EXPECT_FALSE(FetchPhotoFrom(server.Address("/photos/Bob.jpg"), photo));
+    EXPECT_FALSE(FetchPhotoFrom(server.Address("/photos/Nobody.jpg"), photo));
+    EXPECT_EQ(photo.size(), QSize(200, 250)); // a failed download leaves the picture alone
+}
+
+TEST(ServerConfig, ADownloadReplacesTheFileOnlyWhenItArrivedWhole)
+{
+    TestClubServer server;
+    server.Answer("/v.apk", CannedAnswer{std::string(100000, 'x'), "application/octet-stream"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vexil.apk"));
+    ASSERT_TRUE(DownloadUrlToFile(server.Address("/v.apk"), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(100000, 'x'));
+    file.close();
+    EXPECT_FALSE(DownloadUrlToFile(server.Address("/missing.apk"), path));
+    EXPECT_FALSE(DownloadUrlToFile(QStringLiteral("file:///etc/hostname"), path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 100000);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+// A club server for the tests and benchmarks: cpp-httplib on 127.0.0.1 at a port the system
+// picks. It answers each path with what the test set for it and records every request it got,
+// with the headers the club's scripts look at.
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexil::test {
+
+struct RecordedRequest {
+    std::string Method;
+    std::string Path;
+    std::string Body;
+    std::string ContentType;
+    std::string UserAgent;
+    std::string Accept;
+    std::string Cookie;
+};
+
+struct CannedAnswer {
+    std::string Body;
+    std::string ContentType = "text/html; charset=windows-1251";
+    int Status = 200;
+    std::string SetCookie;       // sent as a Set-Cookie header when not empty
+    int DelayMs = 0;             // wait this long before answering (cut short when the server stops)
+};
+
+class TestClubServer {
+public:
+    TestClubServer()
+    {
+        server_.set_keep_alive_timeout(1);
+        server_.set_tcp_nodelay(true); // headers and body go out at once, as a real server sends them
+        const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+            Handle(request, response);
+        };
+        server_.Get(".*", handler);
+        server_.Post(".*", handler);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0)
+            thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Bounded wait until the accept loop runs; a request made before that still queues in
+        // the listen backlog, so this only keeps the first test honest.
+        for (int i = 0; i < 200 && port_ > 0 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    ~TestClubServer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    TestClubServer(const TestClubServer &) = delete;
+    TestClubServer &operator=(const TestClubServer &) = delete;
+
+    bool IsListening() const { return port_ > 0; }
+    int Port() const { return port_; }
+    QString Address(const std::string &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromStdString(path));
+    }
+
+    void Answer(const std::string &path, CannedAnswer answer)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[path] = std::move(answer);
+    }
+    void Answer(const std::string &path, const std::string &body)
+    {
+        CannedAnswer answer;
+        answer.Body = body;
+        Answer(path, std::move(answer));
+    }
+
+    std::vector<RecordedRequest> Requests() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    void ClearRequests()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.clear();
+    }
+
+private:
+    void Handle(const httplib::Request &request, httplib::Response &response)
+    {
+        CannedAnswer answer;
+        bool known = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            requests_.push_back({request.method, request.path, request.body, request.get_header_value("Content-Type"),
+                                 request.get_header_value("User-Agent"), request.get_header_value("Accept"),
+                                 request.get_header_value("Cookie")});
+            const auto found = answers_.find(request.path);
+            if (found != answers_.end()) {
+                answer = found->second;
+                known = true;
+            }
+            if (answer.DelayMs > 0)
+                released_.wait_for(lock, std::chrono::milliseconds(answer.DelayMs), [this] { return stopping_; });
+        }
+        if (!known) {
+            response.status = 404;
+            response.set_content("no such script", "text/plain");
+            return;
+        }
+        response.status = answer.Status;
+        if (!answer.SetCookie.empty())
+            response.set_header("Set-Cookie", answer.SetCookie);
+        response.set_content(answer.Body, answer.ContentType.c_str());
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
+    std::map<std::string, CannedAnswer> answers_;
+    std::vector<RecordedRequest> requests_;
+};
+
+// A socket on 127.0.0.1 that listens and never accepts or answers: the system completes the
+// connect for it, and the request then waits for an answer that never comes.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(socket_, 4) == 0
+            && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    int Port() const { return port_; }
+    QString Address(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = -1;
+};
+
+// A port on 127.0.0.1 where nothing listens, so a connect there is refused at once.
+inline int RefusingPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0)
+        ::close(probe); // bound but never listening: nothing accepts there now
+    return port;
+}
+
+} // namespace vexil::test
