@@ -6,9 +6,24 @@
 #include <functional>
 #include <map>
 
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/HttpClient.h"
+
 int RunPlayersCommand(const QStringList &args);
 
 namespace {
+
+// Prints an address in the enciphered form the information page and the settings file carry.
+int PrintEnciphered(const QStringList &args, quint16 key)
+{
+    if (args.size() != 1 || !vexil::IsWebAddress(args.first())) {
+        QTextStream(stderr) << "vexil-tool: give one http:// or https:// address\n";
+        return 2;
+    }
+    QTextStream(stdout) << vexil::EncodeText(args.first().toUtf8(), key) << '\n';
+    return 0;
+}
 
 struct Command {
     const char *usage;
@@ -32,6 +47,10 @@ int PrintHelp(QTextStream &out)
 const std::map<QString, Command> &Commands()
 {
     static const std::map<QString, Command> commands = {
+        {QStringLiteral("encipher-path"), {"encipher-path ADDRESS", "the form of a page, records or statistics address",
+                                           [](const QStringList &args) { return PrintEnciphered(args, vexil::PathKey); }}},
+        {QStringLiteral("encipher-account"), {"encipher-account ADDRESS", "the form of an account script address",
+                                              [](const QStringList &args) { return PrintEnciphered(args, vexil::AccountKey); }}},
         {QStringLiteral("players"), {"players new|check FILE", "write a fresh players file / check one's seal (exit 0 valid)",
                                      RunPlayersCommand}},
         {QStringLiteral("version"), {"version", "print the game's version", [](const QStringList &) {
