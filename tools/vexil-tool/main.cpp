@@ -11,6 +11,9 @@
 #include "online/HttpClient.h"
 
 int RunPlayersCommand(const QStringList &args);
+int RunCipherCommand(const QString &command, const QStringList &args);
+int RunPuzzlesCommand(const QStringList &args);
+int RunBuildPuzzlesCommand(const QStringList &args);
 
 namespace {
 
@@ -51,8 +54,19 @@ const std::map<QString, Command> &Commands()
                                            [](const QStringList &args) { return PrintEnciphered(args, vexil::PathKey); }}},
         {QStringLiteral("encipher-account"), {"encipher-account ADDRESS", "the form of an account script address",
                                               [](const QStringList &args) { return PrintEnciphered(args, vexil::AccountKey); }}},
+        {QStringLiteral("build-puzzles"), {"build-puzzles LIST PICTURES OUTPUT", "check the plain puzzle list and encipher it into DATA01",
+                                           RunBuildPuzzlesCommand}},
+        {QStringLiteral("decode"), {"decode --key K TEXT", "decipher TEXT (K: path, account, puzzle or a number)",
+                                    [](const QStringList &args) { return RunCipherCommand(QStringLiteral("decode"), args); }}},
+        {QStringLiteral("encode"), {"encode --key K TEXT", "encipher TEXT (K: path, account, puzzle or a number)",
+                                    [](const QStringList &args) { return RunCipherCommand(QStringLiteral("encode"), args); }}},
+        {QStringLiteral("pack"), {"pack TEXT", "pack TEXT into the cipher's 64 characters, without enciphering",
+                                  [](const QStringList &args) { return RunCipherCommand(QStringLiteral("pack"), args); }}},
         {QStringLiteral("players"), {"players new|check FILE", "write a fresh players file / check one's seal (exit 0 valid)",
                                      RunPlayersCommand}},
+        {QStringLiteral("puzzles"), {"puzzles", "print the 100 puzzles in order: number, answer, picture", RunPuzzlesCommand}},
+        {QStringLiteral("unpack"), {"unpack TEXT", "the bytes that packed TEXT holds",
+                                    [](const QStringList &args) { return RunCipherCommand(QStringLiteral("unpack"), args); }}},
         {QStringLiteral("version"), {"version", "print the game's version", [](const QStringList &) {
              QTextStream(stdout) << "Vexil V 4.2\n";
              return 0;
