@@ -24,8 +24,8 @@ constexpr int IconLeft = 155, IconTop = 68, IconRight = 550, IconBottom = 362;
 const QColor TitleColoursAtStart[9] = {{128, 0, 128}, {0, 255, 255}, {255, 128, 64}, {0, 0, 128}, {255, 0, 0},
                                        {0, 128, 0},   {255, 255, 0}, {0, 0, 255},    {128, 0, 0}};
 
-// The author credit under the release date.
-constexpr const char *IntroCredit[2] = {"The Vexil team", "Команда «Вексилов»"};
+// The author credit under the release date; it stands between the two logos, so it is short.
+constexpr const char *IntroCredit[2] = {"© ZuM", "© ZuM"};
 
 QPoint Clockwise(QPoint p)
 {
@@ -127,8 +127,9 @@ void TForm1::IntroStep()
             LoadPngResource(QStringLiteral("ImageList1_0")), LoadPngResource(QStringLiteral("ImageList1_1")),
             LoadPngResource(QStringLiteral("ImageList1_2")), LoadPngResource(QStringLiteral("ImageList1_3"))};
         for (int j = 0; j < 4; ++j) {
+            // One pixel more all round covers the place the picture stood a tick ago.
             canvas.BrushColor = QColor(192, 192, 192);
-            canvas.FillRect(iconPos_[j].x(), iconPos_[j].y(), iconPos_[j].x() + 60, iconPos_[j].y() + 70);
+            canvas.FillRect(iconPos_[j].x() - 1, iconPos_[j].y() - 1, iconPos_[j].x() + 61, iconPos_[j].y() + 71);
             if (!icons[j].isNull())
                 canvas.Draw(iconPos_[j].x(), iconPos_[j].y(), icons[j]);
         }
