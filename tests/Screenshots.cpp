@@ -2,6 +2,7 @@
 // see what the game looks like without starting it: vexil_screenshots FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +35,16 @@ bool Save(QWidget *widget, const QString &folder, const QString &name)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A large virtual screen, so every window size fits.
+    QTemporaryDir screenDir;
+    const QString screenConfig = screenDir.filePath(QStringLiteral("screen.json"));
+    {
+        QFile config(screenConfig);
+        config.open(QIODevice::WriteOnly);
+        config.write(R"({"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).toLocal8Bit());
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     if (argc < 2) {
