@@ -285,3 +285,94 @@ TEST(Game, MissingPlayersFileEndsTheProgramWithItsMessage)
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing is written";
 }
+
+struct OutcomeCase {
+    int place;
+    QStringList lines;
+    const char *sound;
+};
+
+class EndOfGameOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(EndOfGameOutcomes, ScrollTellsThePlaceAndPlaysItsSound)
+{
+    const OutcomeCase c = GetParam();
+    GameState state;
+    state.LangIndex = 1;
+    state.ResultScore = 91;
+    state.ResultPlace = c.place;
+    auto sound = std::make_shared<test::TRecordingSoundOutput>();
+    test::TSoundOutputGuard guard(sound);
+    TFormEndGame dialog(state);
+    dialog.ShowOutcome();
+    EXPECT_EQ(dialog.Lines(), c.lines);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Окончание игры"));
+    EXPECT_EQ(sound->Played, QStringList{QString::fromLatin1(c.sound)});
+    state.SoundOn = false;
+    sound->Played.clear();
+    dialog.ShowOutcome();
+    EXPECT_TRUE(sound->Played.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, EndOfGameOutcomes,
+    ::testing::Values(
+        OutcomeCase{1,
+                    {QStringLiteral("ПОЗДРАВЛЯЕМ!!!"), QStringLiteral("Ваш результат лучший!"),
+                     QStringLiteral("Результат: 91 ;  Место: 1"), QStringLiteral("Вы становитесь председателем клуба!")},
+                    "WFGut"},
+        OutcomeCase{7,
+                    {QStringLiteral("ПОЗДРАВЛЯЕМ!!!"), QStringLiteral("Хороший результат!"),
+                     QStringLiteral("Результат: 91 ;  Место: 7"), QStringLiteral("Вы попали в десятку лучших игроков!")},
+                    "WFGut"},
+        OutcomeCase{0,
+                    {QStringLiteral("Наши сожаления..."), QStringLiteral("Ваш результат не очень..."),
+                     QStringLiteral("Результат: 91"), QStringLiteral("Вы не попали в десятку лучших игроков...")},
+                    "WFBad"},
+        OutcomeCase{12,
+                    {QStringLiteral("Наши сожаления..."), QStringLiteral("Ваш результат не очень..."),
+                     QStringLiteral("Результат: 91 ; Место: 12"),
+                     QStringLiteral("Вы не попали в десятку лучших игроков...")},
+                    "WFBad"}));
+
+TEST(Intro, TitleLettersStandWhereDesigned)
+{
+    // Seven letters start at 290 and stand 26 pixels apart.
+    const QList<int> seven = TForm1::IntroTitleLefts(ToAnsi(QStringLiteral("ВЕКСИЛЫ")));
+    ASSERT_EQ(seven.size(), 7);
+    EXPECT_EQ(seven[0], 290);
+    EXPECT_EQ(seven[6], 290 + 6 * 26);
+    // A wide letter pushes the ones after it and the start to the left.
+    const QList<int> wide = TForm1::IntroTitleLefts(ToAnsi(QStringLiteral("ШАР")));
+    EXPECT_EQ(wide[0], 368 - 26 - 7);
+    EXPECT_EQ(wide[1], wide[0] + 26 + 12);
+    const QList<int> w = TForm1::IntroTitleLefts("AWA");
+    EXPECT_EQ(w[0], 368 - 26 - 5);
+    EXPECT_EQ(w[2], w[0] + 52 + 8);
+}
+
+TEST(Intro, ColoursShiftEveryTenthTickAndPicturesGoRound)
+{
+    GameFixture g;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.state.IntroActive; }, 5000));
+    TForm1 &form = *g.form;
+    form.Timer1.stop();
+    form.PrepareIntro();
+    const QColor first = form.IntroTitleColor(0), last = form.IntroTitleColor(8);
+    for (int i = 0; i < 10; ++i)
+        form.IntroStep();
+    EXPECT_EQ(form.IntroTitleColor(0), first) << "no shift before the tenth tick";
+    form.IntroStep();
+    EXPECT_EQ(form.IntroTitleColor(0), last);
+    EXPECT_EQ(form.IntroTitleColor(1), first);
+    // Eleven ticks clockwise: along the top to the right, down on the right, left at the bottom, up on the left.
+    EXPECT_EQ(form.IntroIconPosition(0), QPoint(155 + 11, 68));
+    EXPECT_EQ(form.IntroIconPosition(1), QPoint(550, 68 + 11));
+    EXPECT_EQ(form.IntroIconPosition(2), QPoint(155, 362 - 11));
+    EXPECT_EQ(form.IntroIconPosition(3), QPoint(550 - 11, 362));
+    // A key ends the intro; the menu follows.
+    QTest::keyClick(&form, Qt::Key_A);
+    EXPECT_FALSE(g.state.IntroActive);
+    EXPECT_TRUE(g.state.MenuActive);
+    EXPECT_EQ(form.HelpContext(), 1);
+}
