@@ -1,0 +1,280 @@
+#include "media/FormAdv.h"
+
+#include "media/Canvas.h"
+#include "media/DialogLook.h"
+#include "media/Fonts.h"
+#include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "media/SoundEffects.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "online/ServerLinks.h"
+#include "shell/GameState.h"
+#include "shell/TextTable.h"
+#include "shell/Theme.h"
+
+#include <QBuffer>
+#include <QFrame>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace vexil {
+
+namespace {
+
+constexpr int ClientW = 400;
+constexpr int ClientH = 370;
+constexpr int TitleW = 290;
+constexpr int TitleH = 48;
+constexpr char CountLabel[] = "SecAdv0000=";
+constexpr char ValueEnd[] = "##";
+constexpr char NoConnect[] = "No Connect";
+constexpr char Caption[] = "Реклама"; // shown in Russian whatever the language
+// An offer picture is a small icon; anything claiming to be bigger than this is not decoded.
+constexpr int MaxPictureSide = 2048;
+const QColor Maroon(128, 0, 0);
+constexpr int CaptionWidth = 280; // an offer button less its glyph and caps
+
+// The value after "<label>=" up to the next "##" (or the end of the page); empty when missing.
+QString EntryValue(const QString &page, const QString &label)
+{
+    const qsizetype at = page.indexOf(label);
+    if (at < 0)
+        return QString();
+    const qsizetype from = at + label.size();
+    const qsizetype end = page.indexOf(QLatin1String(ValueEnd), from);
+    return page.mid(from, end < 0 ? -1 : end - from).trimmed();
+}
+
+QString OfferLabel(int number, char kind)
+{
+    return QStringLiteral("SecAdv%1%2=").arg(number, 3, 10, QLatin1Char('0')).arg(QLatin1Char(kind));
+}
+
+} // namespace
+
+std::optional<int> ReadOfferCount(const QString &page)
+{
+    const qsizetype at = page.indexOf(QLatin1String(CountLabel));
+    if (at < 0)
+        return std::nullopt;
+    const QString digits = page.mid(at + qsizetype(sizeof(CountLabel)) - 1, 3);
+    if (digits.size() != 3)
+        return std::nullopt;
+    int count = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        count = count * 10 + (c.unicode() - '0');
+    }
+    return count;
+}
+
+TOffer ReadOffer(const QString &page, int number)
+{
+    return {EntryValue(page, OfferLabel(number, 'I')), EntryValue(page, OfferLabel(number, 'N')),
+            EntryValue(page, OfferLabel(number, 'L'))};
+}
+
+std::array<int, OffersShown> PickOffers(int count, QRandomGenerator &random)
+{
+    std::array<int, OffersShown> picked{};
+    for (int i = 0; i < OffersShown; ++i) {
+        int k;
+        do {
+            k = 1 + static_cast<int>(random.bounded(count));
+        } while (std::find(picked.begin(), picked.begin() + i, k) != picked.begin() + i);
+        picked[i] = k;
+    }
+    return picked;
+}
+
+TFormAdv::TFormAdv(GameState &state, QWidget *parent)
+    : TQuizDialog(parent, QStringLiteral("FormAdv"), ClientW, ClientH)
+    , Random(QRandomGenerator::global())
+    , state_(state)
+{
+    setWindowTitle(QString::fromUtf8(Caption));
+    FetchPage = [] { return FetchInfoPageText(InfoPageAddress()); };
+    FetchPicture = [](const QString &address) -> std::optional<QByteArray> {
+        const HttpAnswer answer = HttpGet(address);
+        if (!answer.Ok())
+            return std::nullopt;
+        return answer.Body;
+    };
+
+    Image1 = new ImageControl(this, QStringLiteral("Image1"));
+    Image1->setGeometry(5, 5, GlyphSize, GlyphSize);
+    Image0 = new ImageControl(this, QStringLiteral("Image0"));
+    Image0->setGeometry(55, 5, TitleW, TitleH);
+
+    Button2 = AddButton(QStringLiteral("Button2"), QRect(350, 5, 44, 45));
+    Button2->SetColorSB(TColorSB::DViolet);
+    Button2->SetHeightSB(THeightSB::D45);
+    Button2->Layout = TButtonLayout::blGlyphBottom;
+    Button2->Glyph = LoadPngResource(QStringLiteral("Refresh32"));
+    connect(Button2, &QPushButton::clicked, this, &TFormAdv::Button2Click);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(5, 55, 390, 6);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    QPalette p = Panel1->palette();
+    p.setColor(QPalette::Window, Theme::BoxBack);
+    Panel1->setPalette(p);
+
+    for (int i = 0; i < OffersShown; ++i) {
+        TZuMQuizButton *button = AddButton(QStringLiteral("ButtonAdv%1").arg(i + 1), QRect(5, 70 + 65 * i, 390, 60));
+        button->SetColorSB(TColorSB::DYellow);
+        button->SetHeightSB(THeightSB::D60);
+        button->SetFontColor(Maroon);
+        button->SetColorMouse(Qt::white);
+        button->Layout = TButtonLayout::blGlyphLeft;
+        connect(button, &QPushButton::clicked, this, [this, i] { ButtonAdvClick(i); });
+        ButtonAdv[i] = button;
+    }
+
+    Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 335, 390, 30));
+    Button1->setText(QStringLiteral("Ok"));
+    connect(Button1, &QPushButton::clicked, this, &TFormAdv::Button1Click);
+    ShowNoConnect();
+}
+
+void TFormAdv::showEvent(QShowEvent *event)
+{
+    TQuizDialog::showEvent(event);
+    Button1->setFont(CellHeightFont(state_.GameFont, 20, true));
+    DrawTitle();
+    LoadOffers();
+}
+
+void TFormAdv::DrawTitle()
+{
+    {
+        QImage &surface = Image0->Picture();
+        surface.fill(Qt::transparent);
+        Canvas canvas(&surface);
+        PaintFormBackground(canvas, Image0->x(), Image0->y(), TitleH, TitleW);
+        canvas.BrushClear = true;
+        const QString title = Text(TextId::PlayOurOtherGames, state_);
+        canvas.SetFont(FittingFont(state_.GameFont, 26, true, title, TitleW - 6));
+        ShadowText(title, 0, TitleW, 10, canvas, Theme::TitleText, 'c');
+        Image0->update();
+    }
+    QImage &surface = Image1->Picture();
+    surface.fill(Qt::transparent);
+    Canvas canvas(&surface);
+    PaintFormBackground(canvas, Image1->x(), Image1->y(), GlyphSize, GlyphSize);
+    const QImage icon = LoadPngResource(QStringLiteral("AdvR"));
+    if (!icon.isNull())
+        canvas.Draw(0, 0, icon);
+    Image1->update();
+}
+
+void TFormAdv::ShowNoConnect()
+{
+    const QImage plain = LoadPngResource(QStringLiteral("BGAdv"));
+    for (int i = 0; i < OffersShown; ++i) {
+        ButtonAdv[i]->Glyph = plain;
+        ButtonAdv[i]->setText(QString::fromLatin1(NoConnect));
+        ButtonAdv[i]->setFont(CellHeightFont(state_.GameFont, 20, true));
+        ButtonAdv[i]->setToolTip(QString());
+        ButtonAdv[i]->setEnabled(false);
+        ButtonAdv[i]->update();
+        OfferLink[i].clear();
+    }
+}
+
+QImage TFormAdv::OfferGlyph(const QString &pictureAddress) const
+{
+    QImage glyph = LoadPngResource(QStringLiteral("BGAdv"));
+    if (glyph.isNull()) {
+        glyph = QImage(GlyphSize, GlyphSize, QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+    }
+    // Only web addresses are fetched; whatever comes back that is no picture leaves the plain
+    // background, and a picture of the wrong size is fitted into the 48 x 48 square.
+    if (!IsWebAddress(pictureAddress) || !FetchPicture)
+        return glyph;
+    const std::optional<QByteArray> bytes = FetchPicture(pictureAddress);
+    if (!bytes || bytes->isEmpty())
+        return glyph;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+        return glyph;
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return glyph;
+    if (picture.width() > GlyphSize || picture.height() > GlyphSize)
+        picture = picture.scaled(GlyphSize, GlyphSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    glyph = glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&glyph);
+    painter.drawImage(0, 0, picture);
+    return glyph;
+}
+
+bool TFormAdv::LoadOffers()
+{
+    const std::optional<QString> page = FetchPage ? FetchPage() : std::nullopt;
+    const std::optional<int> listed = page ? ReadOfferCount(*page) : std::nullopt;
+    if (!listed || *listed < OffersShown) {
+        ShowNoConnect();
+        return false;
+    }
+    const int count = std::min(*listed, MaxOffers);
+    const std::array<int, OffersShown> picked = PickOffers(count, *Random);
+    for (int i = 0; i < OffersShown; ++i) {
+        const TOffer offer = ReadOffer(*page, picked[i]);
+        TZuMQuizButton *button = ButtonAdv[i];
+        // An offer with entries missing still shows what it has: no name → the host it leads
+        // to; no usable address → shown but not clickable; no picture → the plain background.
+        const bool openable = IsWebAddress(offer.Link);
+        QString caption = offer.Name;
+        if (caption.isEmpty() && openable)
+            caption = QUrl(offer.Link).host();
+        OfferLink[i] = openable ? offer.Link : QString();
+        button->Glyph = OfferGlyph(offer.Picture);
+        button->setText(caption);
+        button->setFont(FittingFont(state_.GameFont, 20, true, caption, CaptionWidth));
+        button->setToolTip(OfferLink[i]);
+        button->setEnabled(openable);
+        button->update();
+    }
+    return true;
+}
+
+void TFormAdv::ButtonAdvClick(int i)
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    OpenServerAddress(OfferLink[i]);
+}
+
+void TFormAdv::Button2Click()
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    LoadOffers();
+}
+
+void TFormAdv::Button1Click()
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    accept();
+}
+
+void ShowOffers(GameState &state, QWidget *parent)
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), state.SoundOn);
+    TFormAdv dialog(state, parent);
+    dialog.exec();
+}
+
+} // namespace vexil

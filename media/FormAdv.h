@@ -1,0 +1,84 @@
+#pragma once
+
+#include "media/QuizDialog.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QRandomGenerator;
+
+namespace vexil {
+
+struct GameState;
+class ImageControl;
+class TZuMQuizButton;
+
+// The offers of the information page: "SecAdv0000=" and three digits give their number N; offer
+// k is told by the entries "SecAdv" + k in three digits + "I=" (picture), "N=" (name) and "L="
+// (address), each value running to the next "##".
+inline constexpr int OffersShown = 4;
+// The list is read as a byte's worth of offers at most; a larger count is taken as this many.
+inline constexpr int MaxOffers = 255;
+
+struct TOffer {
+    QString Picture; // empty when the entry is missing
+    QString Name;
+    QString Link;
+};
+
+// The number of offers, or none when "SecAdv0000=" is missing or not followed by three digits.
+std::optional<int> ReadOfferCount(const QString &page);
+TOffer ReadOffer(const QString &page, int number);
+// OffersShown different numbers from 1 .. count, drawn one by one and drawn again on a repeat.
+std::array<int, OffersShown> PickOffers(int count, QRandomGenerator &random);
+
+// The advertisement dialog: four of the maker's other games, picked at random from the list on
+// the information page, each with its picture and the address it opens.
+class TFormAdv : public TQuizDialog {
+    Q_OBJECT
+public:
+    static constexpr int GlyphSize = 48;
+
+    explicit TFormAdv(GameState &state, QWidget *parent = nullptr);
+
+    // Fills the four offer buttons; false when the list could not be had or offers too few
+    // (every button then says "No Connect" and is disabled).
+    bool LoadOffers();
+
+    // Where the list and the pictures come from. By default the information page of the club
+    // and a plain GET; a test points them at its own server or hands in texts directly.
+    std::function<std::optional<QString>()> FetchPage;
+    std::function<std::optional<QByteArray>(const QString &address)> FetchPicture;
+    QRandomGenerator *Random;
+
+    ImageControl *Image1, *Image0;
+    TZuMQuizButton *Button2;
+    QFrame *Panel1;
+    std::array<TZuMQuizButton *, OffersShown> ButtonAdv{};
+    TZuMQuizButton *Button1;
+    std::array<QString, OffersShown> OfferLink;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void DrawTitle();
+    void ShowNoConnect();
+    QImage OfferGlyph(const QString &pictureAddress) const;
+    void ButtonAdvClick(int i);
+    void Button2Click();
+    void Button1Click();
+
+    GameState &state_;
+};
+
+// The main window's "More Games" icon: the dialog, modally.
+void ShowOffers(GameState &state, QWidget *parent);
+
+} // namespace vexil

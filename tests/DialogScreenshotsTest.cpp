@@ -1,0 +1,238 @@
+// Draws the secondary dialogs off screen with lifelike content. With VEXIL_SCREENSHOT_DIR set the
+// pictures are saved there as PNG (docs/screenshots holds the committed ones):
+//   VEXIL_SCREENSHOT_DIR=docs/screenshots build/tests/vexil_tests --gtest_filter='DialogScreenshots.*'
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "media/FormAbout.h"
+#include "media/FormAdv.h"
+#include "media/FormLink.h"
+#include "media/QuizButton.h"
+#include "media/Resources.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "play/FormCount.h"
+#include "players/FormStat.h"
+#include "players/FormTopTen.h"
+#include "players/PlayersFile.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "tests/TestClubServer.h"
+
+using namespace vexil;
+
+namespace {
+
+// The game's own font, as the program installs it, so the pictures show the real lettering.
+QString GameFontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFontFromData(ReadResource(QStringLiteral("OLDCYRBOLD")));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("OldCyr Bold") : families.first();
+    }();
+    return family;
+}
+
+GameState RussianState()
+{
+    GameState state;
+    state.LangIndex = 1;
+    state.GameFont = GameFontFamily();
+    return state;
+}
+
+// A picture that is more than one flat colour: something was drawn.
+bool HasContent(const QImage &image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+void Keep(QWidget &window, const char *name)
+{
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.size(), window.size()) << name;
+    EXPECT_TRUE(HasContent(shot)) << name;
+    const QByteArray folder = qgetenv("VEXIL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + ".png")))
+            << name;
+    }
+}
+
+// A small emblem for an offer: a gilt disc with a coloured field and a white sign.
+QByteArray OfferEmblem(const QColor &field, int sign)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gold(0, 4, 0, 44);
+    gold.setColorAt(0, QColor(255, 230, 140));
+    gold.setColorAt(1, QColor(170, 120, 20));
+    p.setBrush(gold);
+    p.setPen(QPen(QColor(110, 70, 10), 1.2));
+    p.drawEllipse(QRectF(4, 4, 40, 40));
+    p.setBrush(field);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(9, 9, 30, 30));
+    p.setBrush(Qt::white);
+    QPainterPath path;
+    switch (sign) {
+    case 0: // a star
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 5.0 : 12.0, a = M_PI / 2 + i * M_PI / 5;
+            const QPointF pt(24 + r * std::cos(a), 24 - r * std::sin(a));
+            i ? path.lineTo(pt) : path.moveTo(pt);
+        }
+        path.closeSubpath();
+        break;
+    case 1: // a crown
+        path.moveTo(14, 31); path.lineTo(14, 19); path.lineTo(19, 25); path.lineTo(24, 16);
+        path.lineTo(29, 25); path.lineTo(34, 19); path.lineTo(34, 31); path.closeSubpath();
+        break;
+    case 2: // a tower
+        path.addRect(18, 20, 12, 13);
+        for (int i = 0; i < 3; ++i)
+            path.addRect(17 + i * 5, 15, 4, 5);
+        break;
+    default: // a globe
+        path.addEllipse(QPointF(24, 24), 11, 11);
+        path.addEllipse(QPointF(24, 24), 5, 11);
+        path.setFillRule(Qt::OddEvenFill);
+        break;
+    }
+    p.drawPath(path);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(DialogScreenshots, About)
+{
+    GameState state = RussianState();
+    TFormAbout about(state);
+    about.show();
+    Keep(about, "about");
+}
+
+TEST(DialogScreenshots, Notice)
+{
+    TFormLink notice(QStringLiteral("Вексилы на Google Play временно недоступны!"),
+                     QStringLiteral("Загляните на страницу игры:"), QStringLiteral("https://vexil.example.org/progr/quiz.html"));
+    notice.setAttribute(Qt::WA_DeleteOnClose, false);
+    notice.show();
+    Keep(notice, "notice");
+    TFormLink wide(QStringLiteral("Сервер клуба не отвечает, результат будет отправлен позже, при следующем запуске."),
+                   QString(), QString());
+    wide.setAttribute(Qt::WA_DeleteOnClose, false);
+    wide.show();
+    EXPECT_EQ(wide.width(), 620);
+    Keep(wide, "notice-wide");
+}
+
+TEST(DialogScreenshots, Offers)
+{
+    test::TestClubServer server;
+    ASSERT_TRUE(server.IsListening());
+    const char *names[] = {"Столицы мира", "Гербы городов", "Карта Европы", "Ордена и медали", "Морские сигналы"};
+    const QColor fields[] = {QColor(30, 80, 160), QColor(150, 20, 30), QColor(30, 120, 60), QColor(90, 40, 120),
+                             QColor(20, 100, 130)};
+    std::string page = "SecAdv0000=005##\n";
+    for (int k = 1; k <= 5; ++k) {
+        const std::string path = "/adv" + std::to_string(k) + ".png";
+        test::CannedAnswer picture;
+        picture.Body = OfferEmblem(fields[k - 1], (k - 1) % 4).toStdString();
+        picture.ContentType = "image/png";
+        server.Answer(path, picture);
+        const std::string n = "00" + std::to_string(k);
+        page += "SecAdv" + n + "I=" + server.Address(path).toStdString() + "##SecAdv" + n + "N=" + names[k - 1]
+            + "##SecAdv" + n + "L=https://games.example.org/" + std::to_string(k) + "##\n";
+    }
+    test::CannedAnswer info;
+    info.Body = page;
+    info.ContentType = "text/plain; charset=utf-8";
+    server.Answer("/info.txt", info);
+
+    GameState state = RussianState();
+    TFormAdv offers(state);
+    const QString address = server.Address("/info.txt");
+    offers.FetchPage = [address] { return FetchInfoPageText(address); };
+    QRandomGenerator random(3);
+    offers.Random = &random;
+    offers.show();
+    for (const TZuMQuizButton *button : offers.ButtonAdv)
+        EXPECT_NE(button->text(), QStringLiteral("No Connect"));
+    Keep(offers, "offers");
+
+    TFormAdv offline(state);
+    offline.FetchPage = [] { return std::nullopt; };
+    offline.show();
+    Keep(offline, "offers-no-connect");
+}
+
+TEST(DialogScreenshots, Champions)
+{
+    QTemporaryDir dir;
+    PlayersFile file(dir.path());
+    ASSERT_TRUE(file.WriteNew());
+    const std::pair<const char *, int> finished[] = {{"Анна", 98}, {"Борис", 96}, {"Вера", 93}, {"Глеб", 91},
+                                                     {"Дарья", 88}, {"Егор", 85}, {"Жанна", 79}};
+    for (const auto &[name, score] : finished)
+        file.StoreResult(ComposeSlotRecord(ToAnsi(QString::fromUtf8(name)).leftJustified(20, ' '), score, KonCount,
+                                           EncodePassword("1")),
+                         true, false, nullptr);
+    GameState state = RussianState();
+    state.ExeDir = dir.path() + QLatin1Char('/');
+    TFormTopTen champions(state);
+    champions.show();
+    Keep(champions, "champions");
+}
+
+TEST(DialogScreenshots, Statistics)
+{
+    test::TestClubServer server;
+    // The statistics script answers in Windows-1251, as the club's scripts do.
+    server.Answer("/stats", ToAnsi(QStringLiteral("ok$18342 7215 1290 Мирослава 96410 4873 0 0 0 0 0 0 0 0 0 0 0 z*"))
+                                .toStdString());
+    HttpClient http;
+    GameState state = RussianState();
+    state.LikeGiven = false;
+    QString nick = QStringLiteral("Incognito");
+    TFStat stat(state, http, server.Address("/stats"), nick, QImage());
+    stat.show();
+    EXPECT_EQ(stat.Cell(1, 3), QStringLiteral("Мирослава"));
+    Keep(stat, "statistics");
+}
+
+TEST(DialogScreenshots, GeneralScore)
+{
+    GameState state = RussianState();
+    state.PlayerName = ToAnsi(QStringLiteral("Анна")).leftJustified(20, ' ');
+    state.KonNo = 37;
+    state.StartScore = 30;
+    state.Score = 33;
+    state.ClubState = ClubSignedIn;
+    TFormCount count(state);
+    count.show();
+    Keep(count, "general-score");
+}

@@ -1,0 +1,750 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "media/FormAbout.h"
+#include "media/FormAdv.h"
+#include "media/FormLink.h"
+#include "media/GifAnimator.h"
+#include "media/Help.h"
+#include "media/ImageControl.h"
+#include "media/MakerLinks.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "play/FormCount.h"
+#include "players/FormStat.h"
+#include "players/FormTopTen.h"
+#include "players/PlayersFile.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+
+#include <functional>
+
+using namespace vexil;
+
+namespace {
+
+// Runs `open`, which shows a modal window; once the window is up, `inspect` looks at it and the
+// window is closed. A window that never comes up fails the test instead of hanging it.
+bool WithModal(const std::function<void()> &open, const std::function<void(QWidget *)> &inspect)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || seen)
+            return;
+        seen = true;
+        inspect(modal);
+        modal->close();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    poll.start();
+    giveUp.start(10000);
+    open();
+    return seen;
+}
+
+// Records the addresses the dialogs hand to the system instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlRecorder(const QStringList &schemes) : schemes_(schemes)
+    {
+        for (const QString &scheme : schemes_)
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const QString &scheme : schemes_)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl &url) { Opened.append(url); }
+
+private:
+    QStringList schemes_;
+};
+
+QByteArray PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 48 x 48 offer picture: a filled disc of one colour.
+QImage OfferPicture(const QColor &colour)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(6, 6, 36, 36);
+    return image;
+}
+
+// The offer list of the information page with offers 1 .. count, each entry closed by "##".
+std::string OfferPage(int count, const std::function<std::string(int)> &picture = {})
+{
+    std::string page = "NewsVexil4.1=N#x#y#z#\nSecAdv0000=" + QStringLiteral("%1").arg(count, 3, 10, QLatin1Char('0')).toStdString()
+        + "##\n";
+    for (int k = 1; k <= count; ++k) {
+        const std::string n = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')).toStdString();
+        page += "SecAdv" + n + "I=" + (picture ? picture(k) : std::string()) + "##";
+        page += "SecAdv" + n + "N=Игра " + std::to_string(k) + "##";
+        page += "SecAdv" + n + "L=https://games.example.org/" + std::to_string(k) + "##\n";
+    }
+    return page;
+}
+
+QStringList Captions(const TFormAdv &form)
+{
+    QStringList captions;
+    for (const TZuMQuizButton *button : form.ButtonAdv)
+        captions << button->text();
+    return captions;
+}
+
+} // namespace
+
+// --- The notice window -------------------------------------------------------------------------
+
+TEST(Notice, ALineOfFiftyOneCharactersWidensTheWindowTo620)
+{
+    QSize size;
+    int buttonWidth = 0;
+    ASSERT_TRUE(WithModal([] { ShowNotice(nullptr, QString(51, QLatin1Char('x'))); },
+                          [&](QWidget *window) {
+                              size = window->size();
+                              buttonWidth = window->findChild<QPushButton *>(QStringLiteral("Button1"))->width();
+                          }));
+    EXPECT_EQ(size, QSize(620, 90));
+    EXPECT_EQ(buttonWidth, 610);
+}
+
+TEST(Notice, WidthAndVisibleLinesFollowTheTexts)
+{
+    struct Case {
+        const char *Name;
+        int Line1, Line2, Link; // lengths; 0 = empty
+        int Width;
+        bool Shown1, Shown2, Shown3;
+    };
+    const Case cases[] = {
+        {"only line 1 of 50", 50, 0, 0, 400, true, false, false},
+        {"only line 1 of 51", 51, 0, 0, 620, true, false, false},
+        {"a long second line", 10, 51, 0, 620, true, true, false},
+        {"a long link", 10, 0, 51, 620, true, false, true},
+        {"all three short", 5, 6, 7, 400, true, true, true},
+        {"nothing at all", 0, 0, 0, 400, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormLink notice(QString(c.Line1, QLatin1Char('a')), QString(c.Line2, QLatin1Char('b')),
+                         QString(c.Link, QLatin1Char('c')));
+        notice.setAttribute(Qt::WA_DeleteOnClose, false);
+        notice.show();
+        EXPECT_EQ(notice.width(), c.Width);
+        EXPECT_EQ(notice.Button1->width(), c.Width - 10);
+        EXPECT_EQ(notice.Label1->isVisible(), c.Shown1);
+        EXPECT_EQ(notice.Label2->isVisible(), c.Shown2);
+        EXPECT_EQ(notice.Label3->isVisible(), c.Shown3);
+        notice.hide();
+    }
+}
+
+TEST(Notice, ALinkOpensOnlyWhenItIsAWebOrMailAddress)
+{
+    UrlRecorder recorder({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                          QStringLiteral("file")});
+    for (const char *link : {"https://vexil.example.org/news", "file:///etc/passwd", "mailto:club@example.org"}) {
+        TFormLink notice(QStringLiteral("News"), QString(), QString::fromLatin1(link));
+        notice.setAttribute(Qt::WA_DeleteOnClose, false);
+        notice.show();
+        QTest::mouseClick(notice.Label3, Qt::LeftButton);
+        notice.hide();
+    }
+    ASSERT_EQ(recorder.Opened.size(), 2);
+    EXPECT_EQ(recorder.Opened[0], QUrl(QStringLiteral("https://vexil.example.org/news")));
+    EXPECT_EQ(recorder.Opened[1], QUrl(QStringLiteral("mailto:club@example.org")));
+}
+
+// --- The about dialog --------------------------------------------------------------------------
+
+TEST(About, RepeatedShowingsPickBothWebAddressesAtRandom)
+{
+    GameState state;
+    state.LangIndex = 1;
+    TFormAbout about(state);
+    QRandomGenerator random(9);
+    about.Random = &random;
+    QSet<QString> seen;
+    for (int i = 0; i < 40; ++i) {
+        about.show();
+        seen.insert(about.LabelSite->text());
+        about.hide();
+    }
+    EXPECT_EQ(seen, QSet<QString>({MakerSiteAddresses()[0], MakerSiteAddresses()[1]}));
+    EXPECT_TRUE(MakerSiteAddresses()[0].endsWith(QLatin1String("/progr/quiz.html")));
+    EXPECT_TRUE(MakerSiteAddresses()[1].endsWith(QLatin1String("/progr/quiz.php")));
+    EXPECT_TRUE(about.RxGIFAn1->movie() && about.RxGIFAn2->movie());
+}
+
+TEST(About, NamesTheSourcesOfTheArtworkSoundsAndFont)
+{
+    GameState state;
+    for (int lang : {0, 1}) {
+        state.LangIndex = lang;
+        TFormAbout about(state);
+        about.show();
+        const QString credits = about.Label11->text();
+        for (const char *source : {"flag-icons", "Natural Earth", "Material", "FluidR3 GM", "Old Standard TT"})
+            EXPECT_TRUE(credits.contains(QLatin1String(source))) << source << " in language " << lang;
+        EXPECT_EQ(about.Label2->text(), QStringLiteral("V 4.2"));
+        EXPECT_EQ(about.LabelMail->text(), QString::fromLatin1(MakerMail));
+        EXPECT_EQ(about.size(), QSize(440, 525));
+        about.hide();
+    }
+}
+
+TEST(About, TheMailLinkOpensAMailtoAddress)
+{
+    UrlRecorder recorder({QStringLiteral("mailto")});
+    GameState state;
+    TFormAbout about(state);
+    about.show();
+    QTest::mouseClick(about.LabelMail, Qt::LeftButton);
+    ASSERT_EQ(recorder.Opened.size(), 1);
+    EXPECT_EQ(recorder.Opened[0], QUrl(QStringLiteral("mailto:") + QString::fromLatin1(MakerMail)));
+}
+
+// --- The advertisement dialog ------------------------------------------------------------------
+
+struct OfferServer {
+    test::TestClubServer server;
+    GameState state;
+
+    void Page(const std::string &page)
+    {
+        test::CannedAnswer answer;
+        answer.Body = page;
+        answer.ContentType = "text/plain; charset=utf-8";
+        server.Answer("/info.txt", answer);
+    }
+    void Picture(const std::string &path, const QByteArray &bytes)
+    {
+        test::CannedAnswer answer;
+        answer.Body = bytes.toStdString();
+        answer.ContentType = "image/png";
+        server.Answer(path, answer);
+    }
+    void PointAtServer(TFormAdv &form)
+    {
+        const QString address = server.Address("/info.txt");
+        form.FetchPage = [address] { return FetchInfoPageText(address); };
+    }
+};
+
+TEST(Offers, ExactlyFourOffersAreAllShownInSomeOrder)
+{
+    OfferServer s;
+    ASSERT_TRUE(s.server.IsListening());
+    s.Page(OfferPage(4));
+    TFormAdv form(s.state);
+    s.PointAtServer(form);
+    form.show();
+    QStringList captions = Captions(form);
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Игра 1"), QStringLiteral("Игра 2"), QStringLiteral("Игра 3"),
+                                     QStringLiteral("Игра 4")}));
+    for (int i = 0; i < OffersShown; ++i) {
+        EXPECT_TRUE(form.ButtonAdv[i]->isEnabled());
+        // Each button opens the address of the offer whose name it shows.
+        const QString number = form.ButtonAdv[i]->text().section(QLatin1Char(' '), 1);
+        EXPECT_EQ(form.OfferLink[i], QStringLiteral("https://games.example.org/") + number);
+    }
+}
+
+TEST(Offers, TooFewOffersOrNoListShowNoConnectOnEveryButton)
+{
+    struct Case {
+        const char *Name;
+        std::string Page; // empty: the page is not there (404)
+    };
+    const Case cases[] = {
+        {"three offers", OfferPage(3)},
+        {"no offers", OfferPage(0)},
+        {"no count entry", "SecAdv001N=Игра##"},
+        {"count not three digits", "SecAdv0000=4x##SecAdv001N=a##"},
+        {"count cut short", "SecAdv0000=04"},
+        {"no page", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        OfferServer s;
+        if (!c.Page.empty())
+            s.Page(c.Page);
+        TFormAdv form(s.state);
+        s.PointAtServer(form);
+        EXPECT_FALSE(form.LoadOffers());
+        EXPECT_EQ(Captions(form), QStringList(OffersShown, QStringLiteral("No Connect")));
+        for (const TZuMQuizButton *button : form.ButtonAdv)
+            EXPECT_FALSE(button->isEnabled());
+    }
+}
+
+TEST(Offers, PicturesAreFetchedOverThePlainBackgroundAndGarbageLeavesIt)
+{
+    OfferServer s;
+    s.Picture("/red.png", PngBytes(OfferPicture(Qt::red)));
+    s.Picture("/garbage.png", QByteArray("this is no picture at all"));
+    const std::string red = s.server.Address("/red.png").toStdString();
+    const std::string garbage = s.server.Address("/garbage.png").toStdString();
+    // Offers 1 and 2 draw red, 3 garbage, 4 a missing file.
+    s.Page(OfferPage(4, [&](int k) {
+        return k <= 2 ? red : k == 3 ? garbage : s.server.Address("/missing.png").toStdString();
+    }));
+    TFormAdv form(s.state);
+    s.PointAtServer(form);
+    ASSERT_TRUE(form.LoadOffers());
+    const QImage plain = LoadPngResource(QStringLiteral("BGAdv")).convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < OffersShown; ++i) {
+        const int k = form.ButtonAdv[i]->text().section(QLatin1Char(' '), 1).toInt();
+        const QImage glyph = form.ButtonAdv[i]->Glyph.convertToFormat(QImage::Format_ARGB32);
+        SCOPED_TRACE(k);
+        ASSERT_EQ(glyph.size(), QSize(48, 48));
+        if (k <= 2)
+            EXPECT_EQ(QColor(glyph.pixel(24, 24)), QColor(Qt::red));
+        else
+            EXPECT_EQ(glyph, plain);
+    }
+}
+
+TEST(Offers, DamagedEntriesShowWhatTheyHave)
+{
+    // Four offers, each missing something; drawn in any order, each keeps its own look.
+    const QString page = QStringLiteral(
+        "SecAdv0000=004##"
+        "SecAdv001N=No address##SecAdv001I=https://pictures.example.org/1.png##"
+        "SecAdv002L=https://games.example.org/nameless##"
+        "SecAdv003N=Unsafe##SecAdv003L=file:///etc/passwd##"
+        "SecAdv004N=Whole##SecAdv004L=http://games.example.org/4");
+    GameState state;
+    TFormAdv form(state);
+    form.FetchPage = [page] { return std::optional<QString>(page); };
+    QStringList fetched;
+    form.FetchPicture = [&](const QString &address) -> std::optional<QByteArray> {
+        fetched << address;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(form.LoadOffers());
+    QMap<QString, std::pair<bool, QString>> shown; // caption -> enabled, link
+    for (int i = 0; i < OffersShown; ++i)
+        shown.insert(form.ButtonAdv[i]->text(), {form.ButtonAdv[i]->isEnabled(), form.OfferLink[i]});
+    const QMap<QString, std::pair<bool, QString>> expected{
+        {QStringLiteral("No address"), {false, QString()}},
+        {QStringLiteral("games.example.org"), {true, QStringLiteral("https://games.example.org/nameless")}},
+        {QStringLiteral("Unsafe"), {false, QString()}},
+        {QStringLiteral("Whole"), {true, QStringLiteral("http://games.example.org/4")}},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(fetched, QStringList{QStringLiteral("https://pictures.example.org/1.png")});
+}
+
+TEST(Offers, ACountAboveTheLimitDrawsOnlyFromTheFirst255)
+{
+    EXPECT_EQ(ReadOfferCount(QStringLiteral("xSecAdv0000=999##")), 999);
+    QRandomGenerator random(1);
+    for (int round = 0; round < 200; ++round) {
+        const std::array<int, OffersShown> picked = PickOffers(MaxOffers, random);
+        for (int i = 0; i < OffersShown; ++i) {
+            EXPECT_GE(picked[i], 1);
+            EXPECT_LE(picked[i], MaxOffers);
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(picked[i], picked[j]);
+        }
+    }
+    GameState state;
+    TFormAdv form(state);
+    form.FetchPage = [] { return std::optional<QString>(QStringLiteral("SecAdv0000=999##SecAdv255N=Last##")); };
+    form.FetchPicture = [](const QString &) { return std::nullopt; };
+    form.Random = &random;
+    EXPECT_TRUE(form.LoadOffers());
+}
+
+TEST(Offers, ExactlyFourOffersLeaveOnlyTheOrderToChance)
+{
+    QRandomGenerator random(5);
+    QSet<QString> orders;
+    for (int round = 0; round < 50; ++round) {
+        std::array<int, OffersShown> picked = PickOffers(4, random);
+        QString order;
+        for (int k : picked)
+            order += QString::number(k);
+        std::sort(picked.begin(), picked.end());
+        EXPECT_EQ(picked, (std::array<int, OffersShown>{1, 2, 3, 4}));
+        orders.insert(order);
+    }
+    EXPECT_GT(orders.size(), 1);
+}
+
+// --- The champions table -----------------------------------------------------------------------
+
+TEST(Champions, AreDrawnFromThePlayersFileInPlaceOrder)
+{
+    QTemporaryDir dir;
+    PlayersFile file(dir.path());
+    ASSERT_TRUE(file.WriteNew());
+    const std::pair<const char *, int> finished[] = {{"Анна", 95}, {"Boris", 99}, {"Vera", 40}, {"Gleb", 97}};
+    for (const auto &[name, score] : finished) {
+        const QByteArray record = ComposeSlotRecord(ToAnsi(QString::fromUtf8(name)).leftJustified(20, ' '), score,
+                                                    KonCount, EncodePassword("1"));
+        ASSERT_EQ(file.StoreResult(record, true, false, nullptr), PlayersFile::WriteResult::Written);
+    }
+    GameState state;
+    state.ExeDir = dir.path() + QLatin1Char('/');
+    TFormTopTen form(state);
+    form.show();
+    const QList<TFormTopTen::Row> rows = form.Rows();
+    ASSERT_EQ(rows.size(), 10);
+    const QStringList names{QStringLiteral("Boris"), QStringLiteral("Gleb"), QStringLiteral("Анна"),
+                            QStringLiteral("Vera")};
+    const QStringList scores{QStringLiteral("99"), QStringLiteral("97"), QStringLiteral("95"), QStringLiteral("40")};
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(rows[p].Place, QString::number(p + 1) + QLatin1Char('.'));
+        EXPECT_EQ(rows[p].Name, names[p]);
+        EXPECT_EQ(rows[p].Score, scores[p]);
+    }
+    EXPECT_EQ(rows[9].Place, QStringLiteral("10."));
+    EXPECT_EQ(form.size(), QSize(520, 460));
+    EXPECT_TRUE(form.RxGIFAn1->movie());
+}
+
+TEST(Champions, AMissingPlayersFileStillShowsTenNumberedRows)
+{
+    QTemporaryDir dir;
+    GameState state;
+    state.ExeDir = dir.path() + QLatin1Char('/');
+    TFormTopTen form(state);
+    form.DrawChampions();
+    const QList<TFormTopTen::Row> rows = form.Rows();
+    ASSERT_EQ(rows.size(), 10);
+    for (int p = 0; p < 10; ++p) {
+        EXPECT_EQ(rows[p].Place, QString::number(p + 1) + QLatin1Char('.'));
+        EXPECT_TRUE(rows[p].Name.isEmpty());
+    }
+}
+
+// --- The score dialog --------------------------------------------------------------------------
+
+TEST(GeneralScore, ShowsRoundStartAndTheCurrentScoreTwice)
+{
+    GameState state;
+    state.LangIndex = 1;
+    state.PlayerName = ToAnsi(QStringLiteral("Анна")).leftJustified(20, ' ');
+    state.KonNo = 37;
+    state.StartScore = 30;
+    state.Score = 33;
+    state.ClubState = ClubRatedGame;
+    TFormCount form(state);
+    form.show();
+    QStringList values;
+    for (QLabel *label : form.LabelB)
+        values << label->text();
+    EXPECT_EQ(values, QStringList({"37", "30", "33", "33"}));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Игрок:  Анна"));
+    EXPECT_EQ(form.LabelA[0]->text(), QStringLiteral("Общий номер кона:"));
+    EXPECT_EQ(form.ImAc->toolTip(), QStringLiteral("Идет игра на рейтинг!"));
+    EXPECT_EQ(form.size(), QSize(370, 220));
+}
+
+// --- The statistics window ---------------------------------------------------------------------
+
+struct StatServer {
+    test::TestClubServer server;
+    HttpClient http;
+    GameState state;
+    QString nick = QStringLiteral("Bob1");
+    int saves = 0;
+
+    StatServer() { state.LangIndex = 0; }
+    void Answer(const std::string &body) { server.Answer("/stats", body); }
+    std::unique_ptr<TFStat> Window()
+    {
+        auto window = std::make_unique<TFStat>(state, http, server.Address("/stats"), nick, QImage());
+        window->SaveSettings = [this] { ++saves; };
+        return window;
+    }
+};
+
+QStringList ValueColumn(const TFStat &window)
+{
+    QStringList values;
+    for (int row = 0; row < TFStat::GridRows; ++row)
+        values << window.Cell(1, row);
+    return values;
+}
+
+TEST(Statistics, AnswersFillTheGridOrSayNoConnect)
+{
+    struct Case {
+        const char *Name;
+        std::string Answer; // empty: the script is not there
+        QStringList Values;
+    };
+    const std::string zeros = " 0 0 0 0 0 0 0 0 0 0 0";
+    const Case cases[] = {
+        {"a full answer", "ok$10 2 3 Bob 4 5" + zeros + " z*", {"10", "2", "3", "Bob", "4", "5"}},
+        {"two spaces after the first number", "ok$10  2 3 Bob 4 5" + zeros + " z*", {"No Connect", "", "", "", "", ""}},
+        {"no dollar", "ok", {"0", "0", "0", "", "0", "0"}},
+        {"a word where a number belongs", "$10 2 x Bob 4 5" + zeros + " z*", {"No Connect", "", "", "", "", ""}},
+        {"no script", "", {"No Connect", "", "", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StatServer s;
+        if (!c.Answer.empty())
+            s.Answer(c.Answer);
+        auto window = s.Window();
+        window->show();
+        EXPECT_EQ(ValueColumn(*window), c.Values);
+        EXPECT_EQ(window->Cell(0, 3), QStringLiteral("Last Like:"));
+    }
+}
+
+TEST(Statistics, TheLikeButtonFollowsLikeGiven)
+{
+    for (bool given : {false, true}) {
+        StatServer s;
+        s.Answer("$1 1 1 A 1 1 0 0 0 0 0 0 0 0 0 0 0 z*");
+        s.state.LikeGiven = given;
+        auto window = s.Window();
+        window->show();
+        EXPECT_EQ(window->Button2->isEnabled(), !given);
+    }
+}
+
+TEST(Statistics, ALikeSendsTheNickAndDisablesTheButton)
+{
+    StatServer s;
+    s.state.LikeGiven = false;
+    s.Answer("$10 2 3 Bob 4 5 0 0 0 0 0 0 0 0 0 0 0 z*");
+    auto window = s.Window();
+    window->show();
+    s.server.ClearRequests();
+    s.Answer("$ ok");
+    QTest::mouseClick(window->Button2, Qt::LeftButton);
+    const auto requests = s.server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Body, "gid=48&stat3=1&stat4=Bob1");
+    EXPECT_FALSE(window->Button2->isEnabled());
+    EXPECT_EQ(window->Cell(1, 2), QStringLiteral("4"));
+    EXPECT_EQ(window->Cell(1, 3), QStringLiteral("Bob1"));
+    EXPECT_TRUE(s.state.LikeGiven);
+    EXPECT_EQ(s.saves, 1);
+}
+
+TEST(Statistics, AFailedLikeChangesNothing)
+{
+    for (const std::string answer : {"$ no", ""}) {
+        StatServer s;
+        s.state.LikeGiven = false;
+        s.Answer("$10 2 3 Bob 4 5 0 0 0 0 0 0 0 0 0 0 0 z*");
+        auto window = s.Window();
+        window->show();
+        if (answer.empty())
+            s.server.Answer("/stats", test::CannedAnswer{"gone", "text/plain", 500});
+        else
+            s.Answer(answer);
+        EXPECT_FALSE(window->Button2Click());
+        EXPECT_TRUE(window->Button2->isEnabled());
+        EXPECT_EQ(ValueColumn(*window), QStringList({"10", "2", "3", "Bob", "4", "5"}));
+        EXPECT_FALSE(s.state.LikeGiven);
+        EXPECT_EQ(s.saves, 0);
+    }
+}
+
+TEST(Statistics, AnIncognitoPlayerIsAskedForANickUntilItIsUsable)
+{
+    struct Case {
+        const char *Name;
+        QStringList Answers; // what the player types, box after box; the last one repeats
+        QString Sent;
+        int Asked;
+    };
+    const Case cases[] = {
+        {"a usable nick at once", {"Ann"}, "Ann", 1},
+        {"too short, then a space, then good", {"x", "a b", "Вася"}, "Вася", 3},
+        {"cancelled", {"Incognito"}, "Incognito", 1},
+        {"cancelled with an empty answer", {""}, "Incognito", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StatServer s;
+        s.nick = QStringLiteral("Incognito");
+        s.state.LikeGiven = false;
+        s.Answer("$ ok");
+        auto window = s.Window();
+        int asked = 0;
+        window->AskNick = [&](const QString &caption, const QString &current) {
+            EXPECT_EQ(caption, QStringLiteral("Nick"));
+            EXPECT_EQ(current, QStringLiteral("Incognito"));
+            return c.Answers[std::min<int>(asked++, c.Answers.size() - 1)];
+        };
+        s.server.ClearRequests();
+        EXPECT_TRUE(window->Button2Click());
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(s.nick, c.Sent);
+        ASSERT_EQ(s.server.Requests().size(), 1u);
+        // The plain body carries the nick as it is, in Windows-1251.
+        EXPECT_EQ(QByteArray::fromStdString(s.server.Requests()[0].Body), "gid=48&stat3=1&stat4=" + ToAnsi(c.Sent));
+    }
+}
+
+TEST(Statistics, NicksFollowThePassportRule)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"", false},          {"A", false},           {"Bob", true},         {"Вася", true},
+        {"a b", false},       {"abcdefghijkl", true}, {"abcdefghijklm", false}, {"a!(),-.?@_", true},
+        {"a#b", false},       {"Ёжик", true},
+    };
+    for (const auto &[nick, usable] : cases)
+        EXPECT_EQ(StatNickUsable(QString::fromUtf8(nick)), usable) << nick;
+}
+
+TEST(Statistics, CellsFadeFromTheRowColourToWhiteRoundingHalvesToEven)
+{
+    EXPECT_EQ(StatRowColour(0), QColor(255, 204, 204));
+    EXPECT_EQ(StatRowColour(1), QColor(255, 204, 204));
+    EXPECT_EQ(StatRowColour(2), QColor(204, 255, 204));
+    EXPECT_EQ(StatRowColour(3), QColor(204, 255, 204));
+    EXPECT_EQ(StatRowColour(4), QColor(204, 204, 255));
+    EXPECT_EQ(StatRowColour(5), QColor(204, 204, 255));
+    const QColor pink(255, 204, 204);
+    struct Case {
+        int I, Height, Green;
+    };
+    // 204 + 51 * i / (height - 1): 229.5 rounds to 230, 212.5 to 212.
+    const Case cases[] = {{0, 25, 204}, {24, 25, 255}, {12, 25, 230}, {1, 7, 212}, {3, 7, 230}};
+    for (const Case &c : cases) {
+        const QColor colour = StatGradientColour(pink, c.I, c.Height);
+        EXPECT_EQ(colour, QColor(255, c.Green, c.Green)) << c.I << " of " << c.Height;
+    }
+}
+
+TEST(Statistics, CheckpointCountersCountFivePuzzlesAndAFinishedGame)
+{
+    EXPECT_EQ(GameStatCounters(45), (std::array<qint32, 12>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(GameStatCounters(KonCount), (std::array<qint32, 12>{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
+{
+    struct Case {
+        const char *Name;
+        bool Counted;
+        const char *Code;
+        std::string Answer;
+        const char *Body; // nullptr: nothing sent
+        bool CountedAfter;
+    };
+    const Case cases[] = {
+        {"first start, taken", false, "001", "$ ok", "gid=48&stat1=1&stat2=1", true},
+        {"first start, refused", false, "001", "$ no", "gid=48&stat1=1&stat2=1", false},
+        {"later start", true, "001", "$ no", "gid=48&stat1=1&stat2=0", true},
+        {"the qvx distribution", false, "qvx", "$ ok", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StatServer s;
+        s.Answer(c.Answer);
+        s.state.StartCounted = c.Counted;
+        s.state.DistributionCode = QString::fromLatin1(c.Code);
+        PostStartReport(s.state, s.http, s.server.Address("/stats"), [&] { ++s.saves; });
+        const auto requests = s.server.Requests();
+        if (c.Body) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].Body, c.Body);
+            EXPECT_EQ(s.saves, 1);
+        } else {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_EQ(s.saves, 0);
+        }
+        EXPECT_EQ(s.state.StartCounted, c.CountedAfter);
+    }
+}
+
+// --- Help --------------------------------------------------------------------------------------
+
+TEST(Help, ContextFiveOpensThePlayingPageAndEveryOtherTheContents)
+{
+    const QString dir = QStringLiteral("/games/vexil/");
+    EXPECT_EQ(HelpPagePath(HelpContextMenu, dir), QStringLiteral("/games/vexil/help/index.html"));
+    EXPECT_EQ(HelpPagePath(HelpContextGame, dir), QStringLiteral("/games/vexil/help/game.html"));
+    EXPECT_EQ(HelpPagePath(45, dir), QStringLiteral("/games/vexil/help/index.html"));
+}
+
+TEST(Help, OpensTheShippedPageAsAFileAddressAndNothingWhenItIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
+    QFile page(dir.filePath(QStringLiteral("help/game.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    UrlRecorder recorder({QStringLiteral("file")});
+    EXPECT_TRUE(OpenHelp(HelpContextGame, dir.path()));
+    EXPECT_FALSE(OpenHelp(HelpContextMenu, dir.path())); // no index.html there
+    ASSERT_EQ(recorder.Opened.size(), 1);
+    EXPECT_EQ(recorder.Opened[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/game.html"))));
+}
+
+TEST(Help, PagesAreSelfContained)
+{
+    const QDir help(QStringLiteral(VEXIL_TEST_DATA "/../../docs/help"));
+    for (const char *name : {"index.html", "game.html", "en.html"}) {
+        QFile file(help.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(QLatin1String("<meta charset=\"utf-8\">"))) << name;
+        for (const char *external : {"src=\"http", "<link", "url(http", "@import", "<script"})
+            EXPECT_FALSE(text.contains(QLatin1String(external))) << name << " has " << external;
+        // Every page the pages link to is there.
+        static const QRegularExpression link(QStringLiteral("href=\"([a-z]+\\.html)"));
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            EXPECT_TRUE(QFile::exists(help.filePath(target))) << name << " links to " << target.toStdString();
+        }
+    }
+}
+
+#include "DialogsTest.moc"
