@@ -5,6 +5,7 @@
 #include "media/Resources.h"
 #include "shell/Rounding.h"
 
+#include <QHash>
 #include <QPainter>
 #include <zimg.h>
 
@@ -320,15 +321,42 @@ void ShadowText(const QString &text, int x1, int x2, int y, Canvas &canvas, cons
     }
 }
 
+namespace {
+
+// The game draws the same resources at the same sizes over and over (the answer strip's tiles
+// on every letter, the frames on every puzzle, the menu icons on every return to the menu).
+// Decoding and resampling are pure, so the result for a name and a size is kept; what is drawn
+// is exactly what a fresh decode and ResizePng would give.
+constexpr int ResizedCacheLimit = 400;
+
+QImage ResizedResource(const QString &name, int width, int height)
+{
+    static QHash<QString, QImage> cache;
+    const QString key = name.toLower() + QLatin1Char('|') + QString::number(width) + QLatin1Char('x')
+                      + QString::number(height);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QImage picture = LoadPngResource(name);
+    if (picture.isNull())
+        return picture; // reported by the loader; not kept, so a later look tries again
+    ResizePng(picture, width, height);
+    if (cache.size() >= ResizedCacheLimit)
+        cache.clear();
+    cache.insert(key, picture);
+    return picture;
+}
+
+} // namespace
+
 void DrawPngResource(const QString &name, ImageControl &image, bool fill, const QRect &rect,
                      const QImage &background)
 {
-    QImage picture = LoadPngResource(name);
-    if (picture.isNull())
-        return;
     try {
         if (fill) {
-            ResizePng(picture, image.width(), image.height());
+            const QImage picture = ResizedResource(name, image.width(), image.height());
+            if (picture.isNull())
+                return;
             const QPoint at = image.WindowOffset();
             QImage surface(image.size(), QImage::Format_ARGB32_Premultiplied);
             surface.fill(Qt::transparent);
@@ -339,7 +367,9 @@ void DrawPngResource(const QString &name, ImageControl &image, bool fill, const 
             painter.end();
             image.SetPicture(surface);
         } else {
-            ResizePng(picture, rect.width(), rect.height());
+            const QImage picture = ResizedResource(name, rect.width(), rect.height());
+            if (picture.isNull())
+                return;
             QPainter painter(&image.Picture());
             painter.drawImage(rect.topLeft(), picture);
             painter.end();

@@ -74,6 +74,34 @@ QImage Piece(const QString &name, TColorSB scheme, int light)
     return piece;
 }
 
+// The bar of caps and body for one size, scheme, lightening and set. Every button of a screen
+// shares a handful of these, so each is composed once and reused; it is the same picture a
+// fresh composition would give.
+QImage ComposeFace(QSize size, const QuizButtonGeometry &geo, TColorSB scheme, int light, bool lit)
+{
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5").arg(size.width()).arg(size.height()).arg(int(scheme)).arg(light).arg(lit);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QImage face(size, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    {
+        QPainter fp(&face);
+        fp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QString prefix = QString::fromLatin1(SetForHeight(size.height()).prefix);
+        const QString suffix = lit ? QStringLiteral("L") : QString();
+        // The body goes last and covers the first column of the right cap.
+        fp.drawImage(geo.LeftCap, Piece(prefix + QStringLiteral("_Left") + suffix, scheme, light));
+        fp.drawImage(geo.RightCap, Piece(prefix + QStringLiteral("_Right") + suffix, scheme, light));
+        fp.drawImage(geo.Body, Piece(prefix + QStringLiteral("_Telo") + suffix, scheme, light));
+    }
+    if (cache.size() > 512)
+        cache.clear();
+    cache.insert(key, face);
+    return face;
+}
+
 } // namespace
 
 QRgb RecolorPixel(QRgb pixel, TColorSB scheme, int lightPercent)
@@ -216,28 +244,15 @@ void TZuMQuizButton::PaintFace(QPainter &painter, QRect rect, unsigned state) co
 
     const QuizButtonGeometry geo = ComputeQuizButtonGeometry(W, H, Glyph.size(), Layout);
 
-    QImage face(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    face.fill(Qt::transparent);
-    {
+    const bool lit = lightRect_ && ((IsFocused() && focusNow) || mouseInPos_);
+    QImage face = ComposeFace(rect.size(), geo, colorSB_, kLightSB_, lit);
+    if (geo.GlyphDrawn) {
+        face = face.copy(); // the glyph goes on this button's copy only
+        QImage glyph = Glyph;
+        if (!glyph.hasAlphaChannel()) // the bottom-left colour is the see-through one
+            glyph.setAlphaChannel(glyph.createMaskFromColor(glyph.pixel(0, glyph.height() - 1), Qt::MaskOutColor));
         QPainter fp(&face);
-        fp.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const bool lit = lightRect_ && ((IsFocused() && focusNow) || mouseInPos_);
-        const QString prefix = QString::fromLatin1(SetForHeight(H).prefix);
-        const QString suffix = lit ? QStringLiteral("L") : QString();
-        const QImage left = Piece(prefix + QStringLiteral("_Left") + suffix, colorSB_, kLightSB_);
-        const QImage right = Piece(prefix + QStringLiteral("_Right") + suffix, colorSB_, kLightSB_);
-        const QImage body = Piece(prefix + QStringLiteral("_Telo") + suffix, colorSB_, kLightSB_);
-        // The body goes last and covers the first column of the right cap.
-        fp.drawImage(geo.LeftCap, left);
-        fp.drawImage(geo.RightCap, right);
-        fp.drawImage(geo.Body, body);
-
-        if (geo.GlyphDrawn) {
-            QImage glyph = Glyph;
-            if (!glyph.hasAlphaChannel()) // the bottom-left colour is the see-through one
-                glyph.setAlphaChannel(glyph.createMaskFromColor(glyph.pixel(0, glyph.height() - 1), Qt::MaskOutColor));
-            fp.drawImage(geo.GlyphPos, glyph);
-        }
+        fp.drawImage(geo.GlyphPos, glyph);
     }
     painter.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), face);
 

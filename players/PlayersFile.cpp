@@ -28,9 +28,10 @@ QByteArray RightAligned(int value, int width)
     return QByteArray::number(value).rightJustified(width, ' ', true);
 }
 
+// A place nobody has reached yet: no name, no score (which counts as 0).
 QByteArray EmptyChampionRow()
 {
-    return QByteArray(RowWidth, '#');
+    return QByteArray(RowWidth, ' ');
 }
 
 } // namespace

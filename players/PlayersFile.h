@@ -78,7 +78,7 @@ struct StoreOutcome {
 };
 StoreOutcome StoreResult(PlayersLines &lines, const QByteArray &record, bool completed);
 
-// A fresh file: five empty slots, ten empty champion rows, the tag and a matching seal.
+// A fresh file: five empty slots, ten blank champion rows, the tag and a matching seal.
 PlayersLines NewPlayersLines(const QByteArray &distributionCode = "001");
 QByteArray JoinPlayersLines(const PlayersLines &lines);
 
