@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "online/ServerConfig.h"
 #include "shell/Scaling.h"
 
 namespace vexil {
@@ -47,7 +48,7 @@ struct GameState : WindowGeometry {
     bool GameCompleted = false;
     QByteArray PlayerPasswordCode;  // the code the next stored record carries
     bool PlayersFileReadOnly = false;
-    QString LastPlayerName;         // last text of the password dialog's name box
+    QString LastPlayerName = QStringLiteral("Инкогнито"); // last text of the password dialog's name box
     qint32 WorldTopScore = 0;
     int WorldTopPlace = 0;
 
@@ -58,7 +59,7 @@ struct GameState : WindowGeometry {
     bool ShuttingDown = false;
 
     QString ExeDir; // always ends in a separator
-    QString GameFont = QStringLiteral("OldCyr Bold");
+    QString GameFont = QStringLiteral("Old Standard TT");
     QString ListFont = QStringLiteral("FixedSys");
 
     qint32 ResultScore = 0;
@@ -81,6 +82,16 @@ struct GameState : WindowGeometry {
     int WindowSizeMode = 1;
     bool StartCounted = true;
     bool LikeGiven = true;
+    // The club values of the settings file. The plain paths are derived only by the load, so a
+    // missing or short settings file leaves them empty for the run.
+    QByteArray ServerPathCode = BuiltInServerPathCode;
+    QString ServerPath;
+    QByteArray StatPathCode = BuiltInStatPathCode;
+    QString StatPath;
+    QByteArray PassportNick = "Incognito";
+    QByteArray PassportCountry = "1-001";
+    QByteArray PassportCity = "Moscow";
+    char PassportSex = 'M';
 
     // The entry of an English/Russian pair for the current language.
     QString Pick(const char *const pair[2]) const { return QString::fromUtf8(pair[LangIndex == 0 ? 0 : 1]); }

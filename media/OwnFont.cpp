@@ -1,0 +1,81 @@
+#include "media/OwnFont.h"
+
+#include "media/Resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QSaveFile>
+
+namespace vexil {
+
+namespace {
+
+// The registration of each installed file, so that removing it unregisters the same face.
+QHash<QString, int> &RegisteredFonts()
+{
+    static QHash<QString, int> fonts;
+    return fonts;
+}
+
+// Whole or not at all: a half-written face would be found and reused at the next start.
+bool WriteOwnFont(const QString &path)
+{
+    bool found = false;
+    const QByteArray face = ReadResource(QString::fromLatin1(OwnFontResource), &found);
+    if (!found) {
+        ReportResourceProblem(QString::fromLatin1(OwnFontResource), QStringLiteral("the game's font is missing from the program"));
+        return false;
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    return file.open(QIODevice::WriteOnly) && file.write(face) == face.size() && file.commit();
+}
+
+} // namespace
+
+QString OwnFontPath(const QString &tempDir)
+{
+    return QDir(tempDir).filePath(QString::fromLatin1(OwnFontFileName));
+}
+
+bool InstallOwnFont(const QString &tempDir)
+{
+    const QString path = OwnFontPath(tempDir);
+    if (RegisteredFonts().contains(path))
+        return true;
+    // A file already there (another running copy of the game wrote it) is used as it is.
+    const bool existed = QFileInfo::exists(path);
+    if (!existed && !WriteOwnFont(path))
+        return false;
+    int id = QFontDatabase::addApplicationFont(path);
+    // One left damaged by an earlier run is written anew, once.
+    if (id < 0 && existed && QFile::remove(path) && WriteOwnFont(path))
+        id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return false;
+    RegisteredFonts().insert(path, id);
+    return true;
+}
+
+void RemoveOwnFont(const QString &tempDir)
+{
+    const QString path = OwnFontPath(tempDir);
+    const auto found = RegisteredFonts().constFind(path);
+    if (found != RegisteredFonts().constEnd()) {
+        QFontDatabase::removeApplicationFont(*found);
+        RegisteredFonts().remove(path);
+    }
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+QStringList OwnFontFamilies(const QString &tempDir)
+{
+    const auto found = RegisteredFonts().constFind(OwnFontPath(tempDir));
+    return found == RegisteredFonts().constEnd() ? QStringList() : QFontDatabase::applicationFontFamilies(*found);
+}
+
+} // namespace vexil

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vexil {
+
+// The game's own TrueType face, kept in the program as the resource "OLDCYRBOLD" and handed to
+// the font system as a file in the temporary folder, for this process only.
+inline constexpr const char *OwnFontResource = "OLDCYRBOLD";
+inline constexpr const char *OwnFontFileName = "oldcyr_bold.ttf";
+
+QString OwnFontPath(const QString &tempDir);
+
+// Writes the font file when it is not there yet (whole or not at all) and registers it. False
+// when the face could not be registered: an unwritable folder leaves the standard face, without
+// a message, since the font dialog and the options offer it.
+bool InstallOwnFont(const QString &tempDir);
+
+// Unregisters the face and deletes the file.
+void RemoveOwnFont(const QString &tempDir);
+
+// The families the installed file gave the font system; empty while it is not registered.
+QStringList OwnFontFamilies(const QString &tempDir);
+
+} // namespace vexil
