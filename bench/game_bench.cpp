@@ -12,6 +12,7 @@
 #include "media/MessageBoxes.h"
 #include "media/SoundEffects.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
 #include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
 
@@ -31,6 +32,25 @@ public:
     void PlayWav(const QString &, const QByteArray &) override {}
 };
 
+void WriteQuietSettings(const QString &folder)
+{
+    GameState quiet;
+    quiet.DontAskFont = true;
+    quiet.MusicOn = false;
+    SaveSettings(folder, quiet);
+}
+
+// Runs the event loop until the condition holds, without the sleeps of QTest::qWaitFor, so a
+// start-up is timed to the event that ends it.
+template <typename Condition>
+void SpinUntil(Condition done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 // A main window on the menu, over a folder of its own.
 struct Window {
     QTemporaryDir dir;
@@ -39,7 +59,7 @@ struct Window {
     Window()
     {
         PlayersFile(dir.path()).WriteNew();
-        state.MusicOn = false;
+        WriteQuietSettings(dir.path());
         form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
         form->SetTempDir(dir.path());
         form->show();
@@ -120,13 +140,14 @@ void BM_StartUpToIntro(benchmark::State &st)
 {
     QTemporaryDir dir;
     PlayersFile(dir.path()).WriteNew();
+    WriteQuietSettings(dir.path());
     for (auto _ : st) {
         GameState state;
         state.MusicOn = false;
         TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
         form.SetTempDir(dir.path());
         form.show();
-        QTest::qWaitFor([&] { return state.IntroActive; }, 5000);
+        SpinUntil([&] { return state.IntroActive; });
         form.repaint();
     }
 }
@@ -150,7 +171,7 @@ void BM_StartUpMinimalQtWindow(benchmark::State &st)
         PaintedWindow window;
         window.resize(760, 500);
         window.show();
-        QTest::qWaitFor([&] { return window.Painted; }, 5000);
+        SpinUntil([&] { return window.Painted; });
         window.repaint();
     }
 }

@@ -17,6 +17,7 @@ void TForm1::FinishGame()
     PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
     HideGameScreen();
     const QByteArray record = ComposeSlotRecord(s.PlayerName, s.Score, s.KonNo, s.PlayerPasswordCode);
+    PostRoundCounters();
     if (s.ClubState <= ClubSignedIn) {
         s.GameCompleted = s.KonNo == KonCount;
         StoreOutcome outcome;

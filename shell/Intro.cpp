@@ -5,6 +5,7 @@
 #include "media/Fonts.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
+#include "players/FormOptions.h"
 #include "shell/AnsiText.h"
 #include "shell/Scaling.h"
 #include "shell/TextTable.h"
@@ -148,7 +149,11 @@ void TForm1::EndIntro()
     s.IntroActive = false;
     Image1->Clear();
     Image1->hide();
-    ApplyWindowMode(s.WindowSizeMode);
+    // The stored size, chosen in the options' size list as a player would; a size this screen
+    // cannot hold is not in the list, and the small window takes its place.
+    if (!FormOptions->SelectWindowMode(s.WindowSizeMode))
+        FormOptions->SelectWindowMode(1);
+    FormOptions->ComboBoxWSizeChange();
     Timer1.start();
     s.MenuActive = true;
 }

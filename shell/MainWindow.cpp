@@ -4,7 +4,19 @@
 #include "media/MessageBoxes.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
+#include "media/FormAbout.h"
+#include "media/FormAdv.h"
+#include "media/FormLink.h"
+#include "media/OwnFont.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "online/WaitCursor.h"
+#include "play/FormCount.h"
 #include "play/FormEndGame.h"
+#include "players/FormFont.h"
+#include "players/FormOptions.h"
+#include "players/FormTopTen.h"
+#include "players/SettingsFile.h"
 #include "play/PuzzleSet.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
@@ -54,7 +66,17 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
     FormCreate();
     // The dialogs that live as long as the window, in their order.
     FormPassword = new TFormPassword(state_, this);
+    FormAbout = new TFormAbout(state_, this);
+    TOptionsActions actions;
+    actions.ApplyWindowMode = [this] { ApplyWindowMode(state_.WindowSizeMode); };
+    actions.LayoutFonts = [this] { LayoutFonts(); };
+    actions.SetMusicPlaying = [this](bool on) { SetMusicPlaying(on, MediaPlayer1()); };
+    FormOptions = new TFormOptions(state_, actions, this);
+    FormTopTen = new TFormTopTen(state_, this);
     FormEndGame = new TFormEndGame(state_, this);
+    FormCount = new TFormCount(state_, this);
+    FormFont = new TFormFont(state_, this);
+    FormAdv = new TFormAdv(state_, this);
     ConnectCommands();
     // Key preview: the window sees every key before its controls do.
     qApp->installEventFilter(this);
@@ -171,6 +193,15 @@ void TForm1::FormCreate()
     if (!state_.ExeDir.endsWith(QLatin1Char('/')))
         state_.ExeDir += QLatin1Char('/');
 
+    // 4. The game's own font, for this process only.
+    InstallOwnFont(tempDir_);
+    // 5. The club's information page: the mobile links and the news.
+    IdHTTP1 = std::make_unique<HttpClient>();
+    InstallWaitCursor();
+    news_ = FetchInfoPage(InfoPageAddress());
+    state_.MobileStoreLink = news_.MobileStoreLink;
+    state_.ApkLink = news_.ApkLink;
+
     // 6, 7. Caption and client area.
     setWindowTitle(state_.Pick(ProductName));
     SetClientSize(DesignClientW, DesignClientH);
@@ -264,7 +295,21 @@ void TForm1::FirstPaint()
 {
     GameState &st = state_;
     st.LangIndex = 1;
+    // The settings; the club's addresses follow them only when the file was read through.
+    ResetServerConfig(Config);
+    LoadSettings(st.ExeDir, st, [this](GameState &loaded) {
+        LoadServerConfig(Config, loaded.ServerPathCode, loaded.StatPathCode, InfoPageAddress());
+    });
+    st.ServerPathCode = Config.ServerPathCode;
+    st.ServerPath = Config.ServerPath;
+    st.StatPathCode = Config.StatPathCode;
+    st.StatPath = Config.StatPath;
+    st.ChatAvailable = Config.ChatAvailable;
+    st.WorldTopAvailable = Config.WorldTopAvailable;
+    if (!st.DontAskFont)
+        FormFont->exec();
     st.IntroActive = true;
+    ApplyFontNames(st);
     LayoutFonts();
     PrepareIntro();
     if (!CheckPlayersFile()) {
@@ -276,8 +321,18 @@ void TForm1::FirstPaint()
         QCoreApplication::exit(1);
         return;
     }
+    if (const QScreen *screen = this->screen())
+        FormOptions->PrepareOptions(screen->availableGeometry().width(), screen->availableGeometry().height());
     ApplyCaptions();
+    FormOptions->ApplyCaptions();
     FormPassword->Edit1->setText(Text(TextId::Incognito, st));
+    if (news_.NewsShow)
+        ShowNotice(this, news_.NewsMessage, news_.NewsLinkCaption, news_.NewsLinkAddress);
+    if (st.DistributionCode != QLatin1String("qvx")) {
+        PostStartReport();
+        SaveSettingsOrSay();
+    }
+    // The club sign-in from a saved club user file comes with the club account.
     st.ClubState = ClubLocal;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
@@ -307,6 +362,8 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
+    SaveSettingsOrSay();
+    RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
         animation->ClearAnimation();
     st.ShuttingDown = true;
@@ -330,6 +387,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             }
             return false;
         }
+        if (key->key() == Qt::Key_F1) {
+            HelpClick();
+            return true;
+        }
         return FormKeyPress(key);
     }
     return QWidget::eventFilter(watched, event);
@@ -351,7 +412,31 @@ void TForm1::ConnectCommands()
     });
     connect(Quit, &QAction::triggered, this, &TForm1::QuitClick);
     connect(ChangeName, &QAction::triggered, this, &TForm1::ChangePlayerName);
+    connect(GenCount, &QAction::triggered, this, &TForm1::GenCountClick);
+    connect(Help, &QAction::triggered, this, &TForm1::HelpClick);
+    connect(About, &QAction::triggered, this, &TForm1::AboutClick);
+    connect(N3, &QAction::triggered, this, [this] { ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_)); });
+    connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
     connect(Image1, &ImageControl::Clicked, this, &TForm1::EndIntro);
+    connect(ImOnLineL, &ImageControl::Clicked, this, &TForm1::ImOnLineLClick);
+    connect(ImOnLineR, &ImageControl::Clicked, this, &TForm1::ImOnLineRClick);
+    connect(ImageAn, &ImageControl::Clicked, this, &TForm1::ImageAnClick);
+    connect(ImHp, &ImageControl::Clicked, this, &TForm1::ImHpClick);
+    connect(ImSt, &ImageControl::Clicked, this, &TForm1::ImStClick);
+    // The club's own windows are not part of this build: their icons say so.
+    connect(ImAc, &ImageControl::Clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        ClubUnavailableClick(Text(TextId::CouldNotConnectToServer, state_));
+    });
+    connect(ImCh, &ImageControl::Clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
+    });
+    connect(ImWT, &ImageControl::Clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
+    });
 }
 
 void TForm1::paintEvent(QPaintEvent *)

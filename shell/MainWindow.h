@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "online/InfoPage.h"
+#include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
 #include "shell/GameState.h"
 
@@ -18,8 +20,15 @@ class QMenu;
 namespace vexil {
 
 class ImageControl;
+class HttpClient;
+class TFormAbout;
+class TFormAdv;
+class TFormCount;
 class TFormEndGame;
+class TFormFont;
+class TFormOptions;
 class TFormPassword;
+class TFormTopTen;
 class TGifAnimator;
 class TMediaPlayer;
 class TZuMQuizButton;
@@ -28,6 +37,10 @@ inline constexpr int LetterCount = 32;
 inline constexpr int IntroInterval = 20;      // milliseconds, Timer1 on the intro
 inline constexpr int AfterGameInterval = 55;  // milliseconds, Timer1 once a game has ended
 inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
+
+// The download command's save dialog: the name it proposes for a link and its file filter.
+QString ProposedDownloadName(const QString &link);
+QString DownloadFilter(const QString &link);
 
 // The main window: the intro, the menu and the game screen take turns on it.
 class TForm1 : public QWidget {
@@ -87,7 +100,32 @@ public:
 
     // Dialogs that live as long as the window.
     TFormPassword *FormPassword = nullptr;
+    TFormAbout *FormAbout = nullptr;
+    TFormOptions *FormOptions = nullptr;
+    TFormTopTen *FormTopTen = nullptr;
     TFormEndGame *FormEndGame = nullptr;
+    TFormCount *FormCount = nullptr;
+    TFormFont *FormFont = nullptr;
+    TFormAdv *FormAdv = nullptr;
+    // The shared club client and where the club is for this run.
+    std::unique_ptr<HttpClient> IdHTTP1;
+    ServerConfig Config;
+
+    // Commands of the menu and the context menu.
+    void Button9Click();
+    void Button10Click();
+    void HelpClick();
+    void AboutClick();
+    void GenCountClick();
+    void ImOnLineLClick();
+    void ImOnLineRClick();
+    void ImageAnClick();
+    void ImHpClick();
+    void ImStClick();
+    void ClubUnavailableClick(const QString &what);
+    void PostStartReport();
+    void PostRoundCounters();
+    bool SaveSettingsOrSay();
     TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }
     void SetMediaPlayer(std::unique_ptr<TMediaPlayer> player);
     PlayersFile Players() const { return PlayersFile(state_.ExeDir); }
@@ -156,6 +194,7 @@ private:
     int helpContext_ = 1;
     std::unique_ptr<TMediaPlayer> mediaPlayer_;
     QString tempDir_;
+    InfoPageNews news_;
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;

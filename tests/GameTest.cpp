@@ -2,6 +2,8 @@
 // the keyboard, "Дальше", "Exit" at the checkpoint and the players file afterwards.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -38,6 +40,7 @@ struct GameFixture {
             file.Rewrite(*lines, false);
         else
             file.WriteNew();
+        test::WriteQuietSettings(dir.path());
         form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
         form->SetTempDir(dir.path());
         form->show();
@@ -276,6 +279,8 @@ TEST(Game, MissingPlayersFileEndsTheProgramWithItsMessage)
 {
     QTemporaryDir dir;
     test::Boxes().Shown.clear();
+    test::WriteQuietSettings(dir.path());
+    const QDateTime settingsWritten = QFileInfo(dir.filePath(QStringLiteral("Vexil.ini"))).lastModified();
     GameState state;
     TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
     form.SetTempDir(dir.path());
@@ -283,7 +288,8 @@ TEST(Game, MissingPlayersFileEndsTheProgramWithItsMessage)
     QTRY_VERIFY_WITH_TIMEOUT(form.StartupFailed(), 5000);
     EXPECT_EQ(test::Boxes().Shown.value(0), QStringLiteral("error: Не могу найти файл \"Vexil.clb\"!"));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing is written";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vexil.ini")}) << "nothing is written";
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Vexil.ini"))).lastModified(), settingsWritten);
 }
 
 struct OutcomeCase {
@@ -375,4 +381,40 @@ TEST(Intro, ColoursShiftEveryTenthTickAndPicturesGoRound)
     EXPECT_FALSE(g.state.IntroActive);
     EXPECT_TRUE(g.state.MenuActive);
     EXPECT_EQ(form.HelpContext(), 1);
+}
+
+TEST(Commands, ExitToMenuOutsideAGameOnlyClicksAndNoKeepsTheGame)
+{
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    auto sound = std::make_shared<test::TRecordingSoundOutput>();
+    test::TSoundOutputGuard guard(sound);
+    test::Boxes().Shown.clear();
+    g.form->QuitClick();
+    EXPECT_EQ(sound->Played, QStringList{QStringLiteral("WClick")});
+    EXPECT_TRUE(test::Boxes().Shown.isEmpty());
+    EXPECT_TRUE(g.state.MenuActive);
+
+    g.AnswerPasswordDialog(QStringLiteral("Тест"), QString(), QString());
+    QTest::mouseClick(g.form->Button6, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    g.Type(g.Answer().left(2));
+    const QString line = g.state.AnswerLine;
+    sound->Played.clear();
+    g.form->QuitClick(); // answered "No"
+    EXPECT_EQ(sound->Played, QStringList({QStringLiteral("WClick"), QStringLiteral("WClick")}));
+    EXPECT_TRUE(test::Boxes().Shown.last().contains(QStringLiteral("Вы хотите выйти в главное меню?\n\r")));
+    EXPECT_TRUE(g.state.GameActive);
+    EXPECT_EQ(g.state.AnswerLine, line);
+    EXPECT_EQ(g.state.KonNo, 1);
+}
+
+TEST(Commands, DownloadProposesTheLastPartOfTheLink)
+{
+    EXPECT_EQ(ProposedDownloadName(QStringLiteral("http://club.example/files/vexil-4.2.apk")),
+              QStringLiteral("vexil-4.2.apk"));
+    EXPECT_EQ(DownloadFilter(QStringLiteral("http://club.example/files/vexil-4.2.apk")), QStringLiteral("apk (*.apk)"));
+    // Without a "." the whole link stands for the extension.
+    EXPECT_EQ(ProposedDownloadName(QStringLiteral("ftp:/x/getit")), QStringLiteral("getit"));
+    EXPECT_EQ(DownloadFilter(QStringLiteral("ftp:/x/getit")), QStringLiteral("ftp:/x/getit (*.ftp:/x/getit)"));
 }

@@ -27,6 +27,7 @@ struct MenuFixture {
     {
         test::Boxes().Shown.clear();
         PlayersFile(dir.path()).WriteNew();
+        test::WriteQuietSettings(dir.path());
         form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
         form->SetTempDir(dir.path());
         form->show();

@@ -9,6 +9,7 @@
 #include "media/MessageBoxes.h"
 #include "play/FormEndGame.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
 #include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
 
@@ -61,6 +62,12 @@ int main(int argc, char *argv[])
     lines[1] = ComposeSlotRecord(ToAnsi(QStringLiteral("Борис")).leftJustified(20, ' '), 12, 15, EncodePassword("1"));
     lines[2] = ComposeSlotRecord(ToAnsi(QStringLiteral("Вексиллолог")).leftJustified(20, ' '), 4, 5, EncodePassword("1"));
     PlayersFile(dir.path()).Rewrite(lines, false);
+    {
+        GameState quiet;
+        quiet.DontAskFont = true;
+        quiet.MusicOn = false;
+        SaveSettings(dir.path(), quiet);
+    }
 
     GameState state;
     state.MusicOn = false;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "media/Resources.h"
+#include "players/SettingsFile.h"
+#include "shell/GameState.h"
 #include "tests/TestSupport.h"
 
 namespace vexil::test {
@@ -20,6 +22,14 @@ TRecordingMessageBoxes &Boxes()
         return made;
     }();
     return *boxes;
+}
+
+void WriteQuietSettings(const QString &folder)
+{
+    GameState quiet;
+    quiet.DontAskFont = true;
+    quiet.MusicOn = false;
+    SaveSettings(folder, quiet);
 }
 
 } // namespace vexil::test

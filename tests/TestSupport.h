@@ -46,4 +46,7 @@ public:
 // The message boxes every test starts with; reset by each widget test that looks at them.
 TRecordingMessageBoxes &Boxes();
 
+// A settings file for a window under test: no font question at start, no music.
+void WriteQuietSettings(const QString &folder);
+
 } // namespace vexil::test

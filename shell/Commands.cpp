@@ -1,0 +1,170 @@
+// The commands of the menu screen, its icons and the context menu.
+#include "shell/MainWindow.h"
+
+#include "media/FormAbout.h"
+#include "media/FormAdv.h"
+#include "media/FormLink.h"
+#include "media/Help.h"
+#include "media/MakerLinks.h"
+#include "media/MessageBoxes.h"
+#include "media/SoundEffects.h"
+#include "online/ClubRequests.h"
+#include "online/HttpClient.h"
+#include "online/ServerLinks.h"
+#include "play/FormCount.h"
+#include "players/FormOptions.h"
+#include "players/FormStat.h"
+#include "players/FormTopTen.h"
+#include "players/SettingsFile.h"
+#include "shell/AnsiText.h"
+#include "shell/TextTable.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QRandomGenerator>
+
+namespace vexil {
+
+namespace {
+
+void Click(const GameState &s)
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
+}
+
+} // namespace
+
+void TForm1::Button9Click()
+{
+    ShowChampions(*FormTopTen, state_.SoundOn);
+}
+
+void TForm1::Button10Click()
+{
+    Click(state_);
+    FormOptions->exec();
+}
+
+void TForm1::HelpClick()
+{
+    Click(state_);
+    if (state_.LangIndex == 0)
+        MessageBoxes().Information(this, FixedText(FixedTextId::HelpNotTranslated));
+    if (!OpenHelp(helpContext_, state_.ExeDir))
+        MessageBoxes().Error(this, Text(TextId::CanntFindTheFile, state_) + QStringLiteral(" \"")
+                                       + HelpPagePath(helpContext_, state_.ExeDir) + QStringLiteral("\"!"));
+}
+
+void TForm1::AboutClick()
+{
+    Click(state_);
+    FormAbout->exec();
+}
+
+void TForm1::GenCountClick()
+{
+    Click(state_);
+    FormCount->exec();
+}
+
+void TForm1::ImOnLineLClick()
+{
+    Click(state_);
+    FormAdv->exec();
+}
+
+void TForm1::ImOnLineRClick()
+{
+    const GameState &s = state_;
+    if (!s.MobileStoreLink.isEmpty()) {
+        PlaySoundResource(QString::fromLatin1(SoundClick), true);
+        OpenServerAddress(s.MobileStoreLink);
+        return;
+    }
+    ShowNotice(this, QLatin1Char('"') + s.Pick(ProductName) + QLatin1Char('"') + Text(TextId::On, s)
+                         + Text(TextId::GooglePlayIsTemporarilyUnavailable, s));
+}
+
+QString ProposedDownloadName(const QString &link)
+{
+    const int slash = link.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? link : link.mid(slash + 1);
+}
+
+QString DownloadFilter(const QString &link)
+{
+    const int dot = link.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? link : link.mid(dot + 1);
+    return extension + QStringLiteral(" (*.") + extension + QLatin1Char(')');
+}
+
+void TForm1::ImageAnClick()
+{
+    const GameState &s = state_;
+    if (s.ApkLink.isEmpty()) {
+        ShowNotice(this, QLatin1Char('"') + s.Pick(ProductName) + QStringLiteral("\" ")
+                             + Text(TextId::InApkIsTemporarilyUnavailable, s));
+        return;
+    }
+    PlaySoundResource(QString::fromLatin1(SoundClick), true);
+    const QString target = QFileDialog::getSaveFileName(this, QString(), s.ExeDir + ProposedDownloadName(s.ApkLink),
+                                                        DownloadFilter(s.ApkLink));
+    if (!target.isEmpty())
+        DownloadUrlToFile(s.ApkLink, target); // no word on success or failure
+}
+
+void TForm1::ImHpClick()
+{
+    Click(state_);
+    const QStringList pages = MakerGamePageAddresses();
+    OpenServerAddress(pages[QRandomGenerator::global()->bounded(pages.size())]);
+}
+
+void TForm1::ImStClick()
+{
+    Click(state_);
+    QString nick = FromAnsi(state_.PassportNick);
+    TFStat stat(state_, *IdHTTP1, state_.StatPath, nick, backgroundPicture_, this);
+    stat.SaveSettings = [this, &nick] {
+        state_.PassportNick = ToAnsi(nick);
+        SaveSettingsOrSay();
+    };
+    stat.AskNick = [this](const QString &caption, const QString &current) {
+        return QInputDialog::getText(this, caption, caption, QLineEdit::Normal, current);
+    };
+    stat.exec();
+    state_.PassportNick = ToAnsi(nick);
+}
+
+void TForm1::ClubUnavailableClick(const QString &what)
+{
+    ShowNotice(this, what);
+}
+
+void TForm1::PostStartReport()
+{
+    GameState &s = state_;
+    if (s.StartCounted) {
+        PostStartStats(*IdHTTP1, s.StatPath, GameId, 1, 0);
+        return;
+    }
+    s.StartCounted = PostStartStats(*IdHTTP1, s.StatPath, GameId, 1, 1);
+}
+
+void TForm1::PostRoundCounters()
+{
+    std::array<qint32, 12> counters{};
+    counters[0] = 5; // the puzzles between two checkpoints
+    counters[1] = state_.KonNo == KonCount ? 1 : 0;
+    PostGameStats(*IdHTTP1, state_.StatPath, GameId, counters);
+}
+
+bool TForm1::SaveSettingsOrSay()
+{
+    if (SaveSettings(state_.ExeDir, state_))
+        return true;
+    MessageBoxes().Error(this, Text(TextId::CanntSaveOptions, state_));
+    return false;
+}
+
+} // namespace vexil
