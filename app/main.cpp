@@ -29,5 +29,7 @@ int main(int argc, char *argv[])
     vexil::GameState state;
     vexil::TForm1 form(state);
     form.show();
-    return app.exec();
+    const int code = app.exec();
+    // A missing or damaged players file ends the program at once, and not as a success.
+    return form.StartupFailed() ? 1 : code;
 }

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include "tests/LargeScreen.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -182,14 +184,7 @@ BENCHMARK(BM_StartUpMinimalQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char **argv)
 {
     QTemporaryDir screenDir;
-    const QString screenConfig = screenDir.filePath(QStringLiteral("screen.json"));
-    {
-        QFile config(screenConfig);
-        config.open(QIODevice::WriteOnly);
-        config.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200,
-                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).toLocal8Bit());
+    UseLargeOffscreenScreen(screenDir);
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     SetMessageBoxes(std::make_shared<SilentBoxes>());

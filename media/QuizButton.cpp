@@ -291,11 +291,8 @@ void TZuMQuizButton::PaintFace(QPainter &painter, QRect rect, unsigned state) co
     }
 }
 
-QImage TZuMQuizButton::RenderFace() const
+unsigned TZuMQuizButton::DrawState() const
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     unsigned state = 0;
     if (isDown())
         state |= odSelected;
@@ -303,21 +300,22 @@ QImage TZuMQuizButton::RenderFace() const
         state |= odFocus;
     if (!isEnabled())
         state |= odDisabled;
-    PaintFace(painter, rect(), state);
+    return state;
+}
+
+QImage TZuMQuizButton::RenderFace() const
+{
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    PaintFace(painter, rect(), DrawState());
     return image;
 }
 
 void TZuMQuizButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    unsigned state = 0;
-    if (isDown())
-        state |= odSelected;
-    if (hasFocus())
-        state |= odFocus;
-    if (!isEnabled())
-        state |= odDisabled;
-    PaintFace(painter, rect(), state);
+    PaintFace(painter, rect(), DrawState());
 }
 
 void TZuMQuizButton::enterEvent(QEnterEvent *event)

@@ -96,6 +96,7 @@ protected:
 
 private:
     void PaintFace(QPainter &painter, QRect rect, unsigned state) const;
+    unsigned DrawState() const; // the owner-draw flags of the button as it is now
 
     TColorSB colorSB_ = TColorSB::DRed;
     QColor colorMouse_ = Qt::black;

@@ -317,12 +317,11 @@ void TForm1::FirstPaint()
         startupFailed_ = true;
         st.IntroActive = false;
         closed_ = true;
-        close();
-        QCoreApplication::exit(1);
+        close(); // the program ends with the window and tells its caller it failed (StartupFailed)
         return;
     }
     if (const QScreen *screen = this->screen())
-        FormOptions->PrepareOptions(screen->availableGeometry().width(), screen->availableGeometry().height());
+        FormOptions->PrepareOptions(screen->geometry().width(), screen->geometry().height());
     ApplyCaptions();
     FormOptions->ApplyCaptions();
     FormPassword->Edit1->setText(Text(TextId::Incognito, st));

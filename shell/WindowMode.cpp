@@ -2,6 +2,7 @@
 #include "shell/MainWindow.h"
 
 #include "media/PictureHelpers.h"
+#include "players/SettingsFile.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,15 +11,12 @@ namespace vexil {
 
 bool TForm1::ModeFits(int mode) const
 {
-    if (mode == FullScreenMode)
-        return true;
+    // The same rule as the options' size list: what the list offers, the window can take.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return mode == 1;
-    const QSize area = screen->availableGeometry().size();
-    const WindowGeometry g = ModeGeometry(mode);
-    const QSize frame = frameGeometry().size() - size();
-    return g.ClientW + frame.width() <= area.width() && g.ClientH + frame.height() <= area.height();
+    const QSize area = screen->geometry().size();
+    return OfferedWindowModes(area.width(), area.height()).contains(mode);
 }
 
 void TForm1::ApplyWindowMode(int mode)

@@ -2,6 +2,7 @@
 // the keyboard, "Дальше", "Exit" at the checkpoint and the players file afterwards.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
@@ -52,11 +53,17 @@ struct GameFixture {
         QTest::keyClick(form.get(), Qt::Key_Return);
         return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
     }
-    // Answers the password dialog as soon as it opens.
+    // Answers the password dialog as soon as it is on screen.
     void AnswerPasswordDialog(const QString &name, const QString &password, const QString &repeat)
     {
-        QTimer::singleShot(0, form.get(), [this, name, password, repeat] {
+        auto *poll = new QTimer(form.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, form.get(), [this, poll, name, password, repeat] {
             TFormPassword *dialog = form->FormPassword;
+            if (!dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
             if (dialog->Edit1->isEnabled())
                 dialog->Edit1->setText(name);
             dialog->Edit2->setText(password);
@@ -68,6 +75,7 @@ struct GameFixture {
                 dialog->reject();
             }
         });
+        poll->start();
     }
     void Type(const QString &text)
     {

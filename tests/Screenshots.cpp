@@ -1,6 +1,8 @@
 // Draws the main screens of the game off screen and saves them as PNG pictures, so anyone can
 // see what the game looks like without starting it: vexil_screenshots FOLDER
 #include <QApplication>
+
+#include "tests/LargeScreen.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,14 +40,7 @@ int main(int argc, char *argv[])
 {
     // A large virtual screen, so every window size fits.
     QTemporaryDir screenDir;
-    const QString screenConfig = screenDir.filePath(QStringLiteral("screen.json"));
-    {
-        QFile config(screenConfig);
-        config.open(QIODevice::WriteOnly);
-        config.write(R"({"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1920, "height": 1200,
-                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).toLocal8Bit());
+    UseLargeOffscreenScreen(screenDir);
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     if (argc < 2) {
