@@ -137,6 +137,22 @@ void BM_BuildMenu_Mode5(benchmark::State &st)
 }
 BENCHMARK(BM_BuildMenu_Mode5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A full change of window size: background rescaled, fonts laid out, menu rebuilt.
+void BM_WindowModeChange_1to5and5to1(benchmark::State &st)
+{
+    Window w;
+    w.ToMenu(1);
+    for (auto _ : st) {
+        w.form->ApplyWindowMode(5);
+        w.form->ApplyWindowMode(1);
+    }
+    if (w.state.WindowSizeMode != 1)
+        st.SkipWithError("the mode did not change back");
+    st.counters["seconds_per_change"] =
+        benchmark::Counter(2.0 * double(st.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WindowModeChange_1to5and5to1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // From creating the window to its first paint with the intro on it.
 void BM_StartUpToIntro(benchmark::State &st)
 {

@@ -617,6 +617,12 @@ void TForm1::LayoutFonts()
                              : CellHeightFont(QStringLiteral("Courier New"), Round(Extended(16) * s.Scale), true, true);
     for (TZuMQuizButton *button : SlotButtons())
         button->setFont(list);
+    // The dialogs that keep their fonts between showings follow the face at once; the others
+    // take it each time they are shown.
+    if (FormPassword)
+        FormPassword->ApplyFonts(s.GameFont);
+    if (FormOptions)
+        FormOptions->ApplyFonts(s.GameFont);
 }
 
 void TForm1::HideMenu()

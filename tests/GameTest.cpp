@@ -178,6 +178,19 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
     EXPECT_EQ(g.state.StartScore, 4);
     EXPECT_EQ(g.state.Score, 4);
     EXPECT_TRUE(SlotIsEmpty(g.Lines()[0])) << "a running game's slot is out of the file";
+
+    // On to the next checkpoint, puzzle 10, and saved again.
+    for (int kon = 6; kon <= 10; ++kon) {
+        ASSERT_EQ(g.state.KonNo, kon);
+        g.Type(g.Answer());
+        if (kon < 10)
+            QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    }
+    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    ASSERT_TRUE(g.state.MenuActive);
+    EXPECT_EQ(SlotKon(g.Lines()[0]), 10);
+    EXPECT_EQ(SlotScore(g.Lines()[0]), 9);
+    EXPECT_TRUE(form.Button1->text().contains(QStringLiteral(" 10    ")));
 }
 
 TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)

@@ -7,7 +7,11 @@
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
+#include "players/FormPassword.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
+#include <QLineEdit>
+#include <QScreen>
 #include "shell/MainWindow.h"
 #include "tests/TestSupport.h"
 
@@ -147,4 +151,45 @@ TEST(MainWindow, BuildMenuFollowsTheWindowMode)
     form.BuildMenu();
     EXPECT_EQ(form.Button1->height(), 60);
     EXPECT_EQ(form.RxGIFAnMan->geometry(), QRect(state.FixedLeft(12, 150), state.FixedTop(240, 250), 150, 250));
+}
+
+// Every size the screen offers, as the options' size list applies it.
+TEST(MainWindow, EveryOfferedWindowSizeResizesWindowBackgroundAndButtons)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    TForm1 &form = *f.form;
+    const QSize screen = form.screen()->geometry().size();
+    const QList<int> modes = OfferedWindowModes(screen.width(), screen.height());
+    ASSERT_TRUE(modes.contains(1));
+    for (int mode : modes) {
+        form.ApplyWindowMode(mode);
+        const GameState &s = f.state;
+        ASSERT_EQ(s.WindowSizeMode, mode);
+        EXPECT_EQ(form.size(), QSize(s.ClientW, s.ClientH)) << mode;
+        EXPECT_EQ(form.BackgroundPicture().size(), QSize(s.ClientW, s.ClientH)) << mode;
+        EXPECT_EQ(form.Button1->geometry(),
+                  QRect(qRound(175 * s.ScaleX), qRound(180 * s.ScaleY), s.EvenWidth(410), 30 + (s.Scale < 1.29 ? 0 : s.Scale < 1.69 ? 15 : 30)))
+            << mode;
+        EXPECT_EQ(form.ImWT->geometry(), QRect(s.ClientW - 53, 5, 48, 48)) << mode;
+    }
+    // A size the screen cannot hold falls back to the small window.
+    form.ApplyWindowMode(9);
+    EXPECT_EQ(f.state.WindowSizeMode, 1);
+    EXPECT_EQ(form.size(), QSize(760, 500));
+}
+
+TEST(MainWindow, StandardFontSwitchesTheWindowAtOnce)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    f.state.NoOwnFont = true;
+    ApplyFontNames(f.state);
+    f.form->LayoutFonts();
+    EXPECT_EQ(f.form->Button6->font().family(), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(f.form->FormPassword->Edit1->font().family(), QStringLiteral("Times New Roman"));
+    f.state.NoOwnFont = false;
+    ApplyFontNames(f.state);
+    f.form->LayoutFonts();
+    EXPECT_EQ(f.form->Button6->font().family(), QStringLiteral("Old Standard TT"));
 }
