@@ -32,7 +32,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -179,6 +181,17 @@ void TForm1::FormCreate()
     About = addItem(QStringLiteral("About"));
     PopupMenu1->addSeparator();
     N3 = addItem(QStringLiteral("N3"));
+    // The menu's pictures, drawn from the game's own icons.
+    const std::pair<QAction *, const char *> pictures[] = {
+        {GenCount, "Stat48"}, {Quit, "GNo"},    {ChangeName, "Account48"},
+        {Help, "Help48"},     {About, "Logo"}, {N3, "GChat048"}};
+    for (const auto &[action, picture] : pictures) {
+        QImage icon = LoadPngResource(QString::fromLatin1(picture));
+        if (!icon.isNull()) {
+            ResizePng(icon, 24, 24);
+            action->setIcon(QIcon(QPixmap::fromImage(icon)));
+        }
+    }
 
     // 2. The colour theme.
     for (TZuMQuizButton *button : {Button6, Button11, Button9, Button10, Button8, ButtonN})

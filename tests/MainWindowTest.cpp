@@ -77,6 +77,8 @@ TEST(MainWindow, IsCreatedWithEveryControlHiddenAndTheEnglishCaption)
     EXPECT_FALSE(form.Quit->isEnabled());
     EXPECT_FALSE(form.ChangeName->isEnabled());
     EXPECT_TRUE(form.Help->isEnabled());
+    for (QAction *item : {form.GenCount, form.Quit, form.ChangeName, form.Help, form.About, form.N3})
+        EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
     EXPECT_EQ(form.Timer1.interval(), 20);
     EXPECT_TRUE(form.Timer1.isActive());
     EXPECT_EQ(form.Timer2.interval(), 1000);
