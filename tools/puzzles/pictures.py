@@ -283,7 +283,7 @@ def main(names):
     for number, answer, code, picture in entries:
         if wanted and picture.upper() not in wanted:
             continue
-        # The seed follows the picture, not the puzzle, so reordering the list changes nothing.
+        # The random seed follows the picture, not the puzzle, so reordering the list changes nothing.
         number_of_picture = int(picture[-3:])
         seed = number_of_picture * 7919
         k = number_of_picture % PAPER_SHEETS

@@ -5,7 +5,7 @@ shuffled order, so that a picture's number says nothing about its place in the g
     /usr/bin/python3 tools/puzzles/shuffle_pictures.py
 
 Rewrites the picture column of tools/puzzles/puzzles.txt in place (comments and spacing are
-kept). The seed is fixed: running it again deals the same pictures. Run pictures.py afterwards,
+kept). The random seed is fixed: running it again deals the same pictures. Run pictures.py afterwards,
 since every picture file then shows another flag.
 """
 import os

@@ -107,8 +107,8 @@ def cylinder_v(w, h, x0, x1, y0, y1, dark=GOLD_DARK, mid=GOLD, light=GOLD_LIGHT)
     u = np.clip((xs - x0) / max(x1 - x0, 1e-6), 0, 1) * 2 - 1  # -1 ... 1 across
     nz = np.sqrt(np.clip(1 - u ** 2, 0, 1))
     lam = np.clip(u * LIGHT[0] + nz * LIGHT[2], 0, 1)
-    spec = np.clip(u * LIGHT[0] + nz * LIGHT[2], 0, 1) ** 18
-    shade = 0.15 + 0.75 * lam + 0.4 * spec
+    specular = np.clip(u * LIGHT[0] + nz * LIGHT[2], 0, 1) ** 18
+    shade = 0.15 + 0.75 * lam + 0.4 * specular
     return paint(m, metal_ramp(shade, dark, mid, light))
 
 
