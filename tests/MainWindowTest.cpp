@@ -195,3 +195,15 @@ TEST(MainWindow, StandardFontSwitchesTheWindowAtOnce)
     f.form->LayoutFonts();
     EXPECT_EQ(f.form->Button6->font().family(), QStringLiteral("Old Standard TT"));
 }
+
+TEST(MainWindow, ReadOnlySettingsAreToldOnceAtCloseAndTheWindowStillCloses)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    const QString settings = f.dir.filePath(QStringLiteral("Vexil.ini"));
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    test::Boxes().Shown.clear();
+    f.form->close();
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("error: Не могу сохранить опции!")});
+}
