@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 
 #include "media/Resources.h"
 #include "shell/GameState.h"
@@ -29,6 +30,17 @@ int main(int argc, char *argv[])
     vexil::GameState state;
     vexil::TForm1 form(state);
     form.show();
+    // For timing the start: end as soon as the intro is on the screen.
+    if (qEnvironmentVariableIsSet("VEXIL_QUIT_AT_INTRO")) {
+        auto *watch = new QTimer(&form);
+        QObject::connect(watch, &QTimer::timeout, &form, [&] {
+            if (state.IntroActive) {
+                form.repaint();
+                QCoreApplication::quit();
+            }
+        });
+        watch->start(0);
+    }
     const int code = app.exec();
     // A missing or damaged players file ends the program at once, and not as a success.
     return form.StartupFailed() ? 1 : code;
