@@ -22,37 +22,15 @@
 #include "shell/MainWindow.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 using namespace vexil;
 
 namespace {
 
-struct GameFixture {
-    QTemporaryDir dir;
-    GameState state;
-    std::unique_ptr<TForm1> form;
+struct GameFixture : test::WindowFixture {
+    using WindowFixture::WindowFixture;
 
-    explicit GameFixture(const PlayersLines *lines = nullptr)
-    {
-        test::Boxes().Shown.clear();
-        test::Boxes().Answers.clear();
-        const PlayersFile file(dir.path());
-        if (lines)
-            file.Rewrite(*lines, false);
-        else
-            file.WriteNew();
-        test::WriteQuietSettings(dir.path());
-        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
-        form->SetTempDir(dir.path());
-        form->show();
-    }
-    bool ReachMenu()
-    {
-        if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
-            return false;
-        QTest::keyClick(form.get(), Qt::Key_Return);
-        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
-    }
     // Answers the password dialog as soon as it is on screen.
     void AnswerPasswordDialog(const QString &name, const QString &password, const QString &repeat)
     {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include "shell/MainWindow.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 #include <QTemporaryDir>
 
@@ -21,29 +22,7 @@ using namespace vexil;
 
 namespace {
 
-// A main window over a folder of its own with a fresh players file, taken to the menu.
-struct MenuFixture {
-    QTemporaryDir dir;
-    GameState state;
-    std::unique_ptr<TForm1> form;
-
-    MenuFixture()
-    {
-        test::Boxes().Shown.clear();
-        PlayersFile(dir.path()).WriteNew();
-        test::WriteQuietSettings(dir.path());
-        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
-        form->SetTempDir(dir.path());
-        form->show();
-    }
-    bool ReachMenu()
-    {
-        if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
-            return false;
-        QTest::keyClick(form.get(), Qt::Key_Space);
-        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
-    }
-};
+using MenuFixture = test::WindowFixture;
 
 } // namespace
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "players/PlayersFile.h"
+#include "shell/MainWindow.h"
+#include "tests/TestSupport.h"
+
+namespace vexil::test {
+
+// A main window over a folder of its own: a players file (fresh, or the lines given), quiet
+// settings, the message boxes cleared; shown, so its first paint starts the intro.
+struct WindowFixture {
+    QTemporaryDir dir;
+    GameState state;
+    std::unique_ptr<TForm1> form;
+
+    explicit WindowFixture(const PlayersLines *lines = nullptr)
+    {
+        Boxes().Shown.clear();
+        Boxes().Answers.clear();
+        const PlayersFile file(dir.path());
+        if (lines)
+            file.Rewrite(*lines, false);
+        else
+            file.WriteNew();
+        WriteQuietSettings(dir.path());
+        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
+        form->SetTempDir(dir.path());
+        form->show();
+    }
+
+    // Waits for the intro and ends it with a key, as a player would.
+    bool ReachMenu()
+    {
+        if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
+            return false;
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
+    }
+};
+
+} // namespace vexil::test
