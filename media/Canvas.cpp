@@ -71,11 +71,6 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2)
         painter_.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), BrushColor);
 }
 
-void Canvas::SetPixel(int x, int y, const QColor &color)
-{
-    painter_.fillRect(x, y, 1, 1, color);
-}
-
 void Canvas::TextOut(int x, int y, const QString &text)
 {
     painter_.setFont(font_);
@@ -89,22 +84,9 @@ int Canvas::TextWidth(const QString &text) const
     return QFontMetrics(font_).horizontalAdvance(text);
 }
 
-int Canvas::TextHeight(const QString &) const
-{
-    return QFontMetrics(font_).height();
-}
-
 void Canvas::Draw(int x, int y, const QImage &picture)
 {
     painter_.drawImage(x, y, picture);
-}
-
-void Canvas::StretchDraw(const QRect &target, const QImage &picture)
-{
-    painter_.save();
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter_.drawImage(target, picture);
-    painter_.restore();
 }
 
 } // namespace vexil

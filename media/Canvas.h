@@ -34,16 +34,11 @@ public:
     QPoint PenPos() const { return pen_; }
 
     void FillRect(int x1, int y1, int x2, int y2);   // with the brush, right/bottom exclusive
-    void SetPixel(int x, int y, const QColor &color);
 
     void TextOut(int x, int y, const QString &text);
     int TextWidth(const QString &text) const;
-    int TextHeight(const QString &text) const;
 
     void Draw(int x, int y, const QImage &picture);
-    void StretchDraw(const QRect &target, const QImage &picture);
-
-    QPainter &Painter() { return painter_; }
 
 private:
     void Span(int x1, int x2, int y); // horizontal run x1..x2 inclusive

@@ -79,14 +79,8 @@ void TForm1::QuitClick()
     s.RatedGameRunning = false;
     s.RatedStartSaved = false;
     HideGameScreen();
-    BuildMenu();
-    Timer1.start();
-    s.MenuActive = true;
-    s.GameActive = false;
     PrepareMusic(MediaPlayer1(), tempDir_);
-    helpContext_ = 1;
-    if (s.MusicOn)
-        SetMusicPlaying(true, MediaPlayer1());
+    ReturnToMenu();
 }
 
 } // namespace vexil

@@ -109,8 +109,6 @@ void TForm1::IntroStep()
     QImage &picture = Image1->Picture();
     {
         Canvas canvas(&picture);
-        QFont title(QStringLiteral("Arial"));
-        title.setBold(true);
         canvas.SetFont(CellHeightFont(QStringLiteral("Arial"), 44, true));
         const QList<int> lefts = IntroTitleLefts(introTitle_);
         for (int k = 0; k < lefts.size(); ++k) {
