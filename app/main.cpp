@@ -3,9 +3,38 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstdio>
+
+#include "media/ImageControl.h"
 #include "media/Resources.h"
 #include "shell/GameState.h"
 #include "shell/MainWindow.h"
+
+namespace {
+
+// Tells the first paint of the intro on the standard output, then ends the program.
+class IntroPaintWatch : public QObject {
+public:
+    IntroPaintWatch(const vexil::GameState &state, QObject *parent) : QObject(parent), state_(state) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && state_.IntroActive && !told_) {
+            told_ = true;
+            std::fputs("intro painted\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    const vexil::GameState &state_;
+    bool told_ = false;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -30,17 +59,10 @@ int main(int argc, char *argv[])
     vexil::GameState state;
     vexil::TForm1 form(state);
     form.show();
-    // For timing the start: end as soon as the intro is on the screen.
-    if (qEnvironmentVariableIsSet("VEXIL_QUIT_AT_INTRO")) {
-        auto *watch = new QTimer(&form);
-        QObject::connect(watch, &QTimer::timeout, &form, [&] {
-            if (state.IntroActive) {
-                form.repaint();
-                QCoreApplication::quit();
-            }
-        });
-        watch->start(0);
-    }
+    // For timing the start: say so on the standard output the moment the intro is first
+    // painted, then end.
+    if (qEnvironmentVariableIsSet("VEXIL_QUIT_AT_INTRO"))
+        form.Image1->installEventFilter(new IntroPaintWatch(state, &form));
     const int code = app.exec();
     // A missing or damaged players file ends the program at once, and not as a success.
     return form.StartupFailed() ? 1 : code;

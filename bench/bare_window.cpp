@@ -1,17 +1,27 @@
-// The yardstick for the game's start-up: a plain Qt program that opens a 760 x 500 window and
-// ends as soon as that window has been painted once.
+// The yardstick for the game's start-up: a plain Qt program that opens a 760 x 500 window,
+// says so on the standard output when that window is first painted, and ends.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 class BareWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(rect(), Qt::black);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (!told_) {
+            told_ = true;
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     }
+
+private:
+    bool told_ = false;
 };
 
 int main(int argc, char *argv[])

@@ -6,11 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "media/MixerLibrary.h"
 
 namespace vexil {
 
@@ -26,7 +24,7 @@ void ReportUnplayableOnce(const QString &fileName)
         return;
     reported.insert(fileName);
     ReportResourceProblem(QFileInfo(fileName).fileName(),
-                          QStringLiteral("the music cannot be played: %1").arg(QString::fromUtf8(SDL_GetError())));
+                          QStringLiteral("the music cannot be played: %1").arg(QString::fromUtf8(Mixer()->GetError())));
 }
 
 } // namespace
@@ -48,7 +46,7 @@ void TMixerMediaPlayer::Open()
         device_.reset();
         return;
     }
-    music_ = Mix_LoadMUS(QFile::encodeName(fileName_).constData());
+    music_ = Mixer()->LoadMUS(QFile::encodeName(fileName_).constData());
     if (!music_) {
         ReportUnplayableOnce(fileName_);
         device_.reset();
@@ -59,7 +57,7 @@ void TMixerMediaPlayer::Close()
 {
     Stop();
     if (music_) {
-        Mix_FreeMusic(music_);
+        Mixer()->FreeMusic(music_);
         music_ = nullptr;
     }
     device_.reset();
@@ -69,15 +67,15 @@ void TMixerMediaPlayer::Play()
 {
     if (!music_)
         return;
-    Mix_HaltMusic();
-    started_ = Mix_PlayMusic(music_, 0) == 0;
+    Mixer()->HaltMusic();
+    started_ = Mixer()->PlayMusic(music_, 0) == 0;
     streamOwner = started_ ? music_ : nullptr;
 }
 
 void TMixerMediaPlayer::Stop()
 {
     if (music_ && streamOwner == music_) {
-        Mix_HaltMusic();
+        Mixer()->HaltMusic();
         streamOwner = nullptr;
     }
     started_ = false;
@@ -88,7 +86,7 @@ TPlayerMode TMixerMediaPlayer::Mode() const
     if (!music_)
         return TPlayerMode::NotReady;
     // The stream stops by itself at the end of the tune.
-    const bool sounding = started_ && streamOwner == music_ && Mix_PlayingMusic();
+    const bool sounding = started_ && streamOwner == music_ && Mixer()->PlayingMusic();
     return sounding ? TPlayerMode::Playing : TPlayerMode::Stopped;
 }
 
@@ -113,9 +111,7 @@ void PrepareMusic(TMediaPlayer &player, const QString &tempDir)
         } else {
             // Written whole or not at all: a half-written tune would be reused at every start.
             // An unwritable folder leaves nothing behind, and the music silent without a message.
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && file.write(tune) == tune.size())
-                file.commit();
+            WriteTemporaryCopy(path, tune);
         }
     }
     player.SetFileName(path);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
-#include <QSaveFile>
 
 namespace vexil {
 
@@ -29,9 +28,7 @@ bool WriteOwnFont(const QString &path)
         ReportResourceProblem(QString::fromLatin1(OwnFontResource), QStringLiteral("the game's font is missing from the program"));
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    return file.open(QIODevice::WriteOnly) && file.write(face) == face.size() && file.commit();
+    return WriteTemporaryCopy(path, face);
 }
 
 } // namespace

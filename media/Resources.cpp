@@ -1,6 +1,8 @@
 #include "media/Resources.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QResource>
 #include <QSet>
 #include <QtDebug>
@@ -64,6 +66,19 @@ QByteArray ReadResource(const QString &name, bool *ok)
     if (ok)
         *ok = opened;
     return opened ? file.readAll() : QByteArray();
+}
+
+bool WriteTemporaryCopy(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    // The rename is what makes the file appear, already whole; the file is then ours to keep.
+    if (file.rename(path)) {
+        file.setAutoRemove(false);
+        return true;
+    }
+    return QFileInfo::exists(path);
 }
 
 } // namespace vexil

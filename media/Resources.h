@@ -15,6 +15,12 @@ bool ResourceExists(const QString &name);
 // The resource's bytes; empty (and ok = false) when there is no such resource.
 QByteArray ReadResource(const QString &name, bool *ok = nullptr);
 
+// Puts a resource's copy in the temporary folder whole or not at all: a half-written file is
+// never seen under that name, so a later start never reuses one. Written without a flush to
+// the disk, as the copy can always be written again. True when the file is there afterwards
+// (another copy of the game may have put it there first).
+bool WriteTemporaryCopy(const QString &path, const QByteArray &bytes);
+
 // A missing or undecodable resource is told to the player once per name, never a crash.
 // The program installs a handler that shows a message; tests install one that records.
 using ResourceProblemHandler = std::function<void(const QString &name, const QString &problem)>;

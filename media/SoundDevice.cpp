@@ -1,7 +1,6 @@
 #include "media/SoundDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "media/MixerLibrary.h"
 
 namespace vexil {
 
@@ -27,28 +26,32 @@ std::shared_ptr<TSoundDevice> TSoundDevice::Acquire()
 
 TSoundDevice::TSoundDevice()
 {
+    const MixerLibrary *mix = Mixer();
+    if (!mix)
+        return;
     // Ctrl+C and the window manager's close stay with Qt.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    mix->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (mix->InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     audioStarted_ = true;
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferFrames) != 0)
+    mix->Init(MIX_INIT_MP3);
+    if (mix->OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferFrames) != 0)
         return;
-    Mix_AllocateChannels(EffectChannel + 1);
+    mix->AllocateChannels(EffectChannel + 1);
     ready_ = true;
 }
 
 TSoundDevice::~TSoundDevice()
 {
+    const MixerLibrary *mix = Mixer();
     if (ready_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        Mix_CloseAudio();
+        mix->HaltChannel(-1);
+        mix->HaltMusic();
+        mix->CloseAudio();
     }
     if (audioStarted_) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mix->Quit();
+        mix->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

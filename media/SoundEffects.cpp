@@ -3,8 +3,7 @@
 #include "media/Resources.h"
 #include "media/SoundDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "media/MixerLibrary.h"
 
 namespace vexil {
 
@@ -12,10 +11,11 @@ TMixerSoundOutput::TMixerSoundOutput() = default;
 
 TMixerSoundOutput::~TMixerSoundOutput()
 {
+    // Chunks exist only once the device, and so the library, is there.
     if (device_ && device_->Ready())
-        Mix_HaltChannel(TSoundDevice::EffectChannel);
+        Mixer()->HaltChannel(TSoundDevice::EffectChannel);
     for (Mix_Chunk *chunk : std::as_const(chunks_))
-        Mix_FreeChunk(chunk);
+        Mixer()->FreeChunk(chunk);
 }
 
 void TMixerSoundOutput::PlayWav(const QString &name, const QByteArray &wav)
@@ -25,23 +25,24 @@ void TMixerSoundOutput::PlayWav(const QString &name, const QByteArray &wav)
     if (!device_->Ready() || undecodable_.contains(name))
         return;
 
+    const MixerLibrary *mix = Mixer();
     Mix_Chunk *chunk = chunks_.value(name);
     if (!chunk) {
         // Decoded once (ADPCM unpacked, resampled to the device's rate), then kept.
-        SDL_RWops *source = SDL_RWFromConstMem(wav.constData(), int(wav.size()));
-        chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+        SDL_RWops *source = mix->RWFromConstMem(wav.constData(), int(wav.size()));
+        chunk = source ? mix->LoadWAV_RW(source, 1) : nullptr;
         ++decodeCount_;
         if (!chunk) {
             undecodable_.insert(name);
             ReportResourceProblem(name, QStringLiteral("the sound cannot be played: %1")
-                                            .arg(QString::fromUtf8(SDL_GetError())));
+                                            .arg(QString::fromUtf8(mix->GetError())));
             return;
         }
         chunks_.insert(name, chunk);
     }
     // One channel for every effect: playing on it replaces whatever still sounds there.
-    Mix_HaltChannel(TSoundDevice::EffectChannel);
-    Mix_PlayChannel(TSoundDevice::EffectChannel, chunk, 0);
+    mix->HaltChannel(TSoundDevice::EffectChannel);
+    mix->PlayChannel(TSoundDevice::EffectChannel, chunk, 0);
 }
 
 bool TMixerSoundOutput::DeviceReady() const
@@ -51,9 +52,9 @@ bool TMixerSoundOutput::DeviceReady() const
 
 QString TMixerSoundOutput::SoundingEffect() const
 {
-    if (!DeviceReady() || !Mix_Playing(TSoundDevice::EffectChannel))
+    if (!DeviceReady() || !Mixer()->Playing(TSoundDevice::EffectChannel))
         return {};
-    const Mix_Chunk *playing = Mix_GetChunk(TSoundDevice::EffectChannel);
+    const Mix_Chunk *playing = Mixer()->GetChunk(TSoundDevice::EffectChannel);
     for (auto it = chunks_.cbegin(); it != chunks_.cend(); ++it) {
         if (it.value() == playing)
             return it.key();
@@ -63,7 +64,7 @@ QString TMixerSoundOutput::SoundingEffect() const
 
 int TMixerSoundOutput::SoundingCount() const
 {
-    return DeviceReady() ? Mix_Playing(-1) : 0;
+    return DeviceReady() ? Mixer()->Playing(-1) : 0;
 }
 
 double TMixerSoundOutput::DecodedSeconds(const QString &name) const
@@ -72,7 +73,7 @@ double TMixerSoundOutput::DecodedSeconds(const QString &name) const
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (!chunk || !Mix_QuerySpec(&rate, &format, &channels))
+    if (!chunk || !Mixer()->QuerySpec(&rate, &format, &channels))
         return 0.0;
     const int frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     return double(chunk->alen) / (double(rate) * frameBytes);

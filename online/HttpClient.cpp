@@ -7,7 +7,7 @@
 #include <QTextCodec>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "online/CurlLibrary.h"
 
 #include <chrono>
 
@@ -24,12 +24,6 @@ constexpr auto TransferCapPerRequest = std::chrono::seconds(120);
 // A download of the mobile package may be large and slow; it still ends some day.
 constexpr auto TransferCapPerDownload = std::chrono::minutes(30);
 constexpr long MaxRedirects = 5;
-
-void EnsureCurlInitialised()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    Q_UNUSED(done);
-}
 
 QByteArray CharsetOf(const QByteArray &contentType)
 {
@@ -83,7 +77,7 @@ size_t ReadHeader(char *, size_t size, size_t count, void *user)
 
 QString CurlText(CURLcode code, const char *detail)
 {
-    return QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
+    return QString::fromUtf8(*detail ? detail : Curl()->easy_strerror(code));
 }
 
 } // namespace
@@ -102,6 +96,7 @@ QByteArray HttpAnswer::AnsiText() const
 }
 
 struct HttpClient::Private {
+    bool started = false;
     CURL *easy = nullptr;
     CURLM *multi = nullptr;
     QByteArray userAgent;
@@ -110,6 +105,7 @@ struct HttpClient::Private {
     int defaultReadBoundMs = DefaultReadBoundMs;
     char errorText[CURL_ERROR_SIZE] = {};
 
+    bool Start();
     enum class Kind { Post, Get, Download };
     HttpAnswer Perform(Kind kind, const QString &address, const QByteArray &body, const QByteArray &contentType,
                        QIODevice *file);
@@ -118,19 +114,31 @@ struct HttpClient::Private {
 HttpClient::HttpClient()
     : d(std::make_unique<Private>())
 {
-    EnsureCurlInitialised();
-    d->easy = curl_easy_init();
-    d->multi = curl_multi_init();
-    if (d->easy)
-        curl_easy_setopt(d->easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
+}
+
+// The handles are made for the first request, so that a client costs nothing until it is used.
+bool HttpClient::Private::Start()
+{
+    if (started)
+        return easy && multi;
+    started = true;
+    const CurlLibrary *curl = Curl();
+    if (!curl)
+        return false; // every request then fails as one that could not start
+    easy = curl->easy_init();
+    multi = curl->multi_init();
+    if (easy)
+        curl->easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
+    return easy && multi;
 }
 
 HttpClient::~HttpClient()
 {
+    // Handles exist only when the library is there.
     if (d->easy)
-        curl_easy_cleanup(d->easy);
+        Curl()->easy_cleanup(d->easy);
     if (d->multi)
-        curl_multi_cleanup(d->multi);
+        Curl()->multi_cleanup(d->multi);
 }
 
 void HttpClient::SetUserAgent(const QByteArray &userAgent)
@@ -215,12 +223,13 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         answer.Error = QStringLiteral("not an http or https address: %1").arg(address);
         return answer;
     }
-    if (!easy || !multi) {
+    if (!Start()) {
         answer.Failure = HttpFailure::Transfer;
         answer.Error = QStringLiteral("the HTTP library could not start");
         return answer;
     }
 
+    const CurlLibrary &curl = *Curl();
     RequestBusyScope busy;
     const QByteArray url = address.toUtf8();
     Clock::time_point lastActivity = Clock::now();
@@ -231,33 +240,33 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
     sink.lastActivity = &lastActivity;
 
     curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, (QByteArray("Accept: ") + AcceptHeader).constData());
-    headers = curl_slist_append(headers, "Expect:"); // answer at once; no 100-continue round trip
+    headers = curl.slist_append(headers, (QByteArray("Accept: ") + AcceptHeader).constData());
+    headers = curl.slist_append(headers, "Expect:"); // answer at once; no 100-continue round trip
     if (kind == Kind::Post)
-        headers = curl_slist_append(headers, (QByteArray("Content-Type: ") + contentType).constData());
+        headers = curl.slist_append(headers, (QByteArray("Content-Type: ") + contentType).constData());
 
     errorText[0] = '\0';
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, kind == Kind::Download ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the club, whatever http_proxy says
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.isEmpty() ? nullptr : userAgent.constData());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &lastActivity);
+    curl.easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, kind == Kind::Download ? 1L : 0L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the club, whatever http_proxy says
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, userAgent.isEmpty() ? nullptr : userAgent.constData());
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &lastActivity);
     if (kind == Kind::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl.easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
     // The read bound counts from the moment the request is on its way (the connect has its own
@@ -271,13 +280,13 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
     CURLcode result = CURLE_OK;
     bool finished = false;
 
-    curl_multi_add_handle(multi, easy);
+    curl.multi_add_handle(multi, easy);
     while (!finished) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (curl.multi_perform(multi, &running) != CURLM_OK)
             break;
         int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg *message = curl.multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 result = message->data.result;
                 finished = true;
@@ -288,7 +297,7 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         const Clock::time_point now = Clock::now();
         if (!connected) {
             curl_off_t pretransfer = 0;
-            if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0) {
+            if (curl.easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0) {
                 connected = true;
                 lastActivity = now;
             }
@@ -298,18 +307,18 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
             timedOut = true;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, PollStepMs, nullptr);
+        curl.multi_poll(multi, nullptr, 0, PollStepMs, nullptr);
     }
-    curl_multi_remove_handle(multi, easy);
+    curl.multi_remove_handle(multi, easy);
 
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.Status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.Status);
     const char *type = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    if (curl.easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         answer.ContentType = type;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-    curl_slist_free_all(headers);
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl.slist_free_all(headers);
 
     if (timedOut || result == CURLE_OPERATION_TIMEDOUT) {
         // A connect that timed out inside libcurl is reported as such; so is ours.

@@ -9,12 +9,25 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 
 namespace vexil {
 
 namespace {
 
 constexpr int NameMaxLength = 20;
+
+// The application's style, but with "#" for each character of a password.
+class THashPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -44,9 +57,10 @@ TFormPassword::TFormPassword(GameState &state, QWidget *parent)
     Edit2->setEchoMode(QLineEdit::Password);
     Edit3->setEchoMode(QLineEdit::Password);
     // Passwords show as "#" rather than the platform's dots.
-    for (QLineEdit *edit : {Edit2, Edit3}) {
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
-    }
+    auto *hashes = new THashPasswordStyle;
+    hashes->setParent(this);
+    for (QLineEdit *edit : {Edit2, Edit3})
+        edit->setStyle(hashes);
 
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &text) { state_.LastPlayerName = text; });
     for (QLineEdit *edit : {Edit1, Edit2, Edit3})

@@ -101,7 +101,8 @@ void TForm1::PrepareIntro()
     for (int k = 0; k < 9; ++k)
         titleColors_[k] = TitleColoursAtStart[k];
     tickCounter_ = 0;
-    Image1->update();
+    // On the screen at once: the rest of the start-up may wait on the network.
+    Image1->repaint();
 }
 
 void TForm1::IntroStep()

@@ -66,6 +66,15 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
     tempDir_ = QDir::tempPath();
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
+    ConnectCommands();
+    // Key preview: the window sees every key before its controls do.
+    qApp->installEventFilter(this);
+}
+
+void TForm1::CreateDialogs()
+{
+    if (FormPassword)
+        return;
     // The dialogs that live as long as the window, in their order.
     FormPassword = new TFormPassword(state_, this);
     FormAbout = new TFormAbout(state_, this);
@@ -79,9 +88,6 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
     FormCount = new TFormCount(state_, this);
     FormFont = new TFormFont(state_, this);
     FormAdv = new TFormAdv(state_, this);
-    ConnectCommands();
-    // Key preview: the window sees every key before its controls do.
-    qApp->installEventFilter(this);
 }
 
 void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
@@ -181,17 +187,22 @@ void TForm1::FormCreate()
     About = addItem(QStringLiteral("About"));
     PopupMenu1->addSeparator();
     N3 = addItem(QStringLiteral("N3"));
-    // The menu's pictures, drawn from the game's own icons.
-    const std::pair<QAction *, const char *> pictures[] = {
-        {GenCount, "Stat48"}, {Quit, "GNo"},    {ChangeName, "Account48"},
-        {Help, "Help48"},     {About, "Logo"}, {N3, "GChat048"}};
-    for (const auto &[action, picture] : pictures) {
-        QImage icon = LoadPngResource(QString::fromLatin1(picture));
-        if (!icon.isNull()) {
-            ResizePng(icon, 24, 24);
-            action->setIcon(QIcon(QPixmap::fromImage(icon)));
+    // The menu's pictures, drawn from the game's own icons when it first opens: the start
+    // has better things to do.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        if (!GenCount->icon().isNull())
+            return;
+        const std::pair<QAction *, const char *> pictures[] = {
+            {GenCount, "Stat48"}, {Quit, "GNo"},    {ChangeName, "Account48"},
+            {Help, "Help48"},     {About, "Logo"}, {N3, "GChat048"}};
+        for (const auto &[action, picture] : pictures) {
+            QImage icon = LoadPngResource(QString::fromLatin1(picture));
+            if (!icon.isNull()) {
+                ResizePng(icon, 24, 24);
+                action->setIcon(QIcon(QPixmap::fromImage(icon)));
+            }
         }
-    }
+    });
 
     // 2. The colour theme.
     for (TZuMQuizButton *button : {Button6, Button11, Button9, Button10, Button8, ButtonN})
@@ -208,12 +219,10 @@ void TForm1::FormCreate()
 
     // 4. The game's own font, for this process only.
     InstallOwnFont(tempDir_);
-    // 5. The club's information page: the mobile links and the news.
+    // 5. The club's client. Its information page (the mobile links and the news) is fetched
+    // once the intro is on the screen: see AskTheClubAtStart.
     IdHTTP1 = std::make_unique<HttpClient>();
     InstallWaitCursor();
-    news_ = FetchInfoPage(InfoPageAddress());
-    state_.MobileStoreLink = news_.MobileStoreLink;
-    state_.ApkLink = news_.ApkLink;
 
     // 6, 7. Caption and client area.
     setWindowTitle(state_.Pick(ProductName));
@@ -309,22 +318,19 @@ void TForm1::FirstPaint()
     GameState &st = state_;
     st.LangIndex = 1;
     // The settings; the club's addresses follow them only when the file was read through.
-    ResetServerConfig(Config);
-    LoadSettings(st.ExeDir, st, [this](GameState &loaded) {
-        LoadServerConfig(Config, loaded.ServerPathCode, loaded.StatPathCode, InfoPageAddress());
-    });
-    st.ServerPathCode = Config.ServerPathCode;
-    st.ServerPath = Config.ServerPath;
-    st.StatPathCode = Config.StatPathCode;
-    st.StatPath = Config.StatPath;
-    st.ChatAvailable = Config.ChatAvailable;
-    st.WorldTopAvailable = Config.WorldTopAvailable;
-    if (!st.DontAskFont)
+    // The club's addresses follow the settings only when the file was read through.
+    bool settingsComplete = false;
+    LoadSettings(st.ExeDir, st, [&settingsComplete](GameState &) { settingsComplete = true; });
+    // The dialogs are made once the intro is on the screen, unless the font question comes first.
+    if (!st.DontAskFont) {
+        CreateDialogs();
         FormFont->exec();
+    }
     st.IntroActive = true;
     ApplyFontNames(st);
     LayoutFonts();
     PrepareIntro();
+    CreateDialogs();
     if (!CheckPlayersFile()) {
         // Without a valid players file there is nothing to play: leave, writing nothing.
         startupFailed_ = true;
@@ -333,6 +339,7 @@ void TForm1::FirstPaint()
         close(); // the program ends with the window and tells its caller it failed (StartupFailed)
         return;
     }
+    AskTheClubAtStart(settingsComplete);
     if (const QScreen *screen = this->screen())
         FormOptions->PrepareOptions(screen->geometry().width(), screen->geometry().height());
     ApplyCaptions();
@@ -349,6 +356,26 @@ void TForm1::FirstPaint()
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
         SetMusicPlaying(true, MediaPlayer1());
+}
+
+void TForm1::AskTheClubAtStart(bool settingsComplete)
+{
+    // Both wait on the network, up to the connect timeout each when the club is unreachable,
+    // so they come once the intro is on the screen rather than before the window shows, and
+    // not at all when there is no players file to play with.
+    GameState &st = state_;
+    news_ = FetchInfoPage(InfoPageAddress());
+    st.MobileStoreLink = news_.MobileStoreLink;
+    st.ApkLink = news_.ApkLink;
+    ResetServerConfig(Config);
+    if (settingsComplete)
+        LoadServerConfig(Config, st.ServerPathCode, st.StatPathCode, InfoPageAddress());
+    st.ServerPathCode = Config.ServerPathCode;
+    st.ServerPath = Config.ServerPath;
+    st.StatPathCode = Config.StatPathCode;
+    st.StatPath = Config.StatPath;
+    st.ChatAvailable = Config.ChatAvailable;
+    st.WorldTopAvailable = Config.WorldTopAvailable;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

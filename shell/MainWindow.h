@@ -98,7 +98,7 @@ public:
     bool StartupFailed() const { return startupFailed_; }
     void SetTempDir(const QString &dir) { tempDir_ = dir; }
 
-    // Dialogs that live as long as the window.
+    // Dialogs that live as long as the window, made at the first paint (CreateDialogs).
     TFormPassword *FormPassword = nullptr;
     TFormAbout *FormAbout = nullptr;
     TFormOptions *FormOptions = nullptr;
@@ -174,9 +174,11 @@ protected:
 
 private:
     void FormCreate();
+    void CreateDialogs();
     void FormPaint();
     void FirstPaint();
     bool CheckPlayersFile();
+    void AskTheClubAtStart(bool settingsComplete);
     void CloseSequence();
     void ConnectCommands();
     void SetClientSize(int w, int h);

@@ -47,6 +47,8 @@ struct GameFixture : test::WindowFixture {
             dialog->Edit2->setText(password);
             if (dialog->Edit3->isEnabled())
                 dialog->Edit3->setText(repeat);
+            // The passwords show as "#", one for each character.
+            PasswordShown = dialog->Edit2->displayText();
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             if (dialog->isVisible()) {
                 LastError = dialog->Label4->isVisible() ? dialog->Label4->text() : QString();
@@ -69,6 +71,7 @@ struct GameFixture : test::WindowFixture {
         return lines;
     }
     QString LastError;
+    QString PasswordShown;
 };
 
 } // namespace
@@ -83,6 +86,7 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
     QTest::mouseClick(form.Button6, Qt::LeftButton);
     ASSERT_TRUE(g.state.GameActive);
     ASSERT_FALSE(g.state.MenuActive);
+    EXPECT_EQ(g.PasswordShown, QStringLiteral("####"));
     EXPECT_EQ(g.state.KonNo, 1);
     EXPECT_EQ(g.state.Score, 0);
     EXPECT_TRUE(form.ImageRamka->isVisible());

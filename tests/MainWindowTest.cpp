@@ -13,10 +13,14 @@
 #include <QLineEdit>
 #include <QScreen>
 #include "shell/MainWindow.h"
+#include "online/InfoPage.h"
+#include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace vexil;
 
@@ -56,6 +60,8 @@ TEST(MainWindow, IsCreatedWithEveryControlHiddenAndTheEnglishCaption)
     EXPECT_FALSE(form.Quit->isEnabled());
     EXPECT_FALSE(form.ChangeName->isEnabled());
     EXPECT_TRUE(form.Help->isEnabled());
+    // The menu's pictures come with its first showing.
+    emit form.PopupMenu1->aboutToShow();
     for (QAction *item : {form.GenCount, form.Quit, form.ChangeName, form.Help, form.About, form.N3})
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
     EXPECT_EQ(form.Timer1.interval(), 20);
@@ -185,4 +191,35 @@ TEST(MainWindow, ReadOnlySettingsAreToldOnceAtCloseAndTheWindowStillCloses)
     f.form->close();
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("error: Не могу сохранить опции!")});
+}
+
+TEST(StartUp, TheIntroIsOnTheScreenBeforeTheClubIsAsked)
+{
+    test::TestClubServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Answer("/info.txt", "Google_Play_Link_Vexil=https://store.example/vexil#"
+                               "DownLoad_Link_Vexil=http://127.0.0.1/v.apk#");
+    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+    qputenv(InfoPageOverrideVariable, server.Address("/info.txt").toUtf8());
+
+    // How many requests the club had seen when the intro first reached the screen.
+    std::optional<size_t> askedBeforeIntro;
+    test::WindowFixture f;
+    test::EventWatch watch(f.form->Image1, [&](QEvent *event) {
+        if (event->type() == QEvent::Paint && f.state.IntroActive && !askedBeforeIntro)
+            askedBeforeIntro = server.Requests().size();
+    });
+    const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
+    qputenv(InfoPageOverrideVariable, saved);
+
+    ASSERT_TRUE(introShown);
+    ASSERT_TRUE(askedBeforeIntro.has_value());
+    EXPECT_EQ(*askedBeforeIntro, 0u);
+    // The information page is still read at start, and its links reach the menu's icons.
+    EXPECT_FALSE(server.Requests().empty());
+    EXPECT_EQ(f.state.MobileStoreLink, QStringLiteral("https://store.example/vexil"));
+    EXPECT_EQ(f.state.ApkLink, QStringLiteral("http://127.0.0.1/v.apk"));
+    // The long-lived dialogs are there once the intro is.
+    EXPECT_NE(f.form->FormPassword, nullptr);
+    EXPECT_NE(f.form->FormAdv, nullptr);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <ostream>
 
 #include "media/MessageBoxes.h"
@@ -45,6 +47,25 @@ public:
 
 // The message boxes every test starts with; reset by each widget test that looks at them.
 TRecordingMessageBoxes &Boxes();
+
+// Shows every event of one object to the test before the object sees it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject *watched, std::function<void(QEvent *)> seen) : seen_(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> seen_;
+};
 
 // A settings file for a window under test: no font question at start, no music.
 void WriteQuietSettings(const QString &folder);
