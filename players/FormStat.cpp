@@ -8,6 +8,7 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "online/ClubRequests.h"
+#include "online/Passport.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
 #include "shell/Rounding.h"
@@ -68,26 +69,6 @@ public:
     }
 };
 
-int TextCheck(const QString &text)
-{
-    const QByteArray bytes = ToAnsi(text);
-    if (bytes.isEmpty() || bytes.size() > NickLength || bytes.size() == 1)
-        return 1;
-    int result = 3;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool cyrillic = b >= 0xC0 || b == 0xA8 || b == 0xB8;
-        const bool latin = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-        const bool digit = b >= '0' && b <= '9';
-        const bool sign = QByteArrayView("!(),-.?@_").contains(c);
-        if (cyrillic)
-            result = 2;
-        else if (!latin && !digit && !sign)
-            return 1;
-    }
-    return result;
-}
-
 } // namespace
 
 QColor StatRowColour(int row)
@@ -111,7 +92,7 @@ QColor StatGradientColour(const QColor &rowColour, int i, int height)
 
 bool StatNickUsable(const QString &nick)
 {
-    return TextCheck(nick) != 1;
+    return CheckPassportText(nick, PassportField::Nick) != PassportTextUnusable;
 }
 
 TFStat::TFStat(GameState &state, HttpClient &http, const QString &statPath, QString &passportNick,

@@ -1,5 +1,6 @@
 #include "players/SettingsFile.h"
 
+#include "online/Countries.h"
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
@@ -43,23 +44,10 @@ QList<QByteArray> SplitSettingsLines(const QByteArray &content, int wanted)
     return lines;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // "C-NNN": a continent digit, a dash and a country number within that continent.
 bool IsCountryCode(const QByteArray &code)
 {
-    if (code.size() != PassportCountryLength || code[1] != '-')
-        return false;
-    const int continent = code[0] - '0';
-    if (continent < 1 || continent > ContinentCount)
-        return false;
-    if (!IsDigit(code[2]) || !IsDigit(code[3]) || !IsDigit(code[4]))
-        return false;
-    const int country = (code[2] - '0') * 100 + (code[3] - '0') * 10 + (code[4] - '0');
-    return country <= ContinentLastCountry[continent - 1];
+    return code.size() == PassportCountryLength && code[1] == '-' && ParseCountryCode(code).has_value();
 }
 
 void ApplyFlags(const QByteArray &flags, GameState &s)

@@ -39,9 +39,6 @@ inline constexpr char NoMark = '#';
 inline constexpr int PassportNickLength = 12;
 inline constexpr int PassportCountryLength = 5;
 inline constexpr int PassportCityLength = 15;
-inline constexpr int ContinentCount = 6;
-// The highest country number of each continent 1..6; every continent also has a country 0.
-inline constexpr int ContinentLastCountry[ContinentCount] = {48, 51, 35, 14, 23, 54};
 
 // The faces the interface draws its texts with. The own face is the game's font file
 // (resources/fonts/OLDCYRBOLD.ttf); the standard one is what the player picks when the own

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings file's reader: random bytes, wrong lengths, another code
 // page or line ends must never crash it, and whatever it takes must be a value the game can use
 // and save: a mode 1-5, a nick and a city within their lengths, a real country code, "M" or "W".
+#include "online/Countries.h"
 #include "players/SettingsFile.h"
 #include "shell/GameState.h"
 
@@ -29,7 +30,7 @@ void CheckUsable(const GameState &s)
     Check(country.size() == PassportCountryLength && country[1] == '-');
     const int continent = country[0] - '0';
     Check(continent >= 1 && continent <= ContinentCount);
-    Check(country.mid(2).toInt() <= ContinentLastCountry[continent - 1]);
+    Check(country.mid(2).toInt() < ContinentRows(continent));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace vexil {
+
+// What a passport text is worth: unusable, usable but with Cyrillic letters (shown in the
+// club, never sent to the world Top Ten), or usable and free of them.
+inline constexpr int PassportTextUnusable = 1;
+inline constexpr int PassportTextCyrillic = 2;
+inline constexpr int PassportTextLatin = 3;
+
+// What is checked: one typed character, a nick (at most 12 characters) or a city (at most 15).
+enum class PassportField { Character = 0, Nick = 1, City = 2 };
+
+// The rule of nicks and cities: at least two characters, no more than the field holds, and only
+// Latin and Cyrillic letters, digits and ! ( ) , - . ? @ _ (no space). A character the game's
+// single-byte text cannot hold makes the text unusable.
+int CheckPassportText(const QString &text, PassportField field);
+
+} // namespace vexil
