@@ -31,7 +31,6 @@ constexpr int TitleW = 290;
 constexpr int TitleH = 48;
 constexpr char CountLabel[] = "SecAdv0000=";
 constexpr char ValueEnd[] = "##";
-constexpr char NoConnect[] = "No Connect";
 constexpr char Caption[] = "Реклама"; // shown in Russian whatever the language
 // An offer picture is a small icon; anything claiming to be bigger than this is not decoded.
 constexpr int MaxPictureSide = 2048;

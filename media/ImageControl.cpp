@@ -46,6 +46,16 @@ void ImageControl::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, picture_);
 }
 
+void ImageControl::mousePressEvent(QMouseEvent *event)
+{
+    emit Pressed(event->position().toPoint());
+}
+
+void ImageControl::mouseMoveEvent(QMouseEvent *event)
+{
+    emit Moved(event->position().toPoint());
+}
+
 void ImageControl::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -22,9 +22,14 @@ public:
 
 signals:
     void Clicked();
+    // A mouse button went down, or the pointer moved over the control, at this point of it.
+    void Pressed(QPoint at);
+    void Moved(QPoint at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

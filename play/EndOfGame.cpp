@@ -4,6 +4,7 @@
 #include "media/MessageBoxes.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
+#include "online/FormServerWrite.h"
 #include "play/FormEndGame.h"
 #include "shell/TextTable.h"
 
@@ -45,8 +46,8 @@ void TForm1::FinishGame()
 
 void TForm1::OfferWorldTopTen()
 {
-    // The world Top Ten send dialog belongs to the club; until the club is reachable from
-    // this build there is nothing to offer, and the game goes straight back to the menu.
+    TFormServerWrite offer(state_, *IdHTTP1, state_.ServerPath, this);
+    offer.exec();
 }
 
 void TForm1::ReturnToMenu()

@@ -9,6 +9,7 @@
 #include "media/MessageBoxes.h"
 #include "media/SoundEffects.h"
 #include "online/ClubRequests.h"
+#include "online/FormServerRead.h"
 #include "online/HttpClient.h"
 #include "online/ServerLinks.h"
 #include "play/FormCount.h"
@@ -139,6 +140,17 @@ void TForm1::ImStClick()
 void TForm1::ClubUnavailableClick(const QString &what)
 {
     ShowNotice(this, what);
+}
+
+void TForm1::ImWTClick()
+{
+    PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    if (!state_.WorldTopAvailable) {
+        ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
+        return;
+    }
+    TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, ZuMUser, this);
+    view.exec();
 }
 
 void TForm1::PostStartReport()

@@ -51,6 +51,7 @@ struct GameState : WindowGeometry {
     QString LastPlayerName = QStringLiteral("Инкогнито"); // last text of the password dialog's name box
     qint32 WorldTopScore = 0;
     int WorldTopPlace = 0;
+    int WorldTopTab = 1; // the table the world Top Ten shows: 1 this game, 2 mobile, 3 club
 
     bool IntroActive = false;
     bool MenuActive = false;

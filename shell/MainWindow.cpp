@@ -463,7 +463,7 @@ void TForm1::ConnectCommands()
     connect(ImageAn, &ImageControl::Clicked, this, &TForm1::ImageAnClick);
     connect(ImHp, &ImageControl::Clicked, this, &TForm1::ImHpClick);
     connect(ImSt, &ImageControl::Clicked, this, &TForm1::ImStClick);
-    // The club's own windows are not part of this build: their icons say so.
+    // The club's account and chat are not part of this build: their icons say so.
     connect(ImAc, &ImageControl::Clicked, this, [this] {
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
         ClubUnavailableClick(Text(TextId::CouldNotConnectToServer, state_));
@@ -472,10 +472,7 @@ void TForm1::ConnectCommands()
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
         ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
     });
-    connect(ImWT, &ImageControl::Clicked, this, [this] {
-        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
-        ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
-    });
+    connect(ImWT, &ImageControl::Clicked, this, &TForm1::ImWTClick);
 }
 
 void TForm1::paintEvent(QPaintEvent *)

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "online/ClubRecords.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
@@ -110,6 +111,8 @@ public:
     // The shared club client and where the club is for this run.
     std::unique_ptr<HttpClient> IdHTTP1;
     ServerConfig Config;
+    // The signed-in club member.
+    TZuMUser ZuMUser;
 
     // Commands of the menu and the context menu.
     void Button9Click();
@@ -123,6 +126,7 @@ public:
     void ImHpClick();
     void ImStClick();
     void ClubUnavailableClick(const QString &what);
+    void ImWTClick();
     void PostStartReport();
     void PostRoundCounters();
     bool SaveSettingsOrSay();

@@ -6,6 +6,9 @@ namespace vexil {
 
 struct GameState;
 
+// What a club window shows where an answer of the server should be, in either language.
+inline constexpr char NoConnect[] = "No Connect";
+
 // Every text the game shows in its own windows comes from one table of English/Russian pairs.
 // Each row has a name of its own here, after its English text, so a misspelt row is a compile
 // error rather than an empty caption. The order is the table's order.

@@ -17,6 +17,9 @@
 #include "media/FormLink.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
+#include "online/FormServerInfo.h"
+#include "online/FormServerRead.h"
+#include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "play/FormCount.h"
@@ -235,4 +238,53 @@ TEST(DialogScreenshots, GeneralScore)
     TFormCount count(state);
     count.show();
     Keep(count, "general-score");
+}
+
+TEST(DialogScreenshots, Passport)
+{
+    GameState state = RussianState();
+    state.PassportNick = "Vexillum";
+    state.PassportCity = "Kazan";
+    state.PassportCountry = "1-001";
+    TFormServerInfo passport(state);
+    passport.show();
+    Keep(passport, "passport");
+}
+
+TEST(DialogScreenshots, WorldTopTen)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/records", "rgid=", "$1289");
+    server.AnswerWhenBodyHas("/records", "nick=", "$14 3 96 Vexillum 1-001 Kazan M 4.2 # #*$37 3 91 Vexillum 1-001 Kazan M 4.2 # #*");
+    server.Answer("/records", "$1 11 100 Amundsen 1-035 Oslo M 4.2 # #*$2 12 100 Mariela 4-001 Cordoba W 4.2 # #*"
+                              "$3 13 99 Kenji 2-020 Osaka M 4.2 # #*$4 14 99 Heidi 1-045 Bern W 4.2 # #*"
+                              "$5 15 98 Olusegun 6-038 Lagos M 4.2 # #*$6 16 98 Aroha 5-011 Rotorua W 4.2 # #*"
+                              "$7 17 97 Tomasz 1-036 Krakow M 4.2 # #*$8 18 97 Ines 1-037 Porto W 4.2 # #*"
+                              "$9 19 96 Diego 4-004 Valparaiso M 4.2 # #*$10 20 96 Vexillum 1-001 Kazan M 4.2 # #*");
+    GameState state = RussianState();
+    state.PassportNick = "Vexillum";
+    state.PassportCity = "Kazan";
+    HttpClient http;
+    TZuMUser member;
+    TFormServerRead view(state, http, server.Address("/records"), member);
+    view.show();
+    EXPECT_EQ(view.TopRows.size(), 10);
+    Keep(view, "world-top-ten");
+}
+
+TEST(DialogScreenshots, WorldTopTenSend)
+{
+    test::TestClubServer server;
+    server.Answer("/records", "$14");
+    GameState state = RussianState();
+    state.PassportNick = "Vexillum";
+    state.PassportCity = "Kazan";
+    state.WorldTopScore = 96;
+    state.WorldTopPlace = -1;
+    HttpClient http;
+    TFormServerWrite offer(state, http, server.Address("/records"));
+    offer.show();
+    offer.Button1Click();
+    EXPECT_EQ(state.WorldTopPlace, 14);
+    Keep(offer, "world-top-ten-send");
 }

@@ -16,6 +16,8 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "play/FormEndGame.h"
+#include "online/FormServerInfo.h"
+#include "online/FormServerWrite.h"
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
 #include "shell/AnsiText.h"
@@ -260,11 +262,33 @@ TEST(Game, FinishedCycleEntersTheChampionsTable)
             QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
     }
     ASSERT_EQ(g.state.Score, 98);
-    QTimer::singleShot(0, g.form.get(), [&] {
-        EXPECT_TRUE(g.form->FormEndGame->isVisible());
-        QTest::mouseClick(g.form->FormEndGame->Button1, Qt::LeftButton);
+    // The end-of-game scroll, then, for 90 points or more, the world Top Ten offer, which first
+    // asks a player still called "Incognito" for a passport. Each is answered as it comes.
+    QStringList dialogs;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (!dialogs.isEmpty() && dialogs.back() == modal->objectName()))
+            return;
+        dialogs << modal->objectName();
+        if (modal == g.form->FormEndGame)
+            QTest::mouseClick(g.form->FormEndGame->Button1, Qt::LeftButton);
+        else if (auto *passport = qobject_cast<TFormServerInfo *>(modal))
+            QTest::mouseClick(passport->Button1, Qt::LeftButton);
+        else if (auto *offer = qobject_cast<TFormServerWrite *>(modal);
+                 offer && dialogs.contains(QStringLiteral("FormServerInfo")))
+            QTest::mouseClick(offer->Button3, Qt::LeftButton);
     });
+    answer.start();
     QTest::mouseClick(g.form->Button8, Qt::LeftButton);
+    answer.stop();
+    ASSERT_GE(dialogs.size(), 3);
+    EXPECT_EQ(dialogs.front(), QStringLiteral("FormEndGame"));
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("FormServerInfo")));
+    EXPECT_EQ(dialogs.back(), QStringLiteral("FormServerWrite"));
+    EXPECT_EQ(g.state.WorldTopScore, 98);
+    EXPECT_EQ(g.state.WorldTopPlace, -1) << "closed without sending";
     EXPECT_EQ(g.state.ResultPlace, 2);
     EXPECT_EQ(g.state.ResultScore, 98);
     const QStringList shown = g.form->FormEndGame->Lines();

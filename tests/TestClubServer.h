@@ -95,6 +95,16 @@ public:
         Answer(path, std::move(answer));
     }
 
+    // Answers a request to `path` whose body holds `bodyPart`: the first such rule that fits
+    // wins, and the path's plain answer serves the rest.
+    void AnswerWhenBodyHas(const std::string &path, const std::string &bodyPart, const std::string &body)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        CannedAnswer answer;
+        answer.Body = body;
+        bodyRules_.push_back({path, bodyPart, std::move(answer)});
+    }
+
     std::vector<RecordedRequest> Requests() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -116,8 +126,15 @@ private:
             requests_.push_back({request.method, request.path, request.body, request.get_header_value("Content-Type"),
                                  request.get_header_value("User-Agent"), request.get_header_value("Accept"),
                                  request.get_header_value("Cookie")});
+            for (const BodyRule &rule : bodyRules_) {
+                if (rule.Path == request.path && request.body.find(rule.BodyPart) != std::string::npos) {
+                    answer = rule.Answer;
+                    known = true;
+                    break;
+                }
+            }
             const auto found = answers_.find(request.path);
-            if (found != answers_.end()) {
+            if (!known && found != answers_.end()) {
                 answer = found->second;
                 known = true;
             }
@@ -142,6 +159,12 @@ private:
     std::condition_variable released_;
     bool stopping_ = false;
     std::map<std::string, CannedAnswer> answers_;
+    struct BodyRule {
+        std::string Path;
+        std::string BodyPart;
+        CannedAnswer Answer;
+    };
+    std::vector<BodyRule> bodyRules_;
     std::vector<RecordedRequest> requests_;
 };
 

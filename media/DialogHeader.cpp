@@ -1,0 +1,38 @@
+#include "media/DialogHeader.h"
+
+#include "media/Canvas.h"
+#include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
+
+namespace vexil {
+
+void PaintPaperBehind(ImageControl &image)
+{
+    QImage &surface = image.Picture();
+    surface.fill(Qt::transparent);
+    Canvas canvas(&surface);
+    PaintFormBackground(canvas, image.x(), image.y(), image.height(), image.width());
+}
+
+void DrawHeaderPicture(ImageControl &image, const QString &picture)
+{
+    PaintPaperBehind(image);
+    const QImage icon = LoadPngResource(picture);
+    if (!icon.isNull()) {
+        Canvas canvas(&image.Picture());
+        canvas.Draw(0, 0, icon);
+    }
+    image.update();
+}
+
+void DrawHeaderTitle(ImageControl &image, const QString &title, const QFont &font, int top, const QColor &colour)
+{
+    PaintPaperBehind(image);
+    Canvas canvas(&image.Picture());
+    canvas.BrushClear = true;
+    canvas.SetFont(font);
+    ShadowText(title, 0, image.width(), top, canvas, colour, 'c');
+    image.update();
+}
+
+} // namespace vexil

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace vexil {
+
+class ImageControl;
+
+// The head of a club dialog: a picture on the dialog's paper in the left corner and the
+// dialog's title beside it, shadowed and centred across its image at the given top.
+void DrawHeaderPicture(ImageControl &image, const QString &picture);
+void DrawHeaderTitle(ImageControl &image, const QString &title, const QFont &font, int top, const QColor &colour);
+
+// The dialog's paper behind an image control, over the whole control.
+void PaintPaperBehind(ImageControl &image);
+
+} // namespace vexil

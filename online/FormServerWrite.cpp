@@ -1,0 +1,162 @@
+#include "online/FormServerWrite.h"
+
+#include "media/Canvas.h"
+#include "media/DialogHeader.h"
+#include "media/Fonts.h"
+#include "media/ImageControl.h"
+#include "media/MessageBoxes.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "media/Resources.h"
+#include "media/SoundEffects.h"
+#include "online/ClubRequests.h"
+#include "online/CountryPictures.h"
+#include "online/FormServerInfo.h"
+#include "online/Passport.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "shell/TextTable.h"
+#include "shell/Theme.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace vexil {
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+
+} // namespace
+
+TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent)
+    : TQuizDialog(parent, QStringLiteral("FormServerWrite"), ClientW, ClientH)
+    , state_(state)
+    , http_(http)
+    , serverPath_(serverPath)
+{
+    EditPassport = [this] { ShowPassportDialog(state_, this); };
+
+    Image1 = new ImageControl(this, QStringLiteral("Image1"));
+    Image1->setGeometry(5, 5, 48, 48);
+    Image0 = new ImageControl(this, QStringLiteral("Image0"));
+    Image0->setGeometry(55, 5, 265, 48);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(5, 55, 315, 6);
+    Panel1->setAutoFillBackground(true);
+    QPalette panel = Panel1->palette();
+    panel.setColor(QPalette::Window, Theme::BoxBack);
+    Panel1->setPalette(panel);
+    Image2 = new ImageControl(this, QStringLiteral("Image2"));
+    Image2->setGeometry(5, 65, CardW, CardH);
+    Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 470, 316, 30));
+    Button1->setText(QStringLiteral("Отправить"));
+    Button2 = AddButton(QStringLiteral("Button2"), QRect(5, 505, 316, 30));
+    Button2->setText(QStringLiteral("Личные данные"));
+    Button3 = AddButton(QStringLiteral("Button3"), QRect(5, 540, 316, 30));
+    Button3->setText(QStringLiteral("Закрыть"));
+    for (TZuMQuizButton *button : {Button1, Button2, Button3})
+        button->SetGrayDis(true);
+
+    connect(Button1, &QPushButton::clicked, this, &TFormServerWrite::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        EditPassport();
+        DrawResultCard();
+        Button1->setEnabled(SendAllowed(state_) && !worldTopSent_);
+    });
+    connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TFormServerWrite::SendAllowed(const GameState &s)
+{
+    return CheckPassportText(FromAnsi(s.PassportNick), PassportField::Nick) == PassportTextLatin
+        && CheckPassportText(FromAnsi(s.PassportCity), PassportField::City) >= PassportTextCyrillic;
+}
+
+void TFormServerWrite::showEvent(QShowEvent *event)
+{
+    const GameState &s = state_;
+    setWindowTitle(QStringLiteral("World Top Ten"));
+    setFont(CellHeightFont(s.GameFont, 24, false));
+    for (TZuMQuizButton *button : {Button1, Button2, Button3})
+        button->setFont(CellHeightFont(s.GameFont, 18, true));
+    DrawHeaderTitle(*Image0, QStringLiteral("World Top Ten"), CellHeightFont(s.GameFont, 30, true), 5,
+                    Theme::TitleText);
+    DrawHeaderPicture(*Image1, QStringLiteral("Earth48"));
+    DrawResultCard();
+    Button1->setEnabled(SendAllowed(s) && !worldTopSent_);
+    TQuizDialog::showEvent(event);
+    if (passportAsked_) {
+        passportAsked_ = false;
+        // A player still called "Incognito" is asked for a passport first, once the card is up.
+        if (s.PassportNick == "Incognito") {
+            QTimer::singleShot(0, this, [this] {
+                EditPassport();
+                DrawResultCard();
+                Button1->setEnabled(SendAllowed(state_) && !worldTopSent_);
+            });
+        }
+    }
+}
+
+void TFormServerWrite::keyPressEvent(QKeyEvent *event)
+{
+    // No key closes the offer: it is lost with the dialog.
+    event->ignore();
+}
+
+void TFormServerWrite::DrawResultCard()
+{
+    const GameState &s = state_;
+    CardLines.clear();
+    PaintPaperBehind(*Image2);
+    Canvas canvas(&Image2->Picture());
+    QImage card = LoadPngResource(QStringLiteral("SvitokWT"));
+    if (!card.isNull()) {
+        try {
+            ResizePng(card, CardW, CardH);
+            canvas.Draw(0, 0, card);
+        } catch (const PictureFormatError &) {
+            ReportResourceProblem(QStringLiteral("SvitokWT"), QString::fromLatin1(ResizeFormatErrorText));
+        }
+    }
+    canvas.BrushClear = true;
+    canvas.SetFont(CellHeightFont(s.GameFont, 24, false));
+    auto line = [&](const QString &text, int top, const QColor &colour) {
+        canvas.SetFontColor(colour);
+        CenterText(text, 0, CardW, top, canvas);
+        CardLines << text;
+    };
+    line(QStringLiteral("Ник:"), 60, Navy);
+    line(FromAnsi(s.PassportNick), 110, Qt::red);
+    DrawSexPicture(QByteArray(1, s.PassportSex), 149, 90, canvas);
+    line(QStringLiteral("Страна & Город"), 150, Navy);
+    line(FromAnsi(s.PassportCity), 195, Qt::red);
+    DrawFlag(s.PassportCountry, 150, 180, canvas);
+    line(QStringLiteral("Ваш счёт:"), 235, Navy);
+    line(QString::number(s.WorldTopScore), 257, Qt::red);
+    if (s.WorldTopPlace != -1) {
+        line(QStringLiteral("Ваше место:"), 295, Navy);
+        line(QString::number(s.WorldTopPlace), 317, Qt::red);
+    }
+    Image2->update();
+}
+
+void TFormServerWrite::Button1Click()
+{
+    GameState &s = state_;
+    const qint32 place = PostRecord(http_, serverPath_, GameId, s.PassportNick, s.PassportCity, s.PassportCountry,
+                                    s.WorldTopScore, QByteArray(1, s.PassportSex), "#", "#");
+    if (place < 0) {
+        MessageBoxes().Information(this, Text(TextId::UnableToWriteTheResultOfTheGame, s));
+        return;
+    }
+    s.WorldTopPlace = place;
+    Button1->setEnabled(false);
+    DrawResultCard();
+    worldTopSent_ = true;
+}
+
+} // namespace vexil
