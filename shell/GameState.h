@@ -34,6 +34,7 @@ inline constexpr int ClubMemberSlot = 7;
 // Everything the screens and dialogs share. The program owns one; tests make their own.
 struct GameState : WindowGeometry {
     int ClubState = ClubLocal;
+    bool UserFileSaved = false; // the club user file holds this member's nick and password
     int LangIndex = 0; // 0 English, 1 Russian; Russian from the first paint on
     int ChosenSlot = 0;
     bool PasswordAccepted = false;

@@ -8,6 +8,7 @@
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/OwnFont.h"
+#include "online/ClubUser.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "online/WaitCursor.h"
@@ -351,8 +352,10 @@ void TForm1::FirstPaint()
         PostStartReport();
         SaveSettingsOrSay();
     }
-    // The club sign-in from a saved club user file comes with the club account.
+    // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
+    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), ZuMUser, st.UserFileSaved))
+        st.ClubState = ClubSignedIn;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
         SetMusicPlaying(true, MediaPlayer1());

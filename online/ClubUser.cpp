@@ -1,0 +1,92 @@
+#include "online/ClubUser.h"
+
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/ClubRecords.h"
+#include "online/ClubRequests.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace vexil {
+
+namespace {
+
+constexpr qint64 MaxUserFileBytes = 4096; // three short lines; anything longer is not ours
+
+} // namespace
+
+QString ClubUserFilePath(const QString &exeDir)
+{
+    QString dir = exeDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    // Cut after the separator before the final one: the parent folder, or the root itself.
+    const qsizetype cut = dir.lastIndexOf(QLatin1Char('/'), dir.size() - 2);
+    if (cut >= 0)
+        dir = dir.left(cut + 1);
+    return dir + QString::fromLatin1(ClubUserFileName);
+}
+
+std::optional<TSavedSignIn> ReadUserFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(MaxUserFileBytes).split('\n');
+    auto line = [&](int i) { return i < lines.size() ? QByteArray(lines[i]).replace('\r', "") : QByteArray(); };
+    if (line(0) != ClubUserFileHeader)
+        return std::nullopt;
+    return TSavedSignIn{line(1), line(2)};
+}
+
+bool WriteUserFile(const QString &path, const QByteArray &nick, const QByteArray &pwC)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray(ClubUserFileHeader) + "\r\n" + nick + "\r\n" + pwC + "\r\n");
+    // The saved password is only enciphered: keep it from other users of the machine.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.commit();
+}
+
+void DeleteUserFile(const QString &path)
+{
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+QByteArray DecipherSavedPassword(const QByteArray &pwC)
+{
+    QByteArray pw = DecodeText(pwC, AccountKey);
+    for (char &c : pw) {
+        if (c == ' ' || c == '#' || c == '$')
+            c = '-';
+    }
+    return pw;
+}
+
+QByteArray EncipherPassword(const QByteArray &pw)
+{
+    return EncodeText(pw, AccountKey);
+}
+
+bool SignInAtStart(HttpClient &http, const QString &accountScript, const QString &userFilePath, TZuMUser &user,
+                   bool &userFileSaved)
+{
+    userFileSaved = false;
+    const std::optional<TSavedSignIn> saved = ReadUserFile(userFilePath);
+    if (!saved)
+        return false;
+    userFileSaved = true;
+    const QByteArray pw = DecipherSavedPassword(saved->PwC);
+    const bool signedIn = SignIn(http, accountScript, saved->Nick, pw, user);
+    if (!signedIn)
+        ReadSignInAnswer({}, saved->Nick, pw, user); // the placeholders, with the nick and password
+    user.PwC = EncipherPassword(pw);
+    return signedIn;
+}
+
+} // namespace vexil

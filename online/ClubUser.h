@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vexil {
+
+class HttpClient;
+struct TZuMUser;
+
+// The club user file "ZuMUser.zum": the saved sign-in of a club member, shared by the club's
+// games, so it lies in the folder above the program's own. Three CR LF lines: a header, the
+// nick and the password enciphered with the account key.
+inline constexpr char ClubUserFileName[] = "ZuMUser.zum";
+inline constexpr char ClubUserFileHeader[] = "ZuM User File";
+
+// Beside the program's folder: in its parent, or in the root when the program lies there.
+QString ClubUserFilePath(const QString &exeDir);
+
+struct TSavedSignIn {
+    QByteArray Nick;
+    QByteArray PwC; // enciphered
+};
+// The saved nick and password; nothing when the file is missing, unreadable or has another header.
+std::optional<TSavedSignIn> ReadUserFile(const QString &path);
+// True when the file could be written. It is readable by its owner only.
+bool WriteUserFile(const QString &path, const QByteArray &nick, const QByteArray &pwC);
+void DeleteUserFile(const QString &path);
+
+// The password of a saved sign-in, and back: spaces, "#" and "$" would break the request, so
+// the read turns them into "-".
+QByteArray DecipherSavedPassword(const QByteArray &pwC);
+QByteArray EncipherPassword(const QByteArray &pw);
+
+// The automatic sign-in at start: the saved nick and password, when there are some, signed in
+// with. `user` takes the member's record (the placeholders with the nick and password when the
+// club refuses); `userFileSaved` tells whether a saved sign-in was found. True when signed in.
+bool SignInAtStart(HttpClient &http, const QString &accountScript, const QString &userFilePath, TZuMUser &user,
+                   bool &userFileSaved);
+
+} // namespace vexil

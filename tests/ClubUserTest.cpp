@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "media/ImageControl.h"
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/ClubRecords.h"
+#include "online/ClubUser.h"
+#include "online/HttpClient.h"
+#include "online/InfoPage.h"
+#include "players/PlayersFile.h"
+#include "shell/MainWindow.h"
+#include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+constexpr char MemberAnswer[] = "ok$Kazan Russia 1-001 W ann@example.org 01.02.2020 a b c 70 0 0$";
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ClubUserFile, LiesBesideTheProgramsFolder)
+{
+    EXPECT_EQ(ClubUserFilePath(QStringLiteral("/games/vexil/")), QStringLiteral("/games/ZuMUser.zum"));
+    EXPECT_EQ(ClubUserFilePath(QStringLiteral("/games/vexil")), QStringLiteral("/games/ZuMUser.zum"));
+    EXPECT_EQ(ClubUserFilePath(QStringLiteral("/vexil/")), QStringLiteral("/ZuMUser.zum"));
+    EXPECT_EQ(ClubUserFilePath(QStringLiteral("/")), QStringLiteral("/ZuMUser.zum")) << "a program in the root";
+}
+
+TEST(ClubUserFile, IsWrittenAsThreeLinesForItsOwnerAndReadBackOnlyWithItsHeader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZuMUser.zum"));
+    EXPECT_FALSE(ReadUserFile(path).has_value()) << "no file";
+
+    const QByteArray pwC = EncipherPassword("secret1");
+    ASSERT_TRUE(WriteUserFile(path, "Ann", pwC));
+    EXPECT_EQ(ReadAll(path), "ZuM User File\r\nAnn\r\n" + pwC + "\r\n");
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const std::optional<TSavedSignIn> saved = ReadUserFile(path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Nick, "Ann");
+    EXPECT_EQ(DecipherSavedPassword(saved->PwC), "secret1");
+
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("ZuM User File \r\nAnn\r\nx\r\n");
+    other.close();
+    EXPECT_FALSE(ReadUserFile(path).has_value()) << "the header must be exact";
+
+    DeleteUserFile(path);
+    EXPECT_FALSE(QFile::exists(path));
+    DeleteUserFile(path); // nothing to delete: nothing happens
+    EXPECT_FALSE(WriteUserFile(dir.filePath(QStringLiteral("no/such/folder/ZuMUser.zum")), "Ann", pwC));
+
+    // Characters that would break a request come back as "-".
+    EXPECT_EQ(DecipherSavedPassword(EncipherPassword("a b#c$d")), "a-b-c-d");
+}
+
+TEST(ClubUserFile, StartSignsInWithTheSavedNickAndPassword)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZuMUser.zum"));
+    test::TestClubServer server;
+    server.Answer("/account", MemberAnswer);
+    HttpClient http;
+    TZuMUser user;
+    bool saved = true;
+    EXPECT_FALSE(SignInAtStart(http, server.Address("/account"), path, user, saved));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(server.Requests().empty()) << "no file, no request";
+
+    ASSERT_TRUE(WriteUserFile(path, "Ann", EncipherPassword("pw#1")));
+    EXPECT_TRUE(SignInAtStart(http, server.Address("/account"), path, user, saved));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(user.Nick, "Ann");
+    EXPECT_EQ(user.Pw, "pw-1");
+    EXPECT_EQ(user.City, "Kazan");
+    EXPECT_EQ(user.PwC, EncipherPassword("pw-1"));
+    EXPECT_NE(server.Requests().back().Body.find("nick=Ann&pw=pw-1"), std::string::npos);
+
+    // Refused: the record holds the placeholders with the nick and password.
+    server.Answer("/account", "no");
+    EXPECT_FALSE(SignInAtStart(http, server.Address("/account"), path, user, saved));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(user.Nick, "Ann");
+    EXPECT_EQ(user.Pw, "pw-1");
+    EXPECT_EQ(user.City, "#");
+}
+
+TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("game")));
+    const QString game = root.filePath(QStringLiteral("game"));
+    PlayersFile(game).WriteNew();
+    test::WriteQuietSettings(game);
+    ASSERT_TRUE(WriteUserFile(root.filePath(QStringLiteral("ZuMUser.zum")), "Ann", EncipherPassword("pw1")));
+
+    test::TestClubServer server;
+    server.Answer("/account", MemberAnswer);
+    server.Answer("/info.txt", "AccPath=" + EncodeText(server.Address("/account").toUtf8(), AccountKey).toStdString() + "#");
+    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+    qputenv(InfoPageOverrideVariable, server.Address("/info.txt").toUtf8());
+
+    GameState state;
+    TForm1 form(state, nullptr, game + QLatin1Char('/'));
+    form.SetTempDir(game);
+    form.show();
+    const bool introShown = QTest::qWaitFor([&] { return state.IntroActive; }, 5000);
+    qputenv(InfoPageOverrideVariable, saved);
+    ASSERT_TRUE(introShown);
+    EXPECT_EQ(state.ClubState, ClubSignedIn);
+    EXPECT_TRUE(state.UserFileSaved);
+    EXPECT_EQ(form.ZuMUser.City, "Kazan");
+
+    form.EndIntro();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.MenuActive; }, 5000));
+    EXPECT_EQ(form.ImAc->toolTip(), QStringLiteral("Вы вошли в свой аккаунт!"));
+}
