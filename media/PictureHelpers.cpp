@@ -260,6 +260,24 @@ void DrawLineInclusive(int x1, int y1, int x2, int y2, Canvas &canvas)
     canvas.LineTo(x2 + 1, y2 - 1); // a one-step line sets the end pixel
 }
 
+void ColourRamp(const QColor &from, const QColor &to, int left, int top, int right, int bottom, Canvas &canvas)
+{
+    const int n = bottom - top - 1;
+    if (n < 0)
+        return;
+    auto channel = [n](int a, int b, int i) {
+        return n == 0 ? a : static_cast<int>(RoundHalfEven(Extended(a) - Extended(a - b) * i / n));
+    };
+    const QColor saved = canvas.PenColor;
+    for (int i = 0; i <= n; ++i) {
+        canvas.PenColor = QColor(channel(from.red(), to.red(), i), channel(from.green(), to.green(), i),
+                                 channel(from.blue(), to.blue(), i));
+        canvas.MoveTo(left, top + i);
+        canvas.LineTo(right, top + i);
+    }
+    canvas.PenColor = saved;
+}
+
 void DrawBevelFrame(int x1, int y1, int x2, int y2, Canvas &canvas)
 {
     const QColor silver(192, 192, 192);

@@ -53,6 +53,9 @@ void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, i
 QImage ScaleBackground(int width, int height);
 
 void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
+// One-pixel lines from y = top to y = bottom - 1, x = left .. right - 1, their colour going
+// from `from` at the top to `to` at the last line; nothing when bottom - top - 1 < 0.
+void ColourRamp(const QColor &from, const QColor &to, int left, int top, int right, int bottom, Canvas &canvas);
 void DrawLineInclusive(int x1, int y1, int x2, int y2, Canvas &canvas);
 void DrawBevelFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
 void CenterText(const QString &text, int x1, int x2, int y, Canvas &canvas);

@@ -9,6 +9,7 @@
 #include "media/MessageBoxes.h"
 #include "media/SoundEffects.h"
 #include "online/ClubRequests.h"
+#include "online/FormChat.h"
 #include "online/FormServerRead.h"
 #include "online/HttpClient.h"
 #include "online/ServerLinks.h"
@@ -140,6 +141,16 @@ void TForm1::ImStClick()
 void TForm1::ClubUnavailableClick(const QString &what)
 {
     ShowNotice(this, what);
+}
+
+void TForm1::OpenChat()
+{
+    if (!state_.ChatAvailable) {
+        ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
+        return;
+    }
+    TFormChat chat(state_, *IdHTTP1, state_.ServerPath, this);
+    chat.exec();
 }
 
 void TForm1::ImWTClick()

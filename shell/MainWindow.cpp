@@ -457,7 +457,7 @@ void TForm1::ConnectCommands()
     connect(GenCount, &QAction::triggered, this, &TForm1::GenCountClick);
     connect(Help, &QAction::triggered, this, &TForm1::HelpClick);
     connect(About, &QAction::triggered, this, &TForm1::AboutClick);
-    connect(N3, &QAction::triggered, this, [this] { ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_)); });
+    connect(N3, &QAction::triggered, this, &TForm1::OpenChat); // no click sound from the menu
     connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
     connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
     connect(Image1, &ImageControl::Clicked, this, &TForm1::EndIntro);
@@ -466,14 +466,14 @@ void TForm1::ConnectCommands()
     connect(ImageAn, &ImageControl::Clicked, this, &TForm1::ImageAnClick);
     connect(ImHp, &ImageControl::Clicked, this, &TForm1::ImHpClick);
     connect(ImSt, &ImageControl::Clicked, this, &TForm1::ImStClick);
-    // The club's account and chat are not part of this build: their icons say so.
+    // The club's account is not part of this build: its icon says so.
     connect(ImAc, &ImageControl::Clicked, this, [this] {
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
         ClubUnavailableClick(Text(TextId::CouldNotConnectToServer, state_));
     });
     connect(ImCh, &ImageControl::Clicked, this, [this] {
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
-        ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
+        OpenChat();
     });
     connect(ImWT, &ImageControl::Clicked, this, &TForm1::ImWTClick);
 }

@@ -127,6 +127,7 @@ public:
     void ImStClick();
     void ClubUnavailableClick(const QString &what);
     void ImWTClick();
+    void OpenChat();
     void PostStartReport();
     void PostRoundCounters();
     bool SaveSettingsOrSay();

@@ -17,6 +17,7 @@
 #include "media/FormLink.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
+#include "online/FormChat.h"
 #include "online/FormServerInfo.h"
 #include "online/FormServerRead.h"
 #include "online/FormServerWrite.h"
@@ -287,4 +288,31 @@ TEST(DialogScreenshots, WorldTopTenSend)
     offer.Button1Click();
     EXPECT_EQ(state.WorldTopPlace, 14);
     Keep(offer, "world-top-ten-send");
+}
+
+TEST(DialogScreenshots, Chat)
+{
+    test::TestClubServer server;
+    std::string answer;
+    const char *lines[][6] = {
+        {"Amundsen", "1-035", "Oslo", "M", "18:42:10_14.12.2026_Vexil", "Good_evening_from_Norway!"},
+        {"Mariela", "4-001", "Cordoba", "W", "18:40:55_14.12.2026_Vexil", "Puzzle_73_took_me_ages"},
+        {"Kenji", "2-020", "Osaka", "M", "18:31:02_14.12.2026_Vexil", "Finally_100_points!"},
+        {"Vexillum", "1-001", "Kazan", "M", "18:30:11_14.12.2026_Vexil",
+         "\xCF\xF0\xE8\xE2\xE5\xF2_\xE2\xF1\xE5\xEC!"},
+        {"Heidi", "1-045", "Bern", "W", "18:12:40_14.12.2026_Vexil", "Anyone_for_a_rated_game?"},
+    };
+    int number = 57;
+    for (const auto &l : lines) {
+        answer += "$" + std::to_string(number) + " 1 " + std::to_string(number) + " " + l[0] + " " + l[1] + " " + l[2]
+                + " " + l[3] + " 4.2 " + l[4] + " " + l[5] + "*";
+        --number;
+    }
+    server.Answer("/records", answer);
+    GameState state = RussianState();
+    HttpClient http;
+    TFormChat chat(state, http, server.Address("/records"));
+    chat.show();
+    EXPECT_EQ(chat.Rows.size(), 5);
+    Keep(chat, "chat");
 }

@@ -179,6 +179,17 @@ def refresh32():
     return down(out, K)
 
 
+def send24():
+    """The chat's send button: a gilt paper plane."""
+    size = 24
+    w = size * K
+    out = blank(w, w)
+    gs = 22 * K
+    m = mdi_mask("send", w, w, ((w - gs) / 2, (w - gs) / 2, gs))
+    out = gild(out, m, outline=1.2, shade_r=0.8, drop=0.8)
+    return down(out, K)
+
+
 def bg_adv():
     """Blank 48×48 plaque behind the pictures of the other games."""
     size = 48
@@ -223,7 +234,7 @@ PROFILE = [
 ]
 
 NAMES = ([s[0] for s in SEALS] + ["Android", "Windows", "LampR24", "LampY24", "LampG24", "GNo", "GYes",
-                                  "FaceMan16", "FaceWoman16", "Refresh32", "BGAdv"]
+                                  "FaceMan16", "FaceWoman16", "Refresh32", "Send24", "BGAdv"]
          + [p[0] for p in PROFILE])
 
 
@@ -239,6 +250,7 @@ def items():
     yield "FaceMan16", face(False)
     yield "FaceWoman16", face(True)
     yield "Refresh32", refresh32()
+    yield "Send24", send24()
     yield "BGAdv", bg_adv()
     for name, glyph in PROFILE:
         if glyph in ("ОК", "ВК"):

@@ -1,0 +1,221 @@
+#include "online/FormChat.h"
+
+#include "media/Canvas.h"
+#include "media/DialogHeader.h"
+#include "media/Fonts.h"
+#include "media/ImageControl.h"
+#include "media/MessageBoxes.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "media/SoundEffects.h"
+#include "online/ClubRequests.h"
+#include "online/CountryPictures.h"
+#include "online/FormServerInfo.h"
+#include "online/Passport.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "shell/TextTable.h"
+#include "shell/Theme.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace vexil {
+
+namespace {
+
+constexpr int PassportCheckInterval = 15000; // ms; also the least time between two messages
+constexpr int RowHeight = 50, BandHeight = 25, RowCount = 10;
+const QColor Maroon(128, 0, 0), Navy(0, 0, 128);
+const QColor HeaderBand(255, 200, 200), MessageBand(200, 200, 255);
+
+QString Spaced(const QByteArray &text)
+{
+    return FromAnsi(text).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+} // namespace
+
+TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent)
+    : TQuizDialog(parent, QStringLiteral("FormChat"), ClientW, ClientH)
+    , state_(state)
+    , http_(http)
+    , serverPath_(serverPath)
+{
+    EditPassport = [this] { ShowPassportDialog(state_, this); };
+
+    Image1 = new ImageControl(this, QStringLiteral("Image1"));
+    Image1->setGeometry(5, 5, 48, 48);
+    Image0 = new ImageControl(this, QStringLiteral("Image0"));
+    Image0->setGeometry(60, 5, 590, 48);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(5, 55, 700, 6);
+    Panel1->setAutoFillBackground(true);
+    QPalette panel = Panel1->palette();
+    panel.setColor(QPalette::Window, Theme::BoxBack);
+    Panel1->setPalette(panel);
+    Image2 = new ImageControl(this, QStringLiteral("Image2"));
+    Image2->setGeometry(5, 65, ViewW, ViewH);
+    Edit1 = AddEdit(QStringLiteral("Edit1"), QRect(5, 570, 650, 21));
+    Edit1->setMaxLength(MessageLength);
+    Edit1->installEventFilter(this);
+    Button3 = AddButton(QStringLiteral("Button3"), QRect(665, 570, 40, 30));
+    Button3->Glyph = LoadPngResource(QStringLiteral("Send24"));
+    Button3->Layout = TButtonLayout::blGlyphBottom; // the picture alone, in the middle
+    Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 605, 340, 30));
+    Button2 = AddButton(QStringLiteral("Button2"), QRect(365, 605, 340, 30));
+
+    Timer1.setInterval(PassportCheckInterval);
+    connect(&Timer1, &QTimer::timeout, this, &TFormChat::CheckPassport);
+    Timer1.start();
+    connect(Button3, &QPushButton::clicked, this, &TFormChat::Send);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+        EditPassport();
+        CheckPassport();
+    });
+}
+
+bool TFormChat::PassportReady(const GameState &s)
+{
+    return CheckPassportText(FromAnsi(s.PassportNick), PassportField::Nick) != PassportTextUnusable
+        && CheckPassportText(FromAnsi(s.PassportCity), PassportField::City) != PassportTextUnusable;
+}
+
+QByteArray TFormChat::MessageToSend(const QString &typed)
+{
+    QByteArray sent;
+    for (const QChar c : typed) {
+        const QString one(c);
+        const bool takeable = CheckPassportText(one, PassportField::Character) != PassportTextUnusable;
+        sent += takeable ? ToAnsi(one) : QByteArray("_");
+    }
+    return sent;
+}
+
+QByteArray TFormChat::TimeStamp(const QDateTime &now)
+{
+    const QLocale locale = QLocale::system();
+    QString stamp = now.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('_')
+                  + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("_Vexil");
+    // A space would split the stamp into two words on the server.
+    stamp.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return ToAnsi(stamp);
+}
+
+void TFormChat::showEvent(QShowEvent *event)
+{
+    const GameState &s = state_;
+    setWindowTitle(QStringLiteral("ZuM Games Chat"));
+    setFont(CellHeightFont(s.GameFont, 16, false));
+    Edit1->setFont(CellHeightFont(s.GameFont, 20, false));
+    for (TZuMQuizButton *button : {Button1, Button2})
+        button->setFont(CellHeightFont(s.GameFont, 20, true));
+    DrawHeaderTitle(*Image0, Text(TextId::ZuMGamesChat, s), CellHeightFont(s.GameFont, 48, true), 0, Theme::TitleText);
+    DrawHeaderPicture(*Image1, QStringLiteral("GChat048"));
+    Button1->setText(Text(TextId::Close, s));
+    Button2->setText(Text(TextId::Passport, s));
+    DrawConversation();
+    CheckPassport();
+    TQuizDialog::showEvent(event);
+}
+
+bool TFormChat::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter sends, and goes no further.
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Send();
+            return true;
+        }
+    }
+    return TQuizDialog::eventFilter(watched, event);
+}
+
+void TFormChat::CheckPassport()
+{
+    Edit1->setEnabled(PassportReady(state_));
+}
+
+void TFormChat::DrawConversation()
+{
+    Rows.clear();
+    QImage &surface = Image2->Picture();
+    surface.fill(Qt::white);
+    Canvas canvas(&surface);
+    canvas.BrushClear = true;
+    for (int r = 1; r <= RowCount; ++r) {
+        const int t = RowHeight * (r - 1);
+        canvas.PenColor = Maroon;
+        DrawFrame(0, t, ViewW, t + BandHeight, canvas);
+        ColourRamp(HeaderBand, Qt::white, 1, t + 1, ViewW - 1, t + BandHeight - 1, canvas);
+    }
+    for (int r = 1; r <= RowCount; ++r) {
+        const int t = RowHeight * (r - 1) + BandHeight;
+        canvas.PenColor = Navy;
+        DrawFrame(0, t, ViewW, t + BandHeight, canvas);
+        ColourRamp(MessageBand, Qt::white, 1, t + 1, ViewW - 1, t + BandHeight - 1, canvas);
+    }
+    canvas.SetFont(CellHeightFont(state_.GameFont, 16, true));
+
+    TZuMRecordTable messages;
+    if (!ReadTopRecords(http_, serverPath_, ChatTableId, messages)) {
+        canvas.SetFontColor(Qt::red);
+        CenterText(QString::fromLatin1(NoConnect), 0, ViewW, 4, canvas);
+        Rows << QString::fromLatin1(NoConnect);
+        Image2->update();
+        return;
+    }
+    for (int k = RowCount; k >= 1; --k) {
+        const TZuMRecord &message = messages[k - 1];
+        if (message.IsEmpty())
+            continue;
+        const int t = RowHeight * (RowCount - k);
+        canvas.SetFontColor(Qt::red);
+        canvas.TextOut(5, t + 4, QString::number(message.Score) + QLatin1Char('.'));
+        DrawFlag(message.Country, 60, t + 6, canvas);
+        DrawSexPicture(message.R07, 80, t + 4, canvas);
+        const QString header = FromAnsi(message.City) + QStringLiteral(" : ") + Spaced(message.R09)
+                             + QLatin1Char(' ') + FromAnsi(message.R08) + QStringLiteral(" : ")
+                             + FromAnsi(message.Nick);
+        canvas.SetFontColor(Maroon);
+        canvas.TextOut(105, t + 4, header);
+        const QString text = Spaced(message.R10);
+        canvas.SetFontColor(Navy);
+        canvas.TextOut(5, t + 29, text);
+        Rows << QString::number(message.Score) + QStringLiteral(". ") + header + QStringLiteral(" | ") + text;
+    }
+    Image2->update();
+}
+
+void TFormChat::Send()
+{
+    GameState &s = state_;
+    if (Edit1->text().isEmpty() || !Edit1->isEnabled())
+        return;
+    const QByteArray text = MessageToSend(Edit1->text());
+    const QByteArray stamp = TimeStamp(QDateTime::currentDateTime());
+    TZuMRecordTable latest;
+    bool sent = ReadTopRecords(http_, serverPath_, ChatTableId, latest);
+    if (sent) {
+        const qint32 number = latest[0].IsEmpty() ? 1 : latest[0].Score + 1;
+        sent = PostRecord(http_, serverPath_, ChatTableId, s.PassportNick, s.PassportCity, s.PassportCountry, number,
+                          QByteArray(1, s.PassportSex), stamp, text)
+            >= 0;
+    }
+    if (!sent) {
+        MessageBoxes().Information(this, Text(TextId::UnableToSendAMessage, s));
+        return;
+    }
+    // One message a tick: the field opens again with the next passport check.
+    Edit1->clear();
+    Edit1->setEnabled(false);
+    DrawConversation();
+}
+
+} // namespace vexil

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "media/QuizDialog.h"
+
+#include <QTimer>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace vexil {
+
+class HttpClient;
+class ImageControl;
+class TZuMQuizButton;
+struct GameState;
+
+// The chat of the club's games: the ten latest messages of the records script's table 100, and
+// one message of at most 80 characters at a time under the player's passport.
+class TFormChat : public TQuizDialog {
+    Q_OBJECT
+public:
+    static constexpr int ClientW = 710;
+    static constexpr int ClientH = 640;
+    static constexpr int ViewW = 700;
+    static constexpr int ViewH = 500;
+    static constexpr int MessageLength = 80;
+    static constexpr int ChatTableId = 100;
+
+    TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent = nullptr);
+
+    // A passport the chat can show: a usable nick and city.
+    static bool PassportReady(const GameState &state);
+    // A typed message as it is sent: single-byte text, every character outside the passport
+    // rule's set (a space too) turned into "_".
+    static QByteArray MessageToSend(const QString &typed);
+    // When a message is sent: "time_date_Vexil", without spaces.
+    static QByteArray TimeStamp(const QDateTime &now);
+
+    void DrawConversation();
+    void Send();
+    void CheckPassport();
+
+    // What the view shows, bottom row last: "header | message" for each filled row.
+    QStringList Rows;
+
+    // Seam: how the passport is edited.
+    std::function<void()> EditPassport;
+
+    ImageControl *Image1, *Image0, *Image2;
+    QWidget *Panel1;
+    QLineEdit *Edit1;
+    TZuMQuizButton *Button3, *Button1, *Button2;
+    QTimer Timer1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    GameState &state_;
+    HttpClient &http_;
+    QString serverPath_;
+};
+
+} // namespace vexil

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTest>
+
+#include "media/QuizButton.h"
+#include "online/FormChat.h"
+#include "online/HttpClient.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+constexpr char ThreeMessages[] = "$3 1 12 Ann 1-001 Kazan W 4.2 12:00:01_01.02.2026_Vexil Hello_all*"
+                                 "$2 1 11 Bob 6-054 Harare M 4.2 11:00:00_01.02.2026_Vexil Hi*"
+                                 "$1 1 10 Cid #### Oslo M 4.2 10:00:00_01.02.2026_Vexil First_one*";
+
+struct ChatClub {
+    test::TestClubServer server;
+    HttpClient http;
+    GameState state;
+    ChatClub()
+    {
+        state.SoundOn = false;
+        state.LangIndex = 1;
+        test::Boxes().Shown.clear();
+    }
+    QString Records() const { return server.Address("/records"); }
+};
+
+} // namespace
+
+TEST(Chat, MessagesAreSentAsSingleWordsAndStampedWithoutSpaces)
+{
+    EXPECT_EQ(TFormChat::MessageToSend(QStringLiteral("Привет, мир!")), ToAnsi(QStringLiteral("Привет,_мир!")));
+    EXPECT_EQ(TFormChat::MessageToSend(QStringLiteral("a;b\"c_d")), "a_b_c_d");
+    EXPECT_EQ(TFormChat::MessageToSend(QStringLiteral("日本")), "__");
+    const QByteArray stamp = TFormChat::TimeStamp(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
+    EXPECT_TRUE(stamp.startsWith("09:05:07_")) << stamp.constData();
+    EXPECT_TRUE(stamp.endsWith("_Vexil")) << stamp.constData();
+    EXPECT_FALSE(stamp.contains(' '));
+}
+
+TEST(Chat, ShowsTheLatestMessagesNewestAtTheBottom)
+{
+    ChatClub club;
+    club.server.Answer("/records", ThreeMessages);
+    TFormChat chat(club.state, club.http, club.Records());
+    chat.show();
+    ASSERT_EQ(chat.Rows.size(), 3);
+    EXPECT_EQ(chat.Rows[0], QStringLiteral("10. Oslo : 10:00:00 01.02.2026 Vexil 4.2 : Cid | First one"));
+    EXPECT_EQ(chat.Rows[2], QStringLiteral("12. Kazan : 12:00:01 01.02.2026 Vexil 4.2 : Ann | Hello all"));
+    EXPECT_EQ(chat.windowTitle(), QStringLiteral("ZuM Games Chat"));
+    EXPECT_EQ(chat.Button1->text(), QStringLiteral("Закрыть"));
+    EXPECT_NE(club.server.Requests().back().Body.find("gid=100"), std::string::npos);
+    // The passport defaults can chat; a one-letter city cannot.
+    EXPECT_TRUE(chat.Edit1->isEnabled());
+    club.state.PassportCity = "M";
+    chat.CheckPassport();
+    EXPECT_FALSE(chat.Edit1->isEnabled());
+}
+
+TEST(Chat, AnUnreachableChatSaysNoConnect)
+{
+    GameState state;
+    HttpClient http;
+    TFormChat chat(state, http, QStringLiteral("http://127.0.0.1:9/records"));
+    chat.show();
+    EXPECT_EQ(chat.Rows, QStringList{QStringLiteral("No Connect")});
+}
+
+TEST(Chat, EnterSendsOnceAndTheFieldWaitsForTheNextTick)
+{
+    ChatClub club;
+    club.server.AnswerWhenBodyHas("/records", "nick=", "$5");
+    club.server.Answer("/records", ""); // an empty chat
+    TFormChat chat(club.state, club.http, club.Records());
+    chat.show();
+    EXPECT_TRUE(chat.Rows.isEmpty());
+    chat.Edit1->setFocus();
+    QTest::keyClicks(chat.Edit1, QString(81, QLatin1Char('x')));
+    EXPECT_EQ(chat.Edit1->text().size(), 80) << "the 81st character cannot be typed";
+    chat.Edit1->setText(QStringLiteral("Привет, мир!"));
+    club.server.ClearRequests();
+    QTest::keyClick(chat.Edit1, Qt::Key_Return);
+    QTest::keyClick(chat.Edit1, Qt::Key_Return);
+    const std::vector<test::RecordedRequest> requests = club.server.Requests();
+    ASSERT_EQ(requests.size(), 3u) << "read, post, read again; the second Enter sends nothing";
+    const std::string post = requests[1].Body;
+    EXPECT_NE(post.find("gid=100&nick=Incognito&city=Moscow&country=1-001&score=1&R7=M&R8=4.2&R9="), std::string::npos);
+    EXPECT_NE(post.find("_Vexil&R10="), std::string::npos);
+    EXPECT_TRUE(chat.Edit1->text().isEmpty());
+    EXPECT_FALSE(chat.Edit1->isEnabled());
+    chat.Timer1.start(5); // the tick, sooner
+    QTRY_VERIFY(chat.Edit1->isEnabled());
+    EXPECT_TRUE(test::Boxes().Shown.isEmpty());
+}
+
+TEST(Chat, AFailedSendIsToldAndKeepsTheText)
+{
+    GameState state;
+    state.SoundOn = false;
+    state.LangIndex = 1;
+    test::Boxes().Shown.clear();
+    HttpClient http;
+    TFormChat chat(state, http, QStringLiteral("http://127.0.0.1:9/records"));
+    chat.show();
+    chat.Edit1->setText(QStringLiteral("hello"));
+    QTest::mouseClick(chat.Button3, Qt::LeftButton);
+    EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("info: Не удалось отправить сообщение!")});
+    EXPECT_EQ(chat.Edit1->text(), QStringLiteral("hello"));
+}
