@@ -160,7 +160,7 @@ void TForm1::ImWTClick()
         ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
         return;
     }
-    TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, ZuMUser, this);
+    TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, Account.User, this);
     view.exec();
 }
 

@@ -354,7 +354,7 @@ void TForm1::FirstPaint()
     }
     // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
-    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), ZuMUser, st.UserFileSaved))
+    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), Account.User, st.UserFileSaved))
         st.ClubState = ClubSignedIn;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)

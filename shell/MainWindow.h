@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "online/AccountPage.h"
 #include "online/ClubRecords.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
@@ -111,8 +112,8 @@ public:
     // The shared club client and where the club is for this run.
     std::unique_ptr<HttpClient> IdHTTP1;
     ServerConfig Config;
-    // The signed-in club member.
-    TZuMUser ZuMUser;
+    // The club member and what the club told about him and itself.
+    TAccountData Account;
 
     // Commands of the menu and the context menu.
     void Button9Click();

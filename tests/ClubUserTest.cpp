@@ -124,7 +124,7 @@ TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
     ASSERT_TRUE(introShown);
     EXPECT_EQ(state.ClubState, ClubSignedIn);
     EXPECT_TRUE(state.UserFileSaved);
-    EXPECT_EQ(form.ZuMUser.City, "Kazan");
+    EXPECT_EQ(form.Account.User.City, "Kazan");
 
     form.EndIntro();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.MenuActive; }, 5000));
