@@ -41,4 +41,34 @@ int CheckPassportText(const QString &text, PassportField field)
     return result;
 }
 
+int ValidateAccountText(const QString &text, AccountField field)
+{
+    if (text.isEmpty())
+        return PassportTextUnusable;
+    const QByteArray bytes = ToAnsi(text);
+    if (FromAnsi(bytes) != text)
+        return PassportTextUnusable;
+    const qsizetype n = bytes.size();
+    switch (field) {
+    case AccountField::Nick: if (n > NickMaxLength) return PassportTextUnusable; break;
+    case AccountField::City: if (n > CityMaxLength) return PassportTextUnusable; break;
+    case AccountField::Password: if (n > 12 || n < 4) return PassportTextUnusable; break;
+    case AccountField::EMail: if (n > 30) return PassportTextUnusable; break;
+    case AccountField::Character: break;
+    }
+    if (field != AccountField::Character && n == 1)
+        return PassportTextUnusable;
+    int result = CheckPassportText(text, PassportField::Character);
+    if (result == PassportTextCyrillic && (field == AccountField::Nick || field == AccountField::Password
+                                           || field == AccountField::EMail))
+        result = PassportTextUnusable; // only a city may be Cyrillic
+    if (field == AccountField::EMail && result == PassportTextLatin) {
+        // An address needs its "@" between a name and a host.
+        const qsizetype at = bytes.indexOf('@');
+        if (at <= 0 || at == n - 1)
+            result = PassportTextUnusable;
+    }
+    return result;
+}
+
 } // namespace vexil

@@ -18,4 +18,10 @@ enum class PassportField { Character = 0, Nick = 1, City = 2 };
 // single-byte text cannot hold makes the text unusable.
 int CheckPassportText(const QString &text, PassportField field);
 
+// The fields of a club account, and their rule: as the passport's, but only the city may hold
+// Cyrillic letters, a password has 4 to 12 characters and an e-mail up to 30 with an "@"
+// that is neither its first nor its last character. 1 red, 2 yellow (a city only), 3 green.
+enum class AccountField { Character = 0, Nick = 1, City = 2, Password = 3, EMail = 4 };
+int ValidateAccountText(const QString &text, AccountField field);
+
 } // namespace vexil

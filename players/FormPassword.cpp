@@ -1,6 +1,7 @@
 #include "players/FormPassword.h"
 
 #include "media/Fonts.h"
+#include "media/HashPasswordStyle.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "shell/AnsiText.h"
@@ -9,25 +10,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 
 namespace vexil {
 
 namespace {
 
 constexpr int NameMaxLength = 20;
-
-// The application's style, but with "#" for each character of a password.
-class THashPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '#';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 } // namespace
 

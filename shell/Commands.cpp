@@ -9,6 +9,8 @@
 #include "media/MessageBoxes.h"
 #include "media/SoundEffects.h"
 #include "online/ClubRequests.h"
+#include "online/ClubUser.h"
+#include "online/FormAcc1.h"
 #include "online/FormChat.h"
 #include "online/FormServerRead.h"
 #include "online/HttpClient.h"
@@ -151,6 +153,23 @@ void TForm1::OpenChat()
     }
     TFormChat chat(state_, *IdHTTP1, state_.ServerPath, this);
     chat.exec();
+}
+
+void TForm1::ImAcClick()
+{
+    GameState &s = state_;
+    PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
+    const int stateBefore = s.ClubState;
+    const QByteArray nickBefore = Account.User.Nick;
+    s.AccountFromClubButton = false;
+    TFAcc1 account(TAccountEnv{s, *IdHTTP1, Config, Account}, ClubUserFilePath(s.ExeDir), this);
+    if (ShowAccountDialog)
+        ShowAccountDialog(account);
+    else
+        account.exec();
+    ShowAccountIcon(s.ClubState);
+    if (s.ClubState != stateBefore || Account.User.Nick != nickBefore)
+        BuildMenu();
 }
 
 void TForm1::ImWTClick()

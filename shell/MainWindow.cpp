@@ -466,11 +466,7 @@ void TForm1::ConnectCommands()
     connect(ImageAn, &ImageControl::Clicked, this, &TForm1::ImageAnClick);
     connect(ImHp, &ImageControl::Clicked, this, &TForm1::ImHpClick);
     connect(ImSt, &ImageControl::Clicked, this, &TForm1::ImStClick);
-    // The club's account is not part of this build: its icon says so.
-    connect(ImAc, &ImageControl::Clicked, this, [this] {
-        PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
-        ClubUnavailableClick(Text(TextId::CouldNotConnectToServer, state_));
-    });
+    connect(ImAc, &ImageControl::Clicked, this, &TForm1::ImAcClick);
     connect(ImCh, &ImageControl::Clicked, this, [this] {
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
         OpenChat();

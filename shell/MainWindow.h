@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "online/AccountPage.h"
@@ -23,6 +24,7 @@ namespace vexil {
 
 class ImageControl;
 class HttpClient;
+class TFAcc1;
 class TFormAbout;
 class TFormAdv;
 class TFormCount;
@@ -128,10 +130,13 @@ public:
     void ImStClick();
     void ClubUnavailableClick(const QString &what);
     void ImWTClick();
+    void ImAcClick();
     void OpenChat();
     void PostStartReport();
     void PostRoundCounters();
     bool SaveSettingsOrSay();
+    // Seam: how the account dialog is shown (tests answer it in place).
+    std::function<void(TFAcc1 &)> ShowAccountDialog;
     TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }
     void SetMediaPlayer(std::unique_ptr<TMediaPlayer> player);
     PlayersFile Players() const { return PlayersFile(state_.ExeDir); }

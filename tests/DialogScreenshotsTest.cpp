@@ -6,23 +6,29 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "media/FormAbout.h"
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/FormAcc1.h"
 #include "online/FormChat.h"
 #include "online/FormServerInfo.h"
 #include "online/FormServerRead.h"
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
+#include "online/ServerConfig.h"
 #include "play/FormCount.h"
 #include "players/FormStat.h"
 #include "players/FormTopTen.h"
@@ -315,4 +321,25 @@ TEST(DialogScreenshots, Chat)
     chat.show();
     EXPECT_EQ(chat.Rows.size(), 5);
     Keep(chat, "chat");
+}
+
+TEST(DialogScreenshots, Account)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/account", "label1=", "$1289");
+    server.Answer("/account", "no");
+    GameState state = RussianState();
+    HttpClient http;
+    ServerConfig config;
+    config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
+    TAccountData data;
+    QTemporaryDir dir;
+    TFAcc1 account(TAccountEnv{state, http, config, data}, dir.filePath(QStringLiteral("ZuMUser.zum")));
+    account.show();
+    account.Edit1->setText(QStringLiteral("Vexillum"));
+    account.Edit2->setText(QStringLiteral("flags42"));
+    account.Edit4->setText(QStringLiteral("Казань"));
+    account.Edit5->setText(QStringLiteral("vex@example.org"));
+    QTest::qWait(50);
+    Keep(account, "account");
 }

@@ -1,0 +1,591 @@
+#include "online/FormAcc1.h"
+
+#include "media/Canvas.h"
+#include "media/Fonts.h"
+#include "media/FormLink.h"
+#include "media/GifAnimator.h"
+#include "media/HashPasswordStyle.h"
+#include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
+#include "media/QuizButton.h"
+#include "media/SoundEffects.h"
+#include "online/AccountTabs.h"
+#include "online/ClubRequests.h"
+#include "online/ClubUser.h"
+#include "online/Passport.h"
+#include "online/PhotoFetch.h"
+#include "online/ServerConfig.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "shell/TextTable.h"
+#include "shell/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QTabWidget>
+
+namespace vexil {
+
+namespace {
+
+enum Field { NickField = 0, CityField = 1, PasswordField = 2, EMailField = 3 };
+const QPoint LampAt[4] = {{180, 91}, {410, 91}, {180, 165}, {410, 165}};
+const char *const LampPictures[4] = {"LampR24", "LampR24", "LampY24", "LampG24"}; // by verdict
+const char *const StateLamps[4] = {"LampR24", "LampR24", "LampY24", "LampG24"};   // by club state
+const char *const StateStars[4] = {"StarR0", "StarR0", "StarY0", "StarG0"};
+const QColor BoxBack(255, 255, 200);
+constexpr char NoDate[] = "00.00.0000";
+
+QFont AccountFont(int cellHeight)
+{
+    return CellHeightFont(QString::fromLatin1(AccountLook::FontFamily), cellHeight, true);
+}
+
+void StyleBox(QWidget *box)
+{
+    QPalette p = box->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        p.setColor(role, BoxBack);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(role, Qt::red);
+    box->setPalette(p);
+    box->setFont(AccountFont(20));
+}
+
+int StateIndex(int clubState)
+{
+    return clubState >= ClubLocal && clubState <= ClubRatedGame ? clubState : ClubLocal;
+}
+
+} // namespace
+
+TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *parent)
+    : TQuizDialog(parent, QStringLiteral("FAcc1"), ClientW, ClientH)
+    , env_(env)
+    , userFilePath_(userFilePath)
+{
+    Notice = [this](const QString &text) { ShowNotice(this, text); };
+    GameState &s = env_.State;
+    TAccountData &d = env_.Data;
+
+    ImageIco = new ImageControl(this, QStringLiteral("ImageIco"));
+    ImageIco->setGeometry(5, 5, 48, 48);
+    ImageCap = new ImageControl(this, QStringLiteral("ImageCap"));
+    ImageCap->setGeometry(58, 5, 605, 48);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(5, 60, 710, 480);
+    ButtonOk = AddButton(QStringLiteral("ButtonOk"), QRect(5, 550, 710, 45));
+    ButtonOk->setText(QStringLiteral("Ok"));
+    connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The first tab: the account itself.
+    auto *first = new QWidget;
+    first->setFixedSize(TAccountPage::PageW, TAccountPage::PageH);
+    ImageN1 = new ImageControl(first, QStringLiteral("ImageN1"));
+    ImageN1->setGeometry(0, 0, TAccountPage::PageW, TAccountPage::PageH);
+    ImageN1->setMouseTracking(true);
+    connect(ImageN1, &ImageControl::Moved, this, [this] { starting_ = false; });
+    auto edit = [first](const char *name, int x, int y, int length) {
+        auto *e = new QLineEdit(first);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(x, y, 170, 21);
+        e->setMaxLength(length);
+        StyleBox(e);
+        return e;
+    };
+    Edit1 = edit("Edit1", 10, 89, 12);
+    Edit4 = edit("Edit4", 240, 89, 15);
+    Edit2 = edit("Edit2", 10, 163, 12);
+    Edit5 = edit("Edit5", 240, 163, 30);
+    Edit3 = edit("Edit3", 10, 313, 40);
+    Edit6 = edit("Edit6", 240, 313, 20);
+    auto *hashes = new THashPasswordStyle;
+    hashes->setParent(this);
+    Edit2->setStyle(hashes);
+    auto check = [first](const char *name, const QRect &r) {
+        auto *c = new QCheckBox(first);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(r);
+        c->setCursor(Qt::PointingHandCursor);
+        StyleBox(c);
+        c->setAutoFillBackground(false);
+        return c;
+    };
+    CheckBox1 = check("CheckBox1", QRect(10, 198, 170, 22));
+    CheckBox2 = check("CheckBox2", QRect(255, 378, 300, 22));
+    auto list = [first](const char *name, int x, int y) {
+        auto *l = new QComboBox(first);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(x, y, 170, 26);
+        l->setCursor(Qt::PointingHandCursor);
+        StyleBox(l);
+        return l;
+    };
+    ComboBox1 = list("ComboBox1", 10, 250);
+    ComboBox3 = list("ComboBox3", 240, 250);
+    ComboBox2 = list("ComboBox2", 10, 283);
+    ComboBox2->setMaxVisibleItems(12);
+    auto button = [this, first](const char *name, int y) {
+        auto *b = new TZuMQuizButton(first);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(455, y, 240, 45);
+        ApplyCommandTheme(b);
+        b->SetGrayDis(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button1 = button("Button1", 80);
+    Button2 = button("Button2", 155);
+    Button3 = button("Button3", 240);
+    Button4 = button("Button4", 305);
+    RxGIFAn1 = new TGifAnimator(first, QStringLiteral("RxGIFAn1"));
+    RxGIFAn1->setGeometry(194, 365, 55, 45);
+    PageControl1->addTab(first, Text(TextId::MyAccount, s));
+    PageControl1->addTab(new TAccountResultsPage(env_), Text(TextId::MyResults, s));
+    PageControl1->addTab(new TAccountTopPage(env_), QStringLiteral("Top 10"));
+    auto *about = new TAccountAboutPage(env_);
+    PageControl1->addTab(about, Text(TextId::AboutMe, s));
+    PageControl1->addTab(new TAccountChairmanPage(env_), Text(TextId::TheChairman, s));
+    AboutPage = about;
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (auto *page = qobject_cast<TAccountPage *>(PageControl1->widget(index)))
+            page->Draw();
+        else if (index == 0)
+            DrawAccountTab();
+    });
+
+    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit5})
+        e->installEventFilter(this);
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { FieldChanged(NickField); });
+    connect(Edit4, &QLineEdit::textChanged, this, [this] { FieldChanged(CityField); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { FieldChanged(PasswordField); });
+    connect(Edit5, &QLineEdit::textChanged, this, [this] { FieldChanged(EMailField); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool hide) {
+        Edit2->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+    });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool rated) {
+        if (filling_)
+            return;
+        GameState &st = env_.State;
+        if (rated && st.ClubState == ClubSignedIn)
+            st.ClubState = ClubRatedGame;
+        else if (!rated && st.ClubState == ClubRatedGame)
+            st.ClubState = ClubSignedIn;
+        DrawAccountIcon();
+        StartStar();
+    });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (filling_ || index < 0)
+            return;
+        env_.Data.User.Country2 = CountryCodeOf(index + 1, 0);
+        FillCountries();
+        ShowCountryShortName();
+    });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (filling_ || index < 0)
+            return;
+        const std::optional<TCountryCode> code = ParseCountryCode(env_.Data.User.Country2);
+        env_.Data.User.Country2 = CountryCodeOf(code ? code->Continent : 1, index);
+        ShowCountryShortName();
+    });
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!filling_ && index >= 0)
+            env_.Data.User.Sex = index == 1 ? 'W' : 'M';
+    });
+    connect(Button1, &QPushButton::clicked, this, &TFAcc1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFAcc1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFAcc1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TFAcc1::Button4Click);
+
+    // What the club knows, read as the dialog opens.
+    d.ClubTopRead = ReadClubTop(env_.Http, Script(), d.ClubTop);
+    if (s.ClubState > ClubLocal)
+        ReadOwnGame();
+    d.MemberCount = ReadMemberCount(env_.Http, Script());
+    d.MemberCountRead = d.MemberCount >= 0;
+    if (s.ClubState > ClubLocal)
+        ReadOwnProfileAndPhoto(true);
+    ReadChairman();
+
+    background_ = LoadJpegResource(QStringLiteral("BGAccount"));
+    CheckBox1->setChecked(true);
+    Edit2->setEchoMode(QLineEdit::Password);
+    Button3->setEnabled(s.ClubState > ClubLocal && !s.UserFileSaved);
+    Button4->setEnabled(s.UserFileSaved);
+    if (s.ClubState == ClubLocal) {
+        d.User.City.clear();
+        d.User.Country2 = "1-001";
+        d.User.Country1 = "Russia";
+        d.User.Sex = 'M';
+        d.User.EMail.clear();
+        d.User.DateR = NoDate;
+    }
+    for (QPushButton *b : {static_cast<QPushButton *>(ButtonOk), static_cast<QPushButton *>(Button1),
+                           static_cast<QPushButton *>(Button2), static_cast<QPushButton *>(Button3),
+                           static_cast<QPushButton *>(Button4)})
+        b->setFont(CellHeightFont(QString::fromLatin1(AccountLook::FontFamily), 16, true));
+    PageControl1->setFont(AccountFont(16));
+}
+
+QString TFAcc1::Script() const
+{
+    return env_.Config.AccountAddress();
+}
+
+void TFAcc1::AddPage(TAccountPage *page, const QString &caption)
+{
+    PageControl1->addTab(page, caption);
+}
+
+void TFAcc1::ReadOwnGame()
+{
+    TAccountData &d = env_.Data;
+    d.Game = TZuMGame();
+    d.GameRecordRead = ReadGameRecord(env_.Http, Script(), d.User.Nick, d.User.Pw, d.Game);
+    d.Game.Place = PostRating(env_.Http, Script(), d.Game.Rating);
+}
+
+void TFAcc1::ReadOwnProfileAndPhoto(bool photo)
+{
+    TAccountData &d = env_.Data;
+    if (photo)
+        d.OwnPhotoLoaded = FetchPhoto(d.User.Nick, d.OwnPhoto);
+    d.User.Info = ReadProfile(env_.Http, Script(), d.User.Nick);
+}
+
+void TFAcc1::ReadChairman()
+{
+    TAccountData &d = env_.Data;
+    const QByteArray chairman = d.ClubTopRead ? d.ClubTop[0].Nick : QByteArray();
+    d.ChairmanInfo = ReadProfile(env_.Http, Script(), chairman);
+    d.ChairmanPhotoLoaded = FetchPhoto(chairman, d.ChairmanPhoto);
+}
+
+void TFAcc1::paintEvent(QPaintEvent *event)
+{
+    if (background_.isNull()) {
+        TQuizDialog::paintEvent(event);
+        return;
+    }
+    QPainter(this).drawImage(0, 0, background_);
+}
+
+void TFAcc1::showEvent(QShowEvent *event)
+{
+    const GameState &s = env_.State;
+    DrawAccountIcon();
+    {
+        QImage &cap = ImageCap->Picture();
+        cap.fill(Qt::transparent);
+        Canvas canvas(&cap);
+        if (!background_.isNull())
+            canvas.Draw(-ImageCap->x(), -ImageCap->y(), background_);
+        canvas.BrushClear = true;
+        canvas.SetFont(AccountFont(40));
+        ShadowText(Text(TextId::ClubOrbisGames, s), 0, ImageCap->width(), 5, canvas, QColor(255, 255, 0), 'c');
+        ImageCap->update();
+    }
+    setWindowTitle(Text(TextId::ClubOrbisGames, s));
+    PageControl1->setCurrentIndex(0);
+    DrawAccountTab();
+    TQuizDialog::showEvent(event);
+}
+
+void TFAcc1::DrawAccountIcon()
+{
+    QImage &icon = ImageIco->Picture();
+    icon.fill(Qt::transparent);
+    Canvas canvas(&icon);
+    if (!background_.isNull())
+        canvas.Draw(-ImageIco->x(), -ImageIco->y(), background_);
+    const QImage account = LoadPngResource(QStringLiteral("Account48"));
+    if (!account.isNull())
+        canvas.Draw(0, 0, account);
+    const QImage lamp = LoadPngResource(QString::fromLatin1(StateLamps[StateIndex(env_.State.ClubState)]));
+    if (!lamp.isNull())
+        canvas.Draw(24, 0, lamp);
+    ImageIco->update();
+}
+
+void TFAcc1::StartStar()
+{
+    RxGIFAn1->Load(QString::fromLatin1(StateStars[StateIndex(env_.State.ClubState)]));
+    RxGIFAn1->Start();
+}
+
+void TFAcc1::DrawAccountTab()
+{
+    const GameState &s = env_.State;
+    const TAccountData &d = env_.Data;
+    QImage base(TAccountPage::PageW, TAccountPage::PageH, QImage::Format_ARGB32_Premultiplied);
+    {
+        Canvas canvas(&base);
+        DrawAccountFrame(canvas);
+    }
+    RefreshAccountControls();
+    {
+        Canvas canvas(&base);
+        canvas.BrushClear = true;
+        const QColor yellow(255, 255, 0);
+        canvas.SetFont(AccountFont(36));
+        ShadowText(Text(TextId::YourAccountInformation, s), 10, 692, 10, canvas, yellow, 'c');
+        canvas.SetFont(AccountFont(24));
+        const std::pair<QString, QPoint> labels[] = {
+            {Text(TextId::NickInAccount, s) + QLatin1Char(':'), {10, 60}},
+            {Text(TextId::Password, s) + QLatin1Char(':'), {10, 135}},
+            {Text(TextId::Country, s) + QLatin1Char(':'), {10, 222}},
+            {Text(TextId::City, s) + QLatin1Char(':'), {240, 60}},
+            {QStringLiteral("E-Mail:"), {240, 135}},
+            {Text(TextId::Sex, s) + QLatin1Char(':'), {240, 222}},
+            {Text(TextId::Registration, s) + QLatin1Char(':'), {240, 285}},
+        };
+        for (const auto &[text, at] : labels)
+            ShadowText(text, at.x(), at.x(), at.y(), canvas, yellow, 'l');
+        if (d.MemberCountRead)
+            ShadowText(Text(TextId::ClubMembers, s) + QString::number(d.MemberCount), 10, 692, 420, canvas, Qt::red,
+                       'c');
+        const QImage frame = LoadPngResource(QStringLiteral("RamkaAc"));
+        if (!frame.isNull())
+            canvas.Draw(180, 360, frame);
+    }
+    DrawPlatformMarks(base);
+    CheckBox1->setText(Text(TextId::HidePassword, s));
+    CheckBox2->setText(Text(TextId::PlayGlobalRating, s));
+    tabBase_ = base;
+    ImageN1->Picture() = base;
+    for (int field = 0; field < 4; ++field)
+        DrawLamp(field);
+    StartStar();
+}
+
+void TFAcc1::RefreshAccountControls()
+{
+    GameState &s = env_.State;
+    TAccountData &d = env_.Data;
+    filling_ = true;
+    ComboBox1->clear();
+    for (TextId continent : {TextId::Europe, TextId::Asia, TextId::NorthAmerica, TextId::SouthAmerica,
+                             TextId::Oceania, TextId::Africa})
+        ComboBox1->addItem(Text(continent, s));
+    ComboBox3->clear();
+    ComboBox3->addItems({s.LangIndex == 0 ? QStringLiteral("Male") : QStringLiteral("Мужской"),
+                         s.LangIndex == 0 ? QStringLiteral("Female") : QStringLiteral("Женский")});
+    Edit3->setEnabled(false);
+    Edit6->setEnabled(false);
+    const bool local = s.ClubState == ClubLocal;
+    for (QWidget *input : std::initializer_list<QWidget *>{Edit1, Edit2, Edit4, Edit5, ComboBox1, ComboBox2, ComboBox3})
+        input->setEnabled(local);
+    Edit1->setText(FromAnsi(d.User.Nick));
+    Edit2->setText(FromAnsi(d.User.Pw));
+    Edit4->setText(FromAnsi(d.User.City));
+    Edit5->setText(FromAnsi(d.User.EMail));
+    Edit6->setText(local ? QString::fromLatin1(NoDate) : FromAnsi(d.User.DateR));
+    CheckBox2->setEnabled(!local && s.AccountFromClubButton);
+    Button1->setEnabled(local);
+    Button2->setEnabled(true);
+    Button2->setText(Text(local ? TextId::LoginToAccount : TextId::SignOut, s));
+    Button1->setText(Text(TextId::CreateAnAccount, s));
+    Button3->setText(Text(TextId::Save, s));
+    Button4->setText(Text(TextId::Delete, s));
+    ComboBox3->setCurrentIndex(d.User.Sex == 'M' ? 0 : 1);
+    const std::optional<TCountryCode> code = ParseCountryCode(d.User.Country2);
+    ComboBox1->setCurrentIndex(code ? code->Continent - 1 : 0);
+    FillCountries();
+    ComboBox2->setCurrentIndex(code ? code->Number : 0);
+    CheckBox2->setChecked(s.ClubState == ClubRatedGame);
+    if (!local)
+        Edit3->setText(FromAnsi(d.User.Country1));
+    else
+        Edit3->setText(FromAnsi(CountryRow(code ? code->Continent : 1, code ? code->Number : 0).ShortName));
+    filling_ = false;
+    UpdateLampsAndButtons(-1);
+    if (s.RatedStartSaved || s.RatedGameRunning) {
+        // A rated game is under way: nothing of the account may change now.
+        for (QWidget *input : std::initializer_list<QWidget *>{Edit1, Edit2, Edit4, Edit5, ComboBox1, ComboBox2,
+                                                               ComboBox3, CheckBox2, Button1, Button2, Button3, Button4})
+            input->setEnabled(false);
+    }
+}
+
+void TFAcc1::FillCountries()
+{
+    const bool was = filling_;
+    filling_ = true;
+    const std::optional<TCountryCode> code = ParseCountryCode(env_.Data.User.Country2);
+    FillCountryList(ComboBox2, code ? code->Continent : ComboBox1->currentIndex() + 1, flags_);
+    filling_ = was;
+}
+
+void TFAcc1::ShowCountryShortName()
+{
+    const std::optional<TCountryCode> code = ParseCountryCode(env_.Data.User.Country2);
+    if (code && ComboBox2->currentIndex() != code->Number) {
+        filling_ = true;
+        ComboBox2->setCurrentIndex(code->Number);
+        filling_ = false;
+    }
+    Edit3->setText(FromAnsi(CountryRow(code ? code->Continent : 1, code ? code->Number : 0).ShortName));
+    env_.Data.User.Country1 = ToAnsi(Edit3->text());
+}
+
+bool TFAcc1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        if (edit && key->key() != Qt::Key_Backspace && !typed.isEmpty() && typed.at(0).isPrint()) {
+            const int verdict = ValidateAccountText(typed, AccountField::Character);
+            // The nick and the city take what the rule allows; the password and the e-mail no
+            // Cyrillic letter either.
+            const bool latinOnly = edit == Edit2 || edit == Edit5;
+            if (verdict == PassportTextUnusable || (latinOnly && verdict == PassportTextCyrillic))
+                return true;
+        }
+    }
+    return TQuizDialog::eventFilter(watched, event);
+}
+
+void TFAcc1::FieldChanged(int field)
+{
+    if (filling_)
+        return;
+    TAccountData &d = env_.Data;
+    switch (field) {
+    case NickField: d.User.Nick = ToAnsi(Edit1->text()); break;
+    case CityField: d.User.City = ToAnsi(Edit4->text()); break;
+    case EMailField: d.User.EMail = ToAnsi(Edit5->text()); break;
+    case PasswordField:
+        d.User.Pw = ToAnsi(Edit2->text());
+        d.User.PwC = EncipherPassword(d.User.Pw);
+        break;
+    }
+    UpdateLampsAndButtons(field);
+    if ((field == NickField || field == PasswordField) && !starting_)
+        Button3->setEnabled(true);
+}
+
+void TFAcc1::UpdateLampsAndButtons(int changedField)
+{
+    const GameState &s = env_.State;
+    lamps_[NickField] = ValidateAccountText(Edit1->text(), AccountField::Nick);
+    lamps_[CityField] = ValidateAccountText(Edit4->text(), AccountField::City);
+    lamps_[PasswordField] = ValidateAccountText(Edit2->text(), AccountField::Password);
+    lamps_[EMailField] = ValidateAccountText(Edit5->text(), AccountField::EMail);
+    if (changedField >= 0)
+        DrawLamp(changedField);
+    Button1->setEnabled(s.ClubState == ClubLocal && lamps_[NickField] >= 2 && lamps_[CityField] >= 2
+                        && lamps_[PasswordField] == 3 && lamps_[EMailField] == 3);
+    Button2->setEnabled(s.ClubState > ClubLocal
+                        || (s.ClubState == ClubLocal && lamps_[NickField] >= 2 && lamps_[PasswordField] == 3));
+}
+
+void TFAcc1::DrawLamp(int field)
+{
+    if (tabBase_.isNull())
+        return;
+    const QPoint at = LampAt[field];
+    QImage &image = ImageN1->Picture();
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(at, tabBase_, QRect(at, QSize(24, 24)));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QImage lamp = LoadPngResource(QString::fromLatin1(LampPictures[qBound(1, lamps_[field], 3)]));
+    if (!lamp.isNull())
+        painter.drawImage(at, lamp);
+    painter.end();
+    ImageN1->update();
+}
+
+void TFAcc1::Button1Click()
+{
+    GameState &s = env_.State;
+    TAccountData &d = env_.Data;
+    d.User.DateR = ToAnsi(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)).replace(' ', '_');
+    d.User.R01 = d.User.R02 = d.User.R03 = "xxx";
+    d.User.R04 = d.User.R05 = d.User.R06 = 0;
+    const int result = RegisterMember(env_.Http, Script(), d.User);
+    const TextId told[3] = {TextId::YourAccountHasBeenSuccessfullyCreated,
+                            TextId::TheClubAlreadyHasAPlayerWithTheSameNick, TextId::CouldNotCreateAccount};
+    Notice(Text(told[qBound(0, result, 2)], s));
+    if (result != 0) {
+        s.ClubState = ClubLocal;
+        d.User.DateR = NoDate;
+    } else {
+        s.ClubState = ClubSignedIn;
+        d.MemberCount = ReadMemberCount(env_.Http, Script());
+        d.MemberCountRead = d.MemberCount >= 0;
+        const QByteArray nick = d.User.Nick, pw = d.User.Pw;
+        TZuMUser signedIn;
+        SignIn(env_.Http, Script(), nick, pw, signedIn);
+        signedIn.PwC = EncipherPassword(pw);
+        d.User = signedIn;
+        ReadOwnGame();
+        d.OwnPhotoLoaded = false;
+        ReadOwnProfileAndPhoto(false);
+    }
+    DrawAccountIcon();
+    DrawAccountTab();
+}
+
+void TFAcc1::Button2Click()
+{
+    GameState &s = env_.State;
+    TAccountData &d = env_.Data;
+    if (s.ClubState > ClubLocal) {
+        // Sign out: the fields stay for editing, so signing in again is one press away.
+        s.ClubState = ClubLocal;
+        d.OwnPhotoLoaded = false;
+        d.User.R04 = d.User.R05 = d.User.R06 = 0;
+        RefreshAccountControls();
+        DrawAccountIcon();
+        StartStar();
+        return;
+    }
+    TZuMUser signedIn;
+    if (!SignIn(env_.Http, Script(), d.User.Nick, d.User.Pw, signedIn)) {
+        Notice(Text(TextId::LoginFailed, s));
+        d.GameRecordRead = false;
+        d.MemberCountRead = false;
+        return;
+    }
+    signedIn.PwC = EncipherPassword(signedIn.Pw);
+    s.ClubState = ClubSignedIn;
+    d.User = signedIn;
+    RefreshAccountControls();
+    DrawAccountIcon();
+    ReadOwnGame();
+    d.MemberCount = ReadMemberCount(env_.Http, Script());
+    d.MemberCountRead = d.MemberCount >= 0;
+    StartStar();
+    ReadOwnProfileAndPhoto(true);
+    ReadChairman();
+}
+
+void TFAcc1::Button3Click()
+{
+    GameState &s = env_.State;
+    if (WriteUserFile(userFilePath_, env_.Data.User.Nick, env_.Data.User.PwC)) {
+        s.UserFileSaved = true;
+        Button3->setEnabled(false);
+    }
+    Button4->setEnabled(s.UserFileSaved);
+}
+
+void TFAcc1::Button4Click()
+{
+    GameState &s = env_.State;
+    DeleteUserFile(userFilePath_);
+    s.UserFileSaved = false;
+    Button3->setEnabled(true);
+    Button4->setEnabled(false);
+}
+
+} // namespace vexil

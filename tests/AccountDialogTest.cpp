@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "media/ImageControl.h"
+#include "media/QuizButton.h"
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/ClubUser.h"
+#include "online/FormAcc1.h"
+#include "online/HttpClient.h"
+#include "online/Passport.h"
+#include "online/ServerConfig.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+#include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+constexpr char MemberAnswer[] = "ok$Kazan Russia 1-001 W ann@example.org 01.02.2020 a b c 70 0 0$";
+
+// A club whose account script answers each request by what its body asks for.
+struct AccountClub {
+    test::TestClubServer server;
+    HttpClient http;
+    GameState state;
+    ServerConfig config;
+    TAccountData data;
+    QTemporaryDir dir;
+    QStringList notices;
+
+    explicit AccountClub(const char *registration = "ok", const char *signIn = MemberAnswer)
+    {
+        state.SoundOn = false;
+        state.LangIndex = 1;
+        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
+        server.AnswerWhenBodyHas("/account", "label1=", "$340");               // member count
+        server.AnswerWhenBodyHas("/account", "labelinforead=", "$Ann~Smith~x~1~a@b~w~s~o~v~t~f~tw~i~y");
+        server.AnswerWhenBodyHas("/account", "vexumkon=", "$Ann Kazan 1-001 W 1500,5$");
+        server.AnswerWhenBodyHas("/account", "vexumbest=", "$3 90 1500,5 2 0 0 0 #");
+        server.AnswerWhenBodyHas("/account", "vexumrating=", "$7");
+        server.AnswerWhenBodyHas("/account", "email=", registration);
+        server.AnswerWhenBodyHas("/account", "label0=", signIn);
+        server.Answer("/account", MemberAnswer);
+    }
+    QString UserFile() const { return dir.filePath(QStringLiteral("ZuMUser.zum")); }
+    std::unique_ptr<TFAcc1> Open()
+    {
+        auto dialog = std::make_unique<TFAcc1>(TAccountEnv{state, http, config, data}, UserFile());
+        dialog->Notice = [this](const QString &text) { notices << text; };
+        dialog->show();
+        return dialog;
+    }
+};
+
+// Types text key by key, Cyrillic included.
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+TEST(AccountText, FieldsFollowTheirRule)
+{
+    struct Case {
+        const char16_t *text;
+        AccountField field;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"ab", AccountField::Nick, 3},          {u"a", AccountField::Nick, 1},
+        {u"abcdefghijklm", AccountField::Nick, 1}, {u"Вася", AccountField::Nick, 1},
+        {u"Казань", AccountField::City, 2},      {u"Kazan", AccountField::City, 3},
+        {u"abc", AccountField::Password, 1},     {u"abcd", AccountField::Password, 3},
+        {u"a@b", AccountField::EMail, 3},        {u"@ab", AccountField::EMail, 1},
+        {u"ab@", AccountField::EMail, 1},        {u"a@b@c", AccountField::EMail, 3},
+        {u"ab", AccountField::EMail, 1},         {u"a b", AccountField::City, 1},
+        {u"ж", AccountField::Character, 2},      {u" ", AccountField::Character, 1},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(ValidateAccountText(text, c.field), c.expected) << text.toStdString() << " " << int(c.field);
+    }
+}
+
+TEST(AccountDialog, OpensSignedOutAndLightsItsLampsAndButtons)
+{
+    AccountClub club;
+    auto dialog = club.Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("КЛУБ \"ОРБИС ИГР\""));
+    EXPECT_TRUE(club.data.ClubTopRead);
+    EXPECT_EQ(club.data.MemberCount, 340);
+    EXPECT_EQ(club.data.ChairmanInfo.Name1, "Ann") << "the chairman is the club's first";
+    EXPECT_EQ(dialog->Button2->text(), QStringLiteral("Войти в аккаунт"));
+    EXPECT_FALSE(dialog->CheckBox2->isEnabled());
+    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("00.00.0000"));
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    EXPECT_FALSE(dialog->Button2->isEnabled());
+
+    // Cyrillic goes into the nick (and turns it red) but not into the password or e-mail.
+    dialog->Edit1->setFocus();
+    Type(dialog->Edit1, QStringLiteral("Ан"));
+    EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("Ан"));
+    EXPECT_EQ(dialog->Lamp(0), 1);
+    Type(dialog->Edit2, QStringLiteral("пароль pw12"));
+    EXPECT_EQ(dialog->Edit2->text(), QStringLiteral("pw12"));
+    EXPECT_EQ(dialog->Edit2->displayText(), QStringLiteral("####"));
+    dialog->Edit1->setText(QStringLiteral("Ann"));
+    EXPECT_TRUE(dialog->Button2->isEnabled()) << "a nick and a password: one may sign in";
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    dialog->Edit4->setText(QStringLiteral("Казань")); // yellow is fine for a city
+    dialog->Edit5->setText(QStringLiteral("ann@example.org"));
+    EXPECT_EQ(dialog->Lamp(1), 2);
+    EXPECT_TRUE(dialog->Button1->isEnabled());
+    EXPECT_EQ(club.data.User.Nick, "Ann");
+    EXPECT_EQ(club.data.User.PwC, EncipherPassword("pw12"));
+
+    // Save waits until the pointer has been over the tab.
+    EXPECT_FALSE(dialog->Button3->isEnabled());
+    dialog->PointerOverFirstTab();
+    dialog->Edit2->setText(QStringLiteral("pw123"));
+    EXPECT_TRUE(dialog->Button3->isEnabled());
+
+    // Another continent starts at its unknown country.
+    dialog->ComboBox1->setCurrentIndex(3);
+    EXPECT_EQ(club.data.User.Country2, "4-000");
+    EXPECT_EQ(club.data.User.Country1, "Unknown");
+    EXPECT_EQ(dialog->ComboBox2->count(), 15);
+}
+
+TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)
+{
+    AccountClub club;
+    auto dialog = club.Open();
+    dialog->PointerOverFirstTab();
+    dialog->Edit1->setText(QStringLiteral("Ann"));
+    dialog->Edit2->setText(QStringLiteral("pw12"));
+    dialog->Edit4->setText(QStringLiteral("Kazan"));
+    dialog->Edit5->setText(QStringLiteral("ann@example.org"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(club.notices, QStringList{QStringLiteral("Ваш аккаунт успешно создан!")});
+    EXPECT_EQ(club.state.ClubState, ClubSignedIn);
+    EXPECT_EQ(club.data.User.City, "Kazan");
+    EXPECT_EQ(club.data.User.Sex, 'W') << "the club's record of the member";
+    EXPECT_TRUE(club.data.GameRecordRead);
+    EXPECT_EQ(club.data.Game.Place, 7);
+    EXPECT_EQ(dialog->Button2->text(), QStringLiteral("Выйти из аккаунта"));
+    EXPECT_FALSE(dialog->Edit1->isEnabled());
+
+    // Sign out keeps the nick and password for signing in again.
+    club.data.User.R04 = 55;
+    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    EXPECT_EQ(club.state.ClubState, ClubLocal);
+    EXPECT_EQ(club.data.User.R04, 0);
+    EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("Ann"));
+    EXPECT_TRUE(dialog->Button2->isEnabled());
+    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    EXPECT_EQ(club.state.ClubState, ClubSignedIn);
+
+    // Save writes the club user file; the next start signs in with it; Delete removes it.
+    QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+    EXPECT_TRUE(club.state.UserFileSaved);
+    EXPECT_FALSE(dialog->Button3->isEnabled());
+    EXPECT_TRUE(dialog->Button4->isEnabled());
+    TZuMUser next;
+    bool saved = false;
+    EXPECT_TRUE(SignInAtStart(club.http, club.server.Address("/account"), club.UserFile(), next, saved));
+    EXPECT_EQ(next.Nick, "Ann");
+    QTest::mouseClick(dialog->Button4, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(club.UserFile()));
+    EXPECT_TRUE(dialog->Button3->isEnabled());
+    EXPECT_FALSE(dialog->Button4->isEnabled());
+}
+
+TEST(AccountDialog, RefusalsAreToldAndChangeNothing)
+{
+    AccountClub club("is", "no"); // the nick is taken; the sign-in refused
+    auto dialog = club.Open();
+    dialog->Edit1->setText(QStringLiteral("Ann"));
+    dialog->Edit2->setText(QStringLiteral("pw12"));
+    dialog->Edit4->setText(QStringLiteral("Kazan"));
+    dialog->Edit5->setText(QStringLiteral("ann@example.org"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    EXPECT_EQ(club.notices, (QStringList{QStringLiteral("В клубе уже есть игрок с таким же Ником!"),
+                                         QStringLiteral("Не удалось войти в аккаунт!")}));
+    EXPECT_EQ(club.state.ClubState, ClubLocal);
+    EXPECT_EQ(club.data.User.DateR, "00.00.0000");
+    EXPECT_FALSE(club.data.MemberCountRead);
+}
