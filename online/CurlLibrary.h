@@ -15,6 +15,7 @@ struct CurlLibrary {
     CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
     CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...);
     decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_easy_perform) easy_perform; // the photo upload, one blocking transfer
     decltype(&::curl_slist_append) slist_append;
     decltype(&::curl_slist_free_all) slist_free_all;
     decltype(&::curl_multi_init) multi_init;

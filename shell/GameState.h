@@ -53,6 +53,8 @@ struct GameState : WindowGeometry {
     qint32 WorldTopScore = 0;
     int WorldTopPlace = 0;
     int WorldTopTab = 1; // the table the world Top Ten shows: 1 this game, 2 mobile, 3 club
+    qint32 TransferAmount = 0; // the ZuMs transfer last entered on the account dialog, kept for the run
+    QString TransferNick;
 
     bool IntroActive = false;
     bool MenuActive = false;

@@ -1,0 +1,133 @@
+#include "online/PhotoUpload.h"
+
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/CurlLibrary.h"
+#include "online/RequestBusy.h"
+#include "shell/AnsiText.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vexil {
+
+namespace {
+
+QByteArray Setting(const char *variable, const char *builtIn)
+{
+    const QByteArray installed = qgetenv(variable);
+    return installed.isEmpty() ? QByteArray(builtIn) : installed;
+}
+
+QByteArray Decipher(const QByteArray &code)
+{
+    return DecodeText(code, AccountKey);
+}
+
+// The photo as it goes up: read once, so the bytes checked are the bytes sent.
+struct Upload {
+    QByteArray Bytes;
+    qsizetype Sent = 0;
+};
+
+size_t ReadPhoto(char *buffer, size_t size, size_t count, void *data)
+{
+    auto *upload = static_cast<Upload *>(data);
+    const size_t room = size * count;
+    const size_t left = size_t(upload->Bytes.size() - upload->Sent);
+    const size_t now = std::min(room, left);
+    std::memcpy(buffer, upload->Bytes.constData() + upload->Sent, now);
+    upload->Sent += qsizetype(now);
+    return now;
+}
+
+// Wipes a deciphered secret before its memory goes back.
+void Forget(QByteArray &secret)
+{
+    secret.fill('\0');
+    secret.clear();
+}
+
+} // namespace
+
+PhotoFtpSettings InstalledPhotoFtpSettings()
+{
+    PhotoFtpSettings settings;
+    settings.PhotoFtpHost = Setting(PhotoFtpHostVariable, BuiltInPhotoFtpHost);
+    settings.PhotoFtpUser = Setting(PhotoFtpUserVariable, BuiltInPhotoFtpUser);
+    settings.PhotoFtpPassword = Setting(PhotoFtpPasswordVariable, BuiltInPhotoFtpPassword);
+    settings.PhotoFtpFolder = Setting(PhotoFtpFolderVariable, BuiltInPhotoFtpFolder);
+    return settings;
+}
+
+QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &nick)
+{
+    QString host = QString::fromUtf8(Decipher(settings.PhotoFtpHost)).trimmed();
+    if (host.isEmpty())
+        return QString();
+    static const QRegularExpression withPort(QStringLiteral(":\\d+$"));
+    if (!withPort.match(host).hasMatch())
+        host += QLatin1Char(':') + QString::number(PhotoFtpPort);
+    const QByteArray folder = Decipher(settings.PhotoFtpFolder).toPercentEncoding("/");
+    // Named as the photo folder's web address names it (online/ServerConfig.h), so the photo
+    // stored is the photo fetched.
+    const QByteArray name = QUrl::toPercentEncoding(FromAnsi(nick));
+    return QStringLiteral("ftp://") + host + QLatin1Char('/') + QString::fromLatin1(folder)
+         + QString::fromLatin1(name) + QStringLiteral(".jpg");
+}
+
+bool UploadPhoto(const QString &fileName, const QByteArray &nick)
+{
+    return UploadPhoto(fileName, nick, InstalledPhotoFtpSettings());
+}
+
+bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings)
+{
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    Upload upload;
+    upload.Bytes = file.readAll();
+    QImage photo;
+    if (!photo.loadFromData(upload.Bytes, "JPEG"))
+        return false;
+
+    const QByteArray address = PhotoUploadAddress(settings, nick).toUtf8();
+    const CurlLibrary *curl = Curl();
+    if (address.isEmpty() || !curl)
+        return false;
+    RequestBusyScope busy;
+    CURL *easy = curl->easy_init();
+    if (!easy)
+        return false;
+
+    QByteArray user = Decipher(settings.PhotoFtpUser);
+    QByteArray password = Decipher(settings.PhotoFtpPassword);
+    curl->easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the photo server, whatever ftp_proxy says
+    curl->easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+    curl->easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+    curl->easy_setopt(easy, CURLOPT_FTPPORT, static_cast<const char *>(nullptr)); // passive: we connect for the data
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(PhotoFtpConnectTimeoutMs));
+    curl->easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(PhotoFtpSilenceLimitS));
+    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(PhotoFtpSilenceLimitS));
+    curl->easy_setopt(easy, CURLOPT_UPLOAD, 1L); // STOR: an existing photo is replaced
+    curl->easy_setopt(easy, CURLOPT_READFUNCTION, ReadPhoto);
+    curl->easy_setopt(easy, CURLOPT_READDATA, &upload);
+    curl->easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.Bytes.size()));
+    const CURLcode result = curl->easy_perform(easy);
+    curl->easy_cleanup(easy); // closes the connection too: nothing is kept between uploads
+    Forget(password);
+    Forget(user);
+    return result == CURLE_OK && upload.Sent == upload.Bytes.size();
+}
+
+} // namespace vexil
