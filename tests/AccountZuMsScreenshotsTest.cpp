@@ -1,0 +1,117 @@
+// Draws the "ZuMs" tab and the profile editor off screen with lifelike content. With
+// VEXIL_SCREENSHOT_DIR set the pictures are saved there as PNG (docs/screenshots holds the
+// committed ones):
+//   VEXIL_SCREENSHOT_DIR=docs/screenshots build/tests/vexil_tests --gtest_filter='AccountZuMsScreenshots.*'
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontDatabase>
+
+#include "media/QuizButton.h"
+#include "media/Resources.h"
+#include "online/AccountZuMsPage.h"
+#include "online/FormAcc2.h"
+#include "online/HttpClient.h"
+#include "online/ServerConfig.h"
+#include "shell/AnsiText.h"
+#include "shell/GameState.h"
+
+using namespace vexil;
+
+namespace {
+
+QString GameFontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFontFromData(ReadResource(QStringLiteral("OLDCYRBOLD")));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("OldCyr Bold") : families.first();
+    }();
+    return family;
+}
+
+GameState RussianState()
+{
+    GameState state;
+    state.LangIndex = 1;
+    state.GameFont = GameFontFamily();
+    state.SoundOn = false;
+    return state;
+}
+
+// A picture that is more than one flat colour: something was drawn.
+bool HasContent(const QImage &image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+void Keep(QWidget &window, const char *name)
+{
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.size(), window.size()) << name;
+    EXPECT_TRUE(HasContent(shot)) << name;
+    const QByteArray folder = qgetenv("VEXIL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + ".png")))
+            << name;
+    }
+}
+
+// A member of the club, signed in, with a profile of her own.
+struct SignedInMember {
+    GameState state = RussianState();
+    HttpClient http;
+    ServerConfig config; // no account address: nothing is asked while the pictures are taken
+    TAccountData data;
+    TAccountEnv env{state, http, config, data};
+
+    SignedInMember()
+    {
+        state.ClubState = ClubSignedIn;
+        data.User.Nick = ToAnsi(QStringLiteral("Марина"));
+        data.User.Sex = 'W';
+        data.User.R04 = 1250;
+        TInfo14 &info = data.User.Info;
+        info.Name1 = ToAnsi(QStringLiteral("Марина"));
+        info.Name2 = ToAnsi(QStringLiteral("Соколова"));
+        info.About = ToAnsi(QStringLiteral("Собираю флаги морских держав"));
+        info.Telephone = "+7 912 345-67-89";
+        info.EMailO = "marina.sokolova@example.org";
+        info.WebSite = "www.flags-marina.example.org";
+        info.Skype = "marina.flags";
+        info.OK = "ok.ru/marina.sokolova";
+        info.VK = "vk.com/marinaflags";
+        info.Telegram = "@marinaflags";
+        info.FaceBook = "facebook.com/marina.sokolova";
+        info.Twitter = "twitter.com/marinaflags";
+        info.Instagramm = "instagram.com/marina.flags";
+        info.YouTube = "youtube.com/@marinaflags";
+    }
+};
+
+} // namespace
+
+TEST(AccountZuMsScreenshots, ZuMsTab)
+{
+    SignedInMember member;
+    member.state.TransferAmount = 150;
+    member.state.TransferNick = QStringLiteral("Борис");
+    TAccountZuMsPage page(member.env, nullptr);
+    page.show();
+    ASSERT_TRUE(page.ButtonZuMsAddUs->isEnabled());
+    Keep(page, "account-zums");
+}
+
+TEST(AccountZuMsScreenshots, ProfileEditor)
+{
+    SignedInMember member;
+    TFAcc2 editor(member.env, nullptr);
+    editor.show();
+    Keep(editor, "profile-editor");
+}
