@@ -3,8 +3,23 @@
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
+#include "shell/Theme.h"
+
+#include <QWidget>
 
 namespace vexil {
+
+QWidget *AddSeparator(QWidget *parent, const QRect &geometry)
+{
+    auto *strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setGeometry(geometry);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, Theme::BoxBack);
+    strip->setPalette(palette);
+    return strip;
+}
 
 void PaintPaperBehind(ImageControl &image)
 {

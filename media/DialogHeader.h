@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
+
+class QWidget;
 
 namespace vexil {
 
@@ -12,6 +15,9 @@ class ImageControl;
 // dialog's title beside it, shadowed and centred across its image at the given top.
 void DrawHeaderPicture(ImageControl &image, const QString &picture);
 void DrawHeaderTitle(ImageControl &image, const QString &title, const QFont &font, int top, const QColor &colour);
+
+// The thin strip under a club dialog's head, in the colour of the edit boxes.
+QWidget *AddSeparator(QWidget *parent, const QRect &geometry);
 
 // The dialog's paper behind an image control, over the whole control.
 void PaintPaperBehind(ImageControl &image);

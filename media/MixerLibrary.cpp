@@ -1,17 +1,10 @@
 #include "media/MixerLibrary.h"
 
-#include <dlfcn.h>
+#include "shell/DynamicSymbols.h"
 
 namespace vexil {
 
 namespace {
-
-template <typename F>
-bool Bind(void *library, F &function, const char *name)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 const MixerLibrary *Load()
 {
@@ -21,27 +14,27 @@ const MixerLibrary *Load()
         return nullptr;
     static MixerLibrary table;
     // The SDL functions are found through SDL2_mixer, which depends on SDL.
-    const bool complete = Bind(library, table.SetHint, "SDL_SetHint")
-                       && Bind(library, table.InitSubSystem, "SDL_InitSubSystem")
-                       && Bind(library, table.QuitSubSystem, "SDL_QuitSubSystem")
-                       && Bind(library, table.GetError, "SDL_GetError")
-                       && Bind(library, table.RWFromConstMem, "SDL_RWFromConstMem")
-                       && Bind(library, table.Init, "Mix_Init") && Bind(library, table.Quit, "Mix_Quit")
-                       && Bind(library, table.OpenAudio, "Mix_OpenAudio")
-                       && Bind(library, table.CloseAudio, "Mix_CloseAudio")
-                       && Bind(library, table.QuerySpec, "Mix_QuerySpec")
-                       && Bind(library, table.AllocateChannels, "Mix_AllocateChannels")
-                       && Bind(library, table.LoadWAV_RW, "Mix_LoadWAV_RW")
-                       && Bind(library, table.FreeChunk, "Mix_FreeChunk")
-                       && Bind(library, table.PlayChannel, "Mix_PlayChannel")
-                       && Bind(library, table.HaltChannel, "Mix_HaltChannel")
-                       && Bind(library, table.Playing, "Mix_Playing")
-                       && Bind(library, table.GetChunk, "Mix_GetChunk")
-                       && Bind(library, table.LoadMUS, "Mix_LoadMUS")
-                       && Bind(library, table.FreeMusic, "Mix_FreeMusic")
-                       && Bind(library, table.PlayMusic, "Mix_PlayMusic")
-                       && Bind(library, table.HaltMusic, "Mix_HaltMusic")
-                       && Bind(library, table.PlayingMusic, "Mix_PlayingMusic");
+    const bool complete = BindSymbol(library, table.SetHint, "SDL_SetHint")
+                       && BindSymbol(library, table.InitSubSystem, "SDL_InitSubSystem")
+                       && BindSymbol(library, table.QuitSubSystem, "SDL_QuitSubSystem")
+                       && BindSymbol(library, table.GetError, "SDL_GetError")
+                       && BindSymbol(library, table.RWFromConstMem, "SDL_RWFromConstMem")
+                       && BindSymbol(library, table.Init, "Mix_Init") && BindSymbol(library, table.Quit, "Mix_Quit")
+                       && BindSymbol(library, table.OpenAudio, "Mix_OpenAudio")
+                       && BindSymbol(library, table.CloseAudio, "Mix_CloseAudio")
+                       && BindSymbol(library, table.QuerySpec, "Mix_QuerySpec")
+                       && BindSymbol(library, table.AllocateChannels, "Mix_AllocateChannels")
+                       && BindSymbol(library, table.LoadWAV_RW, "Mix_LoadWAV_RW")
+                       && BindSymbol(library, table.FreeChunk, "Mix_FreeChunk")
+                       && BindSymbol(library, table.PlayChannel, "Mix_PlayChannel")
+                       && BindSymbol(library, table.HaltChannel, "Mix_HaltChannel")
+                       && BindSymbol(library, table.Playing, "Mix_Playing")
+                       && BindSymbol(library, table.GetChunk, "Mix_GetChunk")
+                       && BindSymbol(library, table.LoadMUS, "Mix_LoadMUS")
+                       && BindSymbol(library, table.FreeMusic, "Mix_FreeMusic")
+                       && BindSymbol(library, table.PlayMusic, "Mix_PlayMusic")
+                       && BindSymbol(library, table.HaltMusic, "Mix_HaltMusic")
+                       && BindSymbol(library, table.PlayingMusic, "Mix_PlayingMusic");
     return complete ? &table : nullptr;
 }
 

@@ -50,13 +50,7 @@ TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPa
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));
     Image0->setGeometry(60, 5, 590, 48);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(5, 55, 700, 6);
-    Panel1->setAutoFillBackground(true);
-    QPalette panel = Panel1->palette();
-    panel.setColor(QPalette::Window, Theme::BoxBack);
-    Panel1->setPalette(panel);
+    Panel1 = AddSeparator(this, QRect(5, 55, 700, 6));
     Image2 = new ImageControl(this, QStringLiteral("Image2"));
     Image2->setGeometry(5, 65, ViewW, ViewH);
     Edit1 = AddEdit(QStringLiteral("Edit1"), QRect(5, 570, 650, 21));

@@ -51,13 +51,7 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));
     Image0->setGeometry(55, 5, 150, 48);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(5, 55, 200, 6);
-    Panel1->setAutoFillBackground(true);
-    QPalette panel = Panel1->palette();
-    panel.setColor(QPalette::Window, Theme::BoxBack);
-    Panel1->setPalette(panel);
+    Panel1 = AddSeparator(this, QRect(5, 55, 200, 6));
 
     Label1 = AddLabel(QStringLiteral("Label1"), QRect(5, 65, 200, 26));
     Label1->setText(QStringLiteral("Nick:"));

@@ -50,13 +50,7 @@ TFormServerRead::TFormServerRead(GameState &state, HttpClient &http, const QStri
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));
     Image0->setGeometry(55, 5, 565, 48);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(5, 55, 663, 6);
-    Panel1->setAutoFillBackground(true);
-    QPalette panel = Panel1->palette();
-    panel.setColor(QPalette::Window, Theme::BoxBack);
-    Panel1->setPalette(panel);
+    Panel1 = AddSeparator(this, QRect(5, 55, 663, 6));
     Image2 = new ImageControl(this, QStringLiteral("Image2"));
     Image2->setGeometry(5, 65, TableW, TableH);
     Image2->setMouseTracking(true);

@@ -41,13 +41,7 @@ TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QSt
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));
     Image0->setGeometry(55, 5, 265, 48);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(5, 55, 315, 6);
-    Panel1->setAutoFillBackground(true);
-    QPalette panel = Panel1->palette();
-    panel.setColor(QPalette::Window, Theme::BoxBack);
-    Panel1->setPalette(panel);
+    Panel1 = AddSeparator(this, QRect(5, 55, 315, 6));
     Image2 = new ImageControl(this, QStringLiteral("Image2"));
     Image2->setGeometry(5, 65, CardW, CardH);
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 470, 316, 30));
