@@ -10,8 +10,10 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "online/AccountTabs.h"
+#include "online/AccountZuMsPage.h"
 #include "online/ClubRequests.h"
 #include "online/ClubUser.h"
+#include "online/FormAcc2.h"
 #include "online/Passport.h"
 #include "online/PhotoFetch.h"
 #include "online/ServerConfig.h"
@@ -150,7 +152,9 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     PageControl1->addTab(first, Text(TextId::MyAccount, s));
     PageControl1->addTab(new TAccountResultsPage(env_), Text(TextId::MyResults, s));
     PageControl1->addTab(new TAccountTopPage(env_), QStringLiteral("Top 10"));
+    PageControl1->addTab(new TAccountZuMsPage(env_), QStringLiteral("ZuMs"));
     auto *about = new TAccountAboutPage(env_);
+    about->EditProfile = [this] { ShowProfileEditor(env_, this); };
     PageControl1->addTab(about, Text(TextId::AboutMe, s));
     PageControl1->addTab(new TAccountChairmanPage(env_), Text(TextId::TheChairman, s));
     AboutPage = about;

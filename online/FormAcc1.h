@@ -51,7 +51,7 @@ public:
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3;
     TZuMQuizButton *Button1, *Button2, *Button3, *Button4, *ButtonOk;
     TGifAnimator *RxGIFAn1;
-    TAccountAboutPage *AboutPage = nullptr; // its profile editor is wired by the caller
+    TAccountAboutPage *AboutPage = nullptr;
 
     void Button1Click(); // create an account
     void Button2Click(); // sign in or out
