@@ -18,6 +18,8 @@ void TForm1::FinishGame()
     PlaySoundResource(QString::fromLatin1(SoundClick), s.SoundOn);
     HideGameScreen();
     const QByteArray record = ComposeSlotRecord(s.PlayerName, s.Score, s.KonNo, s.PlayerPasswordCode);
+    if (s.ClubState == ClubRatedGame)
+        PostRatedProgress(s.Score);
     PostRoundCounters();
     if (s.ClubState <= ClubSignedIn) {
         s.GameCompleted = s.KonNo == KonCount;
@@ -39,6 +41,7 @@ void TForm1::FinishGame()
             }
         }
     }
+    FinishRatedCycle();
     if (s.ClubState == ClubRatedGame)
         s.ClubState = ClubSignedIn;
     ReturnToMenu();

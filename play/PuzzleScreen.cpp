@@ -117,7 +117,8 @@ void TForm1::StartPuzzle(bool first)
             s.Score = 0;
             break;
         case ClubMemberSlot:
-            break; // the club game record set the progress
+            LoadClubProgress();
+            break;
         default:
             LoadSlot(s.ChosenSlot);
             break;
@@ -348,6 +349,10 @@ void TForm1::ReportWrite(PlayersFile::WriteResult result)
 void TForm1::ChooseSlot(int k)
 {
     GameState &s = state_;
+    if (k == ClubMemberSlotButton && s.ClubState > ClubLocal) {
+        RatedStart(); // the fifth line is the club member's while signed in
+        return;
+    }
     s.PasswordAccepted = false;
     s.LastPlayerName = s.LastPlayerName.trimmed();
     if (k == NewPlayerSlot) {

@@ -162,11 +162,7 @@ void TForm1::ImAcClick()
     const int stateBefore = s.ClubState;
     const QByteArray nickBefore = Account.User.Nick;
     s.AccountFromClubButton = false;
-    TFAcc1 account(TAccountEnv{s, *IdHTTP1, Config, Account}, ClubUserFilePath(s.ExeDir), this);
-    if (ShowAccountDialog)
-        ShowAccountDialog(account);
-    else
-        account.exec();
+    ExecAccountDialog();
     ShowAccountIcon(s.ClubState);
     if (s.ClubState != stateBefore || Account.User.Nick != nickBefore)
         BuildMenu();

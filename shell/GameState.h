@@ -30,6 +30,7 @@ inline constexpr int ClubRatedGame = 3;
 // Slots beyond the five local ones.
 inline constexpr int NewPlayerSlot = 6;
 inline constexpr int ClubMemberSlot = 7;
+inline constexpr int ClubMemberSlotButton = 5; // the menu line that is the club member's while signed in
 
 // Everything the screens and dialogs share. The program owns one; tests make their own.
 struct GameState : WindowGeometry {

@@ -604,6 +604,8 @@ void TForm1::BuildMenu()
         slotButtons[i]->setText(SlotLabel(line, listFont));
         ApplySlotTheme(slotButtons[i]);
     }
+    // 12. While signed in, the fifth line is the club member's, when the club tells his progress.
+    ShowClubMemberLine();
     update();
 }
 

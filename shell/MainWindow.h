@@ -85,6 +85,14 @@ public:
     // End of a game, and leaving one.
     void FinishGame();
     void QuitClick();
+
+    // The club member's rated game.
+    void RatedStart();
+    void LoadClubProgress();
+    void PostRatedProgress(qint32 score);
+    void FinishRatedCycle();
+    bool ShowClubMemberLine();
+    void ExecAccountDialog();
     void ReturnToMenu();
     void OfferWorldTopTen();
 

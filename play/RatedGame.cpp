@@ -1,0 +1,38 @@
+#include "play/RatedGame.h"
+
+#include "online/ClubRecords.h"
+
+namespace vexil {
+
+void StartOfCycleUpdate(TZuMGame &game)
+{
+    game.Kon += 1;
+    const double n = game.Kon;
+    const double m = n - 1;
+    const double product = m * (game.Rating - m); // rounded to double before the division
+    game.Rating = product / n + n;
+}
+
+void EndOfCycleUpdate(TZuMGame &game, qint32 score)
+{
+    const double n = game.Kon;
+    if (n <= 0)
+        return; // no cycle was ever started: nothing to end
+    const double product = n * (game.Rating - n);
+    game.Rating = (product + score) / n + n;
+}
+
+qint32 ClubBonusForPlace(qint32 place)
+{
+    if (place == 1)
+        return 25;
+    return place >= 2 && place <= 10 ? 10 : 0;
+}
+
+QByteArray ClubMemberLine(const QByteArray &nick, qint32 konL, qint32 score)
+{
+    return nick.leftJustified(20, ' ', true) + "    " + QByteArray::number(konL).rightJustified(3, ' ') + "    "
+         + QByteArray::number(score).rightJustified(8, ' ');
+}
+
+} // namespace vexil
