@@ -15,53 +15,13 @@
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
+#include "tests/ScreenshotSupport.h"
 
 using namespace vexil;
+using test::Keep;
+using test::RussianState;
 
 namespace {
-
-QString GameFontFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFontFromData(ReadResource(QStringLiteral("OLDCYRBOLD")));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("OldCyr Bold") : families.first();
-    }();
-    return family;
-}
-
-GameState RussianState()
-{
-    GameState state;
-    state.LangIndex = 1;
-    state.GameFont = GameFontFamily();
-    state.SoundOn = false;
-    return state;
-}
-
-// A picture that is more than one flat colour: something was drawn.
-bool HasContent(const QImage &image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
-
-void Keep(QWidget &window, const char *name)
-{
-    const QImage shot = window.grab().toImage();
-    EXPECT_EQ(shot.size(), window.size()) << name;
-    EXPECT_TRUE(HasContent(shot)) << name;
-    const QByteArray folder = qgetenv("VEXIL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(folder));
-        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + ".png")))
-            << name;
-    }
-}
 
 // A member of the club, signed in, with a profile of her own.
 struct SignedInMember {
