@@ -21,12 +21,19 @@ QString HelpPagePath(int context, const QString &exeDir)
     return folder.filePath(QString::fromLatin1(context == HelpContextGame ? GamePage : ContentsPage));
 }
 
+QUrl HelpPageUrl(int context, const QString &exeDir)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(HelpPagePath(context, exeDir)).absoluteFilePath());
+    if (context == HelpContextClub)
+        url.setFragment(QStringLiteral("club"));
+    return url;
+}
+
 bool OpenHelp(int context, const QString &exeDir)
 {
-    const QString path = HelpPagePath(context, exeDir);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(HelpPagePath(context, exeDir)).isFile())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(HelpPageUrl(context, exeDir));
 }
 
 } // namespace vexil

@@ -1,5 +1,9 @@
 #include "media/QuizDialog.h"
 
+#include "media/Help.h"
+
+#include <QKeyEvent>
+
 #include "media/Canvas.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
@@ -17,6 +21,21 @@ TQuizDialog::TQuizDialog(QWidget *parent, const QString &name, int clientW, int 
     setObjectName(name);
     setFixedSize(clientW, clientH);
     setModal(true);
+}
+
+void TQuizDialog::SetHelp(int context, const QString &exeDir)
+{
+    helpContext_ = context;
+    helpDir_ = exeDir;
+}
+
+void TQuizDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && helpContext_ != 0) {
+        OpenHelp(helpContext_, helpDir_);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TQuizDialog::paintEvent(QPaintEvent *)

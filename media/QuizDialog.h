@@ -16,12 +16,20 @@ class TQuizDialog : public QDialog {
 public:
     TQuizDialog(QWidget *parent, const QString &name, int clientW, int clientH);
 
+    // F1 opens the help page of `context` from the help beside the program in `exeDir`.
+    void SetHelp(int context, const QString &exeDir);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     TZuMQuizButton *AddButton(const QString &name, const QRect &geometry);
     QLabel *AddLabel(const QString &name, const QRect &geometry);
     QLineEdit *AddEdit(const QString &name, const QRect &geometry);
+
+private:
+    int helpContext_ = 0;
+    QString helpDir_;
 };
 
 } // namespace vexil

@@ -3,6 +3,7 @@
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
+#include "media/Help.h"
 #include "media/ImageControl.h"
 #include "media/MessageBoxes.h"
 #include "media/PictureHelpers.h"
@@ -46,6 +47,7 @@ TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPa
 {
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
+    SetHelp(HelpContextClub, state_.ExeDir);
     Image1 = new ImageControl(this, QStringLiteral("Image1"));
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));

@@ -3,6 +3,7 @@
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
+#include "media/Help.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
@@ -47,6 +48,7 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FormServerInfo"), ClientW, ClientH)
     , state_(state)
 {
+    SetHelp(HelpContextClub, state_.ExeDir);
     Image1 = new ImageControl(this, QStringLiteral("Image1"));
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));

@@ -3,6 +3,7 @@
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
+#include "media/Help.h"
 #include "media/ImageControl.h"
 #include "media/MessageBoxes.h"
 #include "media/PictureHelpers.h"
@@ -37,6 +38,7 @@ TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QSt
 {
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
+    SetHelp(HelpContextClub, state_.ExeDir);
     Image1 = new ImageControl(this, QStringLiteral("Image1"));
     Image1->setGeometry(5, 5, 48, 48);
     Image0 = new ImageControl(this, QStringLiteral("Image0"));
@@ -97,6 +99,10 @@ void TFormServerWrite::showEvent(QShowEvent *event)
 
 void TFormServerWrite::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F1) {
+        TQuizDialog::keyPressEvent(event); // help
+        return;
+    }
     // No key closes the offer: it is lost with the dialog.
     event->ignore();
 }

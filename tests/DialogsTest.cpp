@@ -24,6 +24,7 @@
 #include "media/MakerLinks.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "online/FormServerInfo.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "play/FormCount.h"
@@ -711,6 +712,26 @@ TEST(Help, ContextFiveOpensThePlayingPageAndEveryOtherTheContents)
     EXPECT_EQ(HelpPagePath(HelpContextMenu, dir), QStringLiteral("/games/vexil/help/index.html"));
     EXPECT_EQ(HelpPagePath(HelpContextGame, dir), QStringLiteral("/games/vexil/help/game.html"));
     EXPECT_EQ(HelpPagePath(45, dir), QStringLiteral("/games/vexil/help/index.html"));
+}
+
+TEST(Help, F1InAClubWindowOpensTheContentsAtTheClub)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
+    QFile page(dir.filePath(QStringLiteral("help/index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    UrlRecorder recorder({QStringLiteral("file")});
+    GameState state;
+    state.ExeDir = dir.path() + QLatin1Char('/');
+    TFormServerInfo passport(state);
+    passport.show();
+    QTest::keyClick(&passport, Qt::Key_F1);
+    ASSERT_EQ(recorder.Opened.size(), 1);
+    EXPECT_EQ(recorder.Opened[0].fileName(), QStringLiteral("index.html"));
+    EXPECT_EQ(recorder.Opened[0].fragment(), QStringLiteral("club"));
+    EXPECT_TRUE(passport.isVisible());
 }
 
 TEST(Help, OpensTheShippedPageAsAFileAddressAndNothingWhenItIsMissing)
