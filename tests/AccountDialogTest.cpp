@@ -20,6 +20,7 @@
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 using namespace vexil;
 
@@ -197,4 +198,28 @@ TEST(AccountDialog, RefusalsAreToldAndChangeNothing)
     EXPECT_EQ(club.state.ClubState, ClubLocal);
     EXPECT_EQ(club.data.User.DateR, "00.00.0000");
     EXPECT_FALSE(club.data.MemberCountRead);
+}
+
+TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/account", "vexumbest=", "$3 90 150,5 2 15 9 0 #");
+    server.Answer("/account", MemberAnswer);
+    test::WindowFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    f.form->Config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
+    bool fromClubButton = true;
+    f.form->ShowAccountDialog = [&](TFAcc1 &account) {
+        fromClubButton = f.state.AccountFromClubButton;
+        account.show();
+        account.Edit1->setText(QStringLiteral("Ann"));
+        account.Edit2->setText(QStringLiteral("pw12"));
+        account.Button2Click();
+        account.accept();
+    };
+    QTest::mouseClick(f.form->ImAc, Qt::LeftButton);
+    EXPECT_FALSE(fromClubButton) << "from the icon, rated play cannot be chosen";
+    EXPECT_EQ(f.state.ClubState, ClubSignedIn);
+    EXPECT_EQ(f.form->ImAc->toolTip(), QStringLiteral("Вы вошли в свой аккаунт!"));
+    EXPECT_TRUE(f.form->Button5->text().startsWith(QStringLiteral("Ann "))) << "the menu was built again";
 }
