@@ -1,6 +1,7 @@
 #include "media/QuizDialog.h"
 
 #include "media/Help.h"
+#include "media/ImageControl.h"
 
 #include <QKeyEvent>
 
@@ -36,6 +37,13 @@ void TQuizDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+ImageControl *TQuizDialog::AddImage(const QString &name, const QRect &geometry)
+{
+    auto *image = new ImageControl(this, name);
+    image->setGeometry(geometry);
+    return image;
 }
 
 void TQuizDialog::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@ class QLineEdit;
 
 namespace vexil {
 
+class ImageControl;
 class TZuMQuizButton;
 
 // What every dialog of the game shares: a fixed client size, the paper texture behind it,
@@ -26,6 +27,7 @@ protected:
     TZuMQuizButton *AddButton(const QString &name, const QRect &geometry);
     QLabel *AddLabel(const QString &name, const QRect &geometry);
     QLineEdit *AddEdit(const QString &name, const QRect &geometry);
+    ImageControl *AddImage(const QString &name, const QRect &geometry);
 
 private:
     int helpContext_ = 0;

@@ -48,13 +48,10 @@ TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPa
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = new ImageControl(this, QStringLiteral("Image1"));
-    Image1->setGeometry(5, 5, 48, 48);
-    Image0 = new ImageControl(this, QStringLiteral("Image0"));
-    Image0->setGeometry(60, 5, 590, 48);
+    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
+    Image0 = AddImage(QStringLiteral("Image0"), QRect(60, 5, 590, 48));
     Panel1 = AddSeparator(this, QRect(5, 55, 700, 6));
-    Image2 = new ImageControl(this, QStringLiteral("Image2"));
-    Image2->setGeometry(5, 65, ViewW, ViewH);
+    Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, ViewW, ViewH));
     Edit1 = AddEdit(QStringLiteral("Edit1"), QRect(5, 570, 650, 21));
     Edit1->setMaxLength(MessageLength);
     Edit1->installEventFilter(this);

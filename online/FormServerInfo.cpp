@@ -49,18 +49,15 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     , state_(state)
 {
     SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = new ImageControl(this, QStringLiteral("Image1"));
-    Image1->setGeometry(5, 5, 48, 48);
-    Image0 = new ImageControl(this, QStringLiteral("Image0"));
-    Image0->setGeometry(55, 5, 150, 48);
+    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
+    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 150, 48));
     Panel1 = AddSeparator(this, QRect(5, 55, 200, 6));
 
     Label1 = AddLabel(QStringLiteral("Label1"), QRect(5, 65, 200, 26));
     Label1->setText(QStringLiteral("Nick:"));
     Edit1 = AddEdit(QStringLiteral("Edit1"), QRect(5, 90, 170, 21));
     Edit1->setMaxLength(PassportNickLength);
-    Image3 = new ImageControl(this, QStringLiteral("Image3"));
-    Image3->setGeometry(180, 90, 24, 24);
+    Image3 = AddImage(QStringLiteral("Image3"), QRect(180, 90, 24, 24));
 
     Label2 = AddLabel(QStringLiteral("Label2"), QRect(5, 125, 200, 26));
     Label2->setText(QStringLiteral("Страна:"));
@@ -74,8 +71,7 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     Label3->setText(QStringLiteral("Город:"));
     Edit2 = AddEdit(QStringLiteral("Edit2"), QRect(5, 230, 170, 21));
     Edit2->setMaxLength(PassportCityLength);
-    Image4 = new ImageControl(this, QStringLiteral("Image4"));
-    Image4->setGeometry(180, 230, 24, 24);
+    Image4 = AddImage(QStringLiteral("Image4"), QRect(180, 230, 24, 24));
 
     Label4 = AddLabel(QStringLiteral("Label4"), QRect(5, 265, 200, 26));
     Label4->setText(QStringLiteral("Пол:"));

@@ -48,13 +48,10 @@ TFormServerRead::TFormServerRead(GameState &state, HttpClient &http, const QStri
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = new ImageControl(this, QStringLiteral("Image1"));
-    Image1->setGeometry(5, 5, 48, 48);
-    Image0 = new ImageControl(this, QStringLiteral("Image0"));
-    Image0->setGeometry(55, 5, 565, 48);
+    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
+    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 565, 48));
     Panel1 = AddSeparator(this, QRect(5, 55, 663, 6));
-    Image2 = new ImageControl(this, QStringLiteral("Image2"));
-    Image2->setGeometry(5, 65, TableW, TableH);
+    Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, TableW, TableH));
     Image2->setMouseTracking(true);
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 595, 664, 30));
     Button1->setText(QStringLiteral("Ok"));

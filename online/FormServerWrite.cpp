@@ -39,13 +39,10 @@ TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QSt
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = new ImageControl(this, QStringLiteral("Image1"));
-    Image1->setGeometry(5, 5, 48, 48);
-    Image0 = new ImageControl(this, QStringLiteral("Image0"));
-    Image0->setGeometry(55, 5, 265, 48);
+    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
+    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 265, 48));
     Panel1 = AddSeparator(this, QRect(5, 55, 315, 6));
-    Image2 = new ImageControl(this, QStringLiteral("Image2"));
-    Image2->setGeometry(5, 65, CardW, CardH);
+    Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, CardW, CardH));
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 470, 316, 30));
     Button1->setText(QStringLiteral("Отправить"));
     Button2 = AddButton(QStringLiteral("Button2"), QRect(5, 505, 316, 30));

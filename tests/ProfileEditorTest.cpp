@@ -118,42 +118,6 @@ private:
     QByteArray old_;
 };
 
-// A socket on 127.0.0.1 that listens and only tells whether anybody connected.
-class WatchingListener {
-public:
-    WatchingListener()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(socket_, 4) == 0
-            && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~WatchingListener()
-    {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    WatchingListener(const WatchingListener &) = delete;
-    WatchingListener &operator=(const WatchingListener &) = delete;
-
-    int Port() const { return port_; }
-    // A connection made to it waits to be accepted: the socket reads as ready.
-    bool HasWaitingConnection() const
-    {
-        pollfd waiting{socket_, POLLIN, 0};
-        return ::poll(&waiting, 1, 0) > 0;
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = -1;
-};
-
 // Just enough of an FTP server on 127.0.0.1 for one upload in passive mode: it takes any login,
 // keeps the commands it got and the file stored, and gives up after a few seconds of silence.
 class TinyFtpServer {
@@ -523,7 +487,7 @@ TEST(PhotoUpload, OnlyAJpegFileIsSent)
     picture.fill(Qt::white);
     const QString png = folder.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(picture.save(png, "PNG"));
-    WatchingListener server;
+    test::SilentListener server;
     ASSERT_GT(server.Port(), 0);
     PhotoFtpSettings settings = InstalledPhotoFtpSettings();
     settings.PhotoFtpHost = EncodeText("127.0.0.1:" + QByteArray::number(server.Port()), AccountKey);

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,12 @@ public:
     SilentListener &operator=(const SilentListener &) = delete;
 
     int Port() const { return port_; }
+    // A connection made to it waits to be accepted: the socket reads as ready.
+    bool HasWaitingConnection() const
+    {
+        pollfd waiting{socket_, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }
     QString Address(const char *path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
