@@ -4,10 +4,10 @@
 #include "online/CipherKeys.h"
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
+#include "shell/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vexil {
 
@@ -43,13 +43,9 @@ std::optional<TSavedSignIn> ReadUserFile(const QString &path)
 
 bool WriteUserFile(const QString &path, const QByteArray &nick, const QByteArray &pwC)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray(ClubUserFileHeader) + "\r\n" + nick + "\r\n" + pwC + "\r\n");
+    const QByteArray content = QByteArray(ClubUserFileHeader) + "\r\n" + nick + "\r\n" + pwC + "\r\n";
     // The saved password is only enciphered: keep it from other users of the machine.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.commit();
+    return ReplaceFileContent(path, content, {}, FileAccess::OwnerOnly);
 }
 
 void DeleteUserFile(const QString &path)

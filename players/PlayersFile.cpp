@@ -1,9 +1,10 @@
 #include "players/PlayersFile.h"
 
+#include "shell/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vexil {
 
@@ -88,6 +89,8 @@ static PlayersLines SplitLines(const QByteArray &content)
 
 PlayersFileVerdict CheckPlayersText(const QByteArray &content, PlayersLines *out)
 {
+    if (content.size() > MaxPlayersFileBytes)
+        return PlayersFileVerdict::Incorrect;
     const PlayersLines lines = SplitLines(content);
     if (lines.size() != PlayersLineCount)
         return PlayersFileVerdict::Incorrect;
@@ -275,11 +278,12 @@ PlayersFileCheck PlayersFile::Check() const
         return check;
     }
     PlayersLines lines;
-    check.Verdict = CheckPlayersText(file.readAll(), &lines);
+    // Anything longer than a valid file is damaged, and is not read whole to find that out.
+    check.Verdict = CheckPlayersText(file.read(MaxPlayersFileBytes + 1), &lines);
     if (check.Verdict != PlayersFileVerdict::Valid)
         return check;
     check.DistributionCode = lines[SealLine - 1].mid(6, 3);
-    check.ReadOnly = !QFileInfo(path_).isWritable();
+    check.ReadOnly = !QFileInfo(path_).isWritable() || HasNoWriteBits(path_);
     return check;
 }
 
@@ -288,7 +292,10 @@ bool PlayersFile::Read(PlayersLines &lines) const
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    lines = SplitLines(file.readAll());
+    const QByteArray content = file.read(MaxPlayersFileBytes + 1);
+    if (content.size() > MaxPlayersFileBytes)
+        return false;
+    lines = SplitLines(content);
     while (lines.size() < PlayersLineCount)
         lines.append(QByteArray());
     return true;
@@ -296,23 +303,12 @@ bool PlayersFile::Read(PlayersLines &lines) const
 
 PlayersFile::WriteResult PlayersFile::Rewrite(PlayersLines lines, bool readOnly) const
 {
-    if (readOnly || (QFile::exists(path_) && !QFileInfo(path_).isWritable()))
+    if (readOnly)
         return WriteResult::Skipped;
     SealPlayersFile(lines);
-    QSaveFile file(path_);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteResult::Failed;
-    const QByteArray content = JoinPlayersLines(lines);
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return WriteResult::Failed;
-    }
-    if (BeforeReplaceHook && !BeforeReplaceHook()) {
-        file.cancelWriting();
-        return WriteResult::Failed;
-    }
-    return file.commit() ? WriteResult::Written : WriteResult::Failed;
+    // A file that stopped being writable since the start is a failed write, and is told.
+    return ReplaceFileContent(path_, JoinPlayersLines(lines), BeforeReplaceHook) ? WriteResult::Written
+                                                                                 : WriteResult::Failed;
 }
 
 PlayersFile::WriteResult PlayersFile::TakeSlot(int slot, bool readOnly) const

@@ -25,6 +25,8 @@ inline constexpr int RowWidth = 28;
 inline constexpr int PasswordLength = 5;
 inline constexpr int TagLine = 16;
 inline constexpr int SealLine = 17;
+// The longest valid file: every line at its width and ended by CR LF.
+inline constexpr qsizetype MaxPlayersFileBytes = SlotCount * (SlotWidth + 2) + (PlayersLineCount - SlotCount) * (RowWidth + 2);
 inline constexpr unsigned char TagByte1 = 148; // GameId 48 + 100
 inline constexpr unsigned char TagByte2 = 116; // 16 + 100
 

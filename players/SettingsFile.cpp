@@ -4,12 +4,12 @@
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
+#include "shell/SafeFile.h"
 #include "shell/Scaling.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vexil {
 
@@ -209,16 +209,7 @@ bool SaveSettings(const QString &folder, const GameState &state)
     const QString path = SettingsFilePath(folder);
     if (!MayReplace(path))
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray content = ComposeSettings(state);
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileContent(path, ComposeSettings(state));
 }
 
 void ApplyFontNames(GameState &state)

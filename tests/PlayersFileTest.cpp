@@ -154,8 +154,7 @@ TEST(PlayersFile, MissingFileAndAttributes)
 
     QFile::setPermissions(file.Path(), QFile::ReadOwner | QFile::ReadUser);
     check = file.Check();
-    if (geteuid() != 0) // root may write anything; the attribute still forbids it below
-        EXPECT_TRUE(check.ReadOnly);
+    EXPECT_TRUE(check.ReadOnly) << "the file's own permission bits decide, for root too";
     const QByteArray before = [&] { QFile f(file.Path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     EXPECT_EQ(file.TakeSlot(1, true), PlayersFile::WriteResult::Skipped);
     QFile after(file.Path());
@@ -294,4 +293,21 @@ TEST(PlayersFile, AWriterStoppedHalfWayLeavesTheOldFile)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), before);
     EXPECT_EQ(file.Check().Verdict, PlayersFileVerdict::Valid);
+}
+
+// Nothing longer than a valid file is read to its end: an endless one is refused at once.
+TEST(PlayersFile, AFileLongerThanAnyValidOneIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    PlayersFile file(dir.path());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file.Path()));
+    EXPECT_EQ(file.Check().Verdict, PlayersFileVerdict::Incorrect);
+    PlayersLines lines;
+    EXPECT_FALSE(file.Read(lines));
+
+    // The longest valid file still passes: every line at its width, CR LF ended.
+    const QByteArray valid = JoinPlayersLines(NewPlayersLines());
+    EXPECT_EQ(valid.size(), MaxPlayersFileBytes);
+    EXPECT_EQ(CheckPlayersText(valid), PlayersFileVerdict::Valid);
+    EXPECT_EQ(CheckPlayersText(valid + QByteArray(1 << 20, ' ')), PlayersFileVerdict::Incorrect);
 }
