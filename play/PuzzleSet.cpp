@@ -133,6 +133,18 @@ QString PuzzlePictureProblem(const QByteArray &png)
     return {};
 }
 
+namespace {
+
+constexpr int MaxShownBuildProblems = 20;
+constexpr qsizetype MaxShownFieldLength = 40; // characters of a field quoted in a message
+
+QString Elided(const QString &field)
+{
+    return field.size() <= MaxShownFieldLength ? field : field.left(MaxShownFieldLength) + QStringLiteral("...");
+}
+
+} // namespace
+
 TPuzzleBuild BuildPuzzleData(const QString &list, const std::function<QString(const QString &picture)> &pictureProblem)
 {
     static const QRegularExpression codeForm(QStringLiteral("^[a-z]{2}(-[a-z0-9]+)?$"));
@@ -141,6 +153,7 @@ TPuzzleBuild BuildPuzzleData(const QString &list, const std::function<QString(co
     TPuzzleBuild build;
     QSet<QString> answers, codes, pictures;
     const QStringList lines = list.split(QLatin1Char('\n'));
+    int problems = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNumber = i + 1;
         QString line = lines[i];
@@ -149,7 +162,11 @@ TPuzzleBuild BuildPuzzleData(const QString &list, const std::function<QString(co
         const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (fields.isEmpty())
             continue;
-        auto fail = [&](const QString &problem) { build.Errors.append(LineProblem(lineNumber, problem)); };
+        auto fail = [&](const QString &problem) {
+            // A list gone wrong throughout is told by its first problems, not by a flood.
+            if (++problems <= MaxShownBuildProblems)
+                build.Errors.append(LineProblem(lineNumber, problem));
+        };
         if (fields.size() != 4) {
             fail(QStringLiteral("expected number, answer, ISO code and picture, found %1 fields").arg(fields.size()));
             continue;
@@ -158,38 +175,40 @@ TPuzzleBuild BuildPuzzleData(const QString &list, const std::function<QString(co
         TPuzzleEntry entry{fields[0].toInt(), fields[1], fields[2], fields[3]};
         const int expected = build.Entries.size() + 1;
         if (entry.Number != expected)
-            fail(QStringLiteral("puzzle number \"%1\" where %2 comes next").arg(fields[0]).arg(expected));
+            fail(QStringLiteral("puzzle number \"%1\" where %2 comes next").arg(Elided(fields[0])).arg(expected));
 
         if (entry.Answer.size() > PuzzleAnswerMaxLetters)
             fail(QStringLiteral("answer %1 has %2 letters, at most %3 fit the answer strip")
-                     .arg(entry.Answer).arg(entry.Answer.size()).arg(PuzzleAnswerMaxLetters));
+                     .arg(Elided(entry.Answer)).arg(entry.Answer.size()).arg(PuzzleAnswerMaxLetters));
         for (const QChar c : entry.Answer) {
             if (c.unicode() < u'А' || c.unicode() > u'Я') {
                 fail(QStringLiteral("answer %1 has \"%2\", which is not one of the letters А ... Я (Ё excluded) "
-                                    "on the letter buttons").arg(entry.Answer, c));
+                                    "on the letter buttons").arg(Elided(entry.Answer), c));
                 break;
             }
         }
         if (answers.contains(entry.Answer))
-            fail(QStringLiteral("answer %1 appears twice").arg(entry.Answer));
+            fail(QStringLiteral("answer %1 appears twice").arg(Elided(entry.Answer)));
 
         if (!codeForm.match(entry.Code).hasMatch())
-            fail(QStringLiteral("\"%1\" is not a flag code such as fr").arg(entry.Code));
+            fail(QStringLiteral("\"%1\" is not a flag code such as fr").arg(Elided(entry.Code)));
         else if (codes.contains(entry.Code))
-            fail(QStringLiteral("flag %1 appears twice").arg(entry.Code));
+            fail(QStringLiteral("flag %1 appears twice").arg(Elided(entry.Code)));
 
         if (!pictureForm.match(entry.Picture).hasMatch())
-            fail(QStringLiteral("\"%1\" is not a picture name").arg(entry.Picture));
+            fail(QStringLiteral("\"%1\" is not a picture name").arg(Elided(entry.Picture)));
         else if (pictures.contains(entry.Picture.toLower()))
-            fail(QStringLiteral("picture %1 appears twice").arg(entry.Picture));
+            fail(QStringLiteral("picture %1 appears twice").arg(Elided(entry.Picture)));
         else if (const QString problem = pictureProblem(entry.Picture); !problem.isEmpty())
-            fail(QStringLiteral("picture %1: %2").arg(entry.Picture, problem));
+            fail(QStringLiteral("picture %1: %2").arg(Elided(entry.Picture), problem));
 
         answers.insert(entry.Answer);
         codes.insert(entry.Code);
         pictures.insert(entry.Picture.toLower());
         build.Entries.append(entry);
     }
+    if (problems > MaxShownBuildProblems)
+        build.Errors.append(QStringLiteral("%1 more problems not shown").arg(problems - MaxShownBuildProblems));
     if (build.Entries.size() != KonCount)
         build.Errors.append(QStringLiteral("the list holds %1 puzzles, the game plays %2").arg(build.Entries.size()).arg(KonCount));
     if (!build.Errors.isEmpty())

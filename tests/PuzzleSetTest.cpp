@@ -276,3 +276,17 @@ TEST(PuzzleSetBuilder, RefusesAnswersPicturesAndRepeatsTheGameCannotUse)
             << c.line << " gave: " << build.Errors.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// A list that is wrong throughout, or holds absurdly long words, is told in a few short lines.
+TEST(PuzzleSetBuilder, ProblemsAreToldBrieflyWhateverTheList)
+{
+    QStringList list;
+    for (int i = 1; i <= 5000; ++i)
+        list << QStringLiteral("%1 %2 zz PIC").arg(i).arg(QString(100000 / (i > 1 ? 1000 : 1), QChar(u'Ж')));
+    const TPuzzleBuild build = BuildPuzzleData(list.join(QLatin1Char('\n')), [](const QString &) { return QString(); });
+    EXPECT_TRUE(build.Data.isEmpty());
+    ASSERT_EQ(build.Errors.size(), 22) << "twenty problems, the count of the rest, the puzzle count";
+    EXPECT_TRUE(build.Errors[20].endsWith(QStringLiteral("more problems not shown"))) << build.Errors[20].toStdString();
+    for (const QString &error : build.Errors)
+        EXPECT_LT(error.size(), 200) << error.left(80).toStdString();
+}

@@ -9,6 +9,13 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace {
+
+constexpr qint64 MaxListBytes = 64 * 1024;
+constexpr qint64 MaxPictureBytes = 4 * 1024 * 1024;
+
+} // namespace
+
 // Every puzzle deciphered from the DATA01 inside the program: number, answer, picture.
 int RunPuzzlesCommand(const QStringList &args)
 {
@@ -48,15 +55,26 @@ int RunBuildPuzzlesCommand(const QStringList &args)
         err << "vexil-tool: cannot read " << args[0] << ": " << listFile.errorString() << '\n';
         return 1;
     }
+    // Read no more than a list or a picture can sensibly be: a wrong file given by mistake
+    // (a disc image, a device) is refused instead of read whole.
+    const QByteArray listBytes = listFile.read(MaxListBytes + 1);
+    if (listBytes.size() > MaxListBytes) {
+        err << "vexil-tool: " << args[0] << " is larger than " << MaxListBytes
+            << " bytes; a puzzle list is a few kilobytes\n";
+        return 1;
+    }
     const QDir pictures(args[1]);
     const auto pictureProblem = [&pictures](const QString &name) -> QString {
         QFile file(pictures.filePath(name + QStringLiteral(".png")));
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("%1 does not exist").arg(file.fileName());
-        return vexil::PuzzlePictureProblem(file.readAll());
+        const QByteArray png = file.read(MaxPictureBytes + 1);
+        if (png.size() > MaxPictureBytes)
+            return QStringLiteral("larger than %1 bytes").arg(MaxPictureBytes);
+        return vexil::PuzzlePictureProblem(png);
     };
 
-    const vexil::TPuzzleBuild build = vexil::BuildPuzzleData(QString::fromUtf8(listFile.readAll()), pictureProblem);
+    const vexil::TPuzzleBuild build = vexil::BuildPuzzleData(QString::fromUtf8(listBytes), pictureProblem);
     if (!build.Errors.isEmpty()) {
         for (const QString &error : build.Errors)
             err << args[0] << ": " << error << '\n';
