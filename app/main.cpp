@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "media/ImageControl.h"
 #include "media/Resources.h"
@@ -34,6 +38,34 @@ private:
     bool told_ = false;
 };
 
+// A termination asked by the system (a logout, Ctrl+C in a terminal, kill) ends the program the
+// way a quit does, so the window's end still takes the temporary font and tune away. The signal
+// handler only writes a byte; the event loop does the rest.
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+void QuitOnTerminationSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,6 +77,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вексилы"));
+    QuitOnTerminationSignals(app);
 
     // A picture or sound missing from the program is told once, by name.
     vexil::SetResourceProblemHandler([](const QString &name, const QString &problem) {

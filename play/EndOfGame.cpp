@@ -28,7 +28,8 @@ void TForm1::FinishGame()
             Players().StoreResult(record, s.GameCompleted, s.PlayersFileReadOnly, &outcome);
         ReportWrite(written);
         if (s.GameCompleted) {
-            s.ResultScore = outcome.ResultScore;
+            // The score is the game's own, also when the file could not take it.
+            s.ResultScore = s.Score;
             s.ResultPlace = outcome.ResultPlace;
         }
         if (s.KonNo == KonCount) {

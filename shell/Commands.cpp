@@ -181,20 +181,12 @@ void TForm1::ImWTClick()
 
 void TForm1::PostStartReport()
 {
-    GameState &s = state_;
-    if (s.StartCounted) {
-        PostStartStats(*IdHTTP1, s.StatPath, GameId, 1, 0);
-        return;
-    }
-    s.StartCounted = PostStartStats(*IdHTTP1, s.StatPath, GameId, 1, 1);
+    vexil::PostStartReport(state_, *IdHTTP1, state_.StatPath, [this] { SaveSettingsOrSay(); });
 }
 
 void TForm1::PostRoundCounters()
 {
-    std::array<qint32, 12> counters{};
-    counters[0] = 5; // the puzzles between two checkpoints
-    counters[1] = state_.KonNo == KonCount ? 1 : 0;
-    PostGameStats(*IdHTTP1, state_.StatPath, GameId, counters);
+    PostGameStats(*IdHTTP1, state_.StatPath, GameId, GameStatCounters(state_.KonNo));
 }
 
 bool TForm1::SaveSettingsOrSay()

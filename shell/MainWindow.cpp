@@ -27,6 +27,7 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "shell/Rounding.h"
+#include "shell/SafeFile.h"
 #include "shell/Theme.h"
 
 #include <QAction>
@@ -58,13 +59,13 @@ constexpr int MenuIconSize = 48;
 
 } // namespace
 
-TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
+TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir, const QString &tempDir)
     : QWidget(parent)
     , state_(state)
     , exeDirOverride_(exeDir)
 {
     setObjectName(QStringLiteral("Form1"));
-    tempDir_ = QDir::tempPath();
+    tempDir_ = tempDir.isEmpty() ? QDir::tempPath() : tempDir;
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
     ConnectCommands();
@@ -96,7 +97,12 @@ void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
     mediaPlayer_ = std::move(player);
 }
 
-TForm1::~TForm1() = default;
+// However the program ends (a quit without closing the window included), the temporary font
+// and tune do not stay behind.
+TForm1::~TForm1()
+{
+    RemoveTemporaryFiles();
+}
 
 TZuMQuizButton *TForm1::CreateButton(const QString &name)
 {
@@ -318,12 +324,15 @@ void TForm1::FirstPaint()
 {
     GameState &st = state_;
     st.LangIndex = 1;
-    // The settings; the club's addresses follow them only when the file was read through.
-    // The club's addresses follow the settings only when the file was read through.
-    bool settingsComplete = false;
-    LoadSettings(st.ExeDir, st, [&settingsComplete](GameState &) { settingsComplete = true; });
+    // The settings. The club's stored records address counts as soon as its line was read;
+    // the rest of the club's addresses follow only when the file was read through.
+    // Copies of the saves that a writer killed half-way left behind are ours to clear.
+    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), ClubUserFilePath(st.ExeDir)})
+        RemoveStaleCopies(path);
+    const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
-    if (!st.DontAskFont) {
+    const bool fontQuestionAsked = !st.DontAskFont;
+    if (fontQuestionAsked) {
         CreateDialogs();
         FormFont->exec();
     }
@@ -333,14 +342,18 @@ void TForm1::FirstPaint()
     PrepareIntro();
     CreateDialogs();
     if (!CheckPlayersFile()) {
-        // Without a valid players file there is nothing to play: leave, writing nothing.
+        // Without a valid players file there is nothing to play: leave, writing only the
+        // answers of a font question asked just now, and taking the temporary files along.
         startupFailed_ = true;
         st.IntroActive = false;
+        if (fontQuestionAsked)
+            SaveSettingsOrSay();
+        RemoveTemporaryFiles();
         closed_ = true;
         close(); // the program ends with the window and tells its caller it failed (StartupFailed)
         return;
     }
-    AskTheClubAtStart(settingsComplete);
+    AskTheClubAtStart(settingsReached);
     if (const QScreen *screen = this->screen())
         FormOptions->PrepareOptions(screen->geometry().width(), screen->geometry().height());
     ApplyCaptions();
@@ -348,10 +361,7 @@ void TForm1::FirstPaint()
     FormPassword->Edit1->setText(Text(TextId::Incognito, st));
     if (news_.NewsShow)
         ShowNotice(this, news_.NewsMessage, news_.NewsLinkCaption, news_.NewsLinkAddress);
-    if (st.DistributionCode != QLatin1String("qvx")) {
-        PostStartReport();
-        SaveSettingsOrSay();
-    }
+    PostStartReport(); // and the settings saved, unless this copy reports no starts
     // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
     if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), Account.User, st.UserFileSaved))
@@ -361,7 +371,7 @@ void TForm1::FirstPaint()
         SetMusicPlaying(true, MediaPlayer1());
 }
 
-void TForm1::AskTheClubAtStart(bool settingsComplete)
+void TForm1::AskTheClubAtStart(SettingsStep settingsReached)
 {
     // Both wait on the network, up to the connect timeout each when the club is unreachable,
     // so they come once the intro is on the screen rather than before the window shows, and
@@ -370,9 +380,12 @@ void TForm1::AskTheClubAtStart(bool settingsComplete)
     news_ = FetchInfoPage(InfoPageAddress());
     st.MobileStoreLink = news_.MobileStoreLink;
     st.ApkLink = news_.ApkLink;
-    ResetServerConfig(Config);
-    if (settingsComplete)
-        LoadServerConfig(Config, st.ServerPathCode, st.StatPathCode, InfoPageAddress());
+    // A stored records address is taken once its own line passed, even when a later line of
+    // the file fails; the information page is asked only for a file read through.
+    const bool pathStored = settingsReached > SettingsStep::ServerPath;
+    const bool settingsComplete = settingsReached == SettingsStep::Complete;
+    LoadServerConfig(Config, pathStored ? st.ServerPathCode : QByteArray(),
+                     settingsComplete ? st.StatPathCode : QByteArray(), InfoPageAddress());
     st.ServerPathCode = Config.ServerPathCode;
     st.ServerPath = Config.ServerPath;
     st.StatPathCode = Config.StatPathCode;
@@ -410,6 +423,12 @@ void TForm1::CloseSequence()
         animation->ClearAnimation();
     st.ShuttingDown = true;
     backgroundPicture_ = QImage();
+    RemoveTemporaryFiles();
+}
+
+void TForm1::RemoveTemporaryFiles()
+{
+    RemoveOwnFont(tempDir_);
     SetMusicPlaying(false, MediaPlayer1());
     MediaPlayer1().Close();
     RemoveMusicFile(tempDir_);
@@ -422,18 +441,23 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (widget->window() != this)
             return false; // a dialog's own keys stay its own
         auto *key = static_cast<QKeyEvent *>(event);
+        // A control that is not on the screen never takes a key: a menu button that kept the
+        // focus under the game screen would otherwise start a new game over the running one.
+        const bool hiddenTarget = !widget->isVisible();
         if (event->type() == QEvent::KeyRelease) {
             if (state_.IntroActive && !key->isAutoRepeat()) {
                 EndIntro();
                 return true;
             }
-            return false;
+            return state_.GameActive || hiddenTarget;
         }
         if (key->key() == Qt::Key_F1) {
             HelpClick();
             return true;
         }
-        return FormKeyPress(key);
+        // During a game the keys only type letters and Backspace; Space, Return and the rest
+        // press nothing.
+        return FormKeyPress(key) || state_.GameActive || hiddenTarget;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
 #include "shell/GameState.h"
 
 class QAction;
@@ -50,8 +51,10 @@ QString DownloadFilter(const QString &link);
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // exeDir: the folder of the files beside the program (the program's own folder when empty).
-    explicit TForm1(GameState &state, QWidget *parent = nullptr, const QString &exeDir = QString());
+    // exeDir: the folder of the files beside the program (the program's own folder when empty);
+    // tempDir: where the own font and the tune are written (the system's when empty).
+    explicit TForm1(GameState &state, QWidget *parent = nullptr, const QString &exeDir = QString(),
+                    const QString &tempDir = QString());
     ~TForm1() override;
 
     GameState &State() { return state_; }
@@ -197,8 +200,9 @@ private:
     void FormPaint();
     void FirstPaint();
     bool CheckPlayersFile();
-    void AskTheClubAtStart(bool settingsComplete);
+    void AskTheClubAtStart(SettingsStep settingsReached);
     void CloseSequence();
+    void RemoveTemporaryFiles();
     void ConnectCommands();
     void SetClientSize(int w, int h);
     void SetWindowColor(const QColor &color);

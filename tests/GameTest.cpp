@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +24,8 @@
 #include "online/FormServerWrite.h"
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
+#include "players/FormFont.h"
 #include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
 #include "tests/RecordingSound.h"
@@ -212,6 +218,56 @@ TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)
     EXPECT_EQ(sound->Played.last(), QStringLiteral("WGMil"));
 }
 
+// A menu button keeps the keyboard focus when the game screen replaces the menu. Under the
+// game its Space or Return once started a new game over the running one and wiped the slot.
+TEST(Game, KeysDuringAGameTypeOnlyAndPressNoHiddenButton)
+{
+    PlayersLines lines = NewPlayersLines();
+    lines[0] = ComposeSlotRecord(ToAnsi(QStringLiteral("Игрок")).leftJustified(20, ' '), 3, 5, EncodePassword("1"));
+    GameFixture g(&lines);
+    ASSERT_TRUE(g.ReachMenu());
+    g.form->Button1->setFocus();
+    g.AnswerPasswordDialog(QString(), QStringLiteral("1"), QString());
+    QTest::keyClick(g.form->Button1, Qt::Key_Space);
+    ASSERT_TRUE(g.state.GameActive) << "Space on a slot of the menu opens it";
+    ASSERT_EQ(g.state.KonNo, 6);
+    g.Type(g.Answer().left(1));
+    const QString typed = g.state.AnswerLine;
+
+    // Whatever should come up now is counted and sent away.
+    int dialogs = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    watch.start();
+    const struct {
+        QWidget *target;
+        Qt::Key key;
+    } presses[] = {
+        {g.form->Button1, Qt::Key_Space}, {g.form->Button1, Qt::Key_Return}, {g.form->Button6, Qt::Key_Space},
+        {g.form->Button6, Qt::Key_Enter}, {g.form->Button9, Qt::Key_Space},  {g.form->Button10, Qt::Key_Return},
+        {g.form->ButtonN, Qt::Key_Space}, {g.form.get(), Qt::Key_Tab},       {g.form.get(), Qt::Key_Escape},
+    };
+    for (const auto &press : presses) {
+        if (QApplication::focusWidget() != press.target && press.target != g.form.get())
+            press.target->setFocus();
+        QTest::keyClick(press.target, press.key);
+        QTest::qWait(20);
+        EXPECT_TRUE(g.state.GameActive) << "key " << press.key << " on " << qPrintable(press.target->objectName());
+        EXPECT_EQ(g.state.KonNo, 6);
+        EXPECT_EQ(g.state.AnswerLine, typed);
+    }
+    watch.stop();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(SlotIsEmpty(g.Lines()[0])) << "the running game's slot stays out of the file, not overwritten";
+    EXPECT_EQ(g.Lines()[1], lines[1]);
+}
+
 TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)
 {
     // A saved game at puzzle 10 with score 8.
@@ -244,6 +300,76 @@ TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)
     EXPECT_TRUE(g.state.MenuActive);
     EXPECT_TRUE(SlotIsEmpty(g.Lines()[0]));
 }
+
+// "Exit" when the players file can no longer take the game: the player is told, with the
+// file's own words, and the file stays as it was; an ended cycle still shows its own score.
+struct UnsavableEndCase {
+    const char *name;
+    int savedKon;     // the slot's puzzle; the game plays on to the next checkpoint
+    bool removeFile;  // gone altogether rather than made read-only
+    const char *told;
+};
+
+class UnsavableEnd : public ::testing::TestWithParam<UnsavableEndCase> {};
+
+TEST_P(UnsavableEnd, IsToldAndChangesNothing)
+{
+    const UnsavableEndCase c = GetParam();
+    PlayersLines lines = NewPlayersLines();
+    lines[0] = ComposeSlotRecord(ToAnsi(QStringLiteral("Игрок")).leftJustified(20, ' '), c.savedKon / 2, c.savedKon,
+                                 EncodePassword("1"));
+    GameFixture g(&lines);
+    ASSERT_TRUE(g.ReachMenu());
+    g.AnswerPasswordDialog(QString(), QStringLiteral("1"), QString());
+    QTest::mouseClick(g.form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    for (int kon = c.savedKon + 1; kon <= c.savedKon + 5; ++kon) {
+        g.Type(g.Answer());
+        if (kon < c.savedKon + 5)
+            QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+    }
+    const QString path = PlayersFile(g.dir.path()).Path();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    if (c.removeFile)
+        ASSERT_TRUE(QFile::remove(path));
+    else
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    QStringList endLines;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == g.form->FormEndGame) {
+            endLines = g.form->FormEndGame->Lines();
+            QTest::mouseClick(g.form->FormEndGame->Button1, Qt::LeftButton);
+        } else if (modal) {
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    answer.start();
+    QTest::mouseClick(g.form->Button8, Qt::LeftButton);
+    answer.stop();
+    EXPECT_TRUE(g.state.MenuActive);
+    EXPECT_TRUE(test::Boxes().Shown.contains(QString::fromUtf8(c.told))) << qPrintable(test::Boxes().Shown.join('|'));
+    if (c.removeFile) {
+        EXPECT_FALSE(QFile::exists(path)) << "nothing is made up in place of the players file";
+        ASSERT_EQ(endLines.size(), 4);
+        EXPECT_EQ(endLines[2], QStringLiteral("Результат: %1").arg(c.savedKon / 2 + 5));
+    } else {
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, UnsavableEnd,
+    ::testing::Values(UnsavableEndCase{"MadeReadOnlyDuringTheGame", 10, false, "error: Ошибка записи на диск!"},
+                      UnsavableEndCase{"GoneAtTheEndOfTheCycle", 95, true, "error: Ошибка записи на диск!"}),
+    [](const ::testing::TestParamInfo<UnsavableEndCase> &info) { return std::string(info.param.name); });
 
 TEST(Game, FinishedCycleEntersTheChampionsTable)
 {
@@ -302,22 +428,80 @@ TEST(Game, FinishedCycleEntersTheChampionsTable)
     EXPECT_TRUE(g.state.MenuActive);
 }
 
-TEST(Game, MissingPlayersFileEndsTheProgramWithItsMessage)
+// A start that finds no valid players file ends the program at once with its message. It
+// writes nothing but the answers of a font question asked at that start, and leaves neither the
+// own font nor the tune in the temporary folder.
+struct FailedStartCase {
+    const char *name;
+    const char *players; // nullptr: no players file
+    bool askFont;
+    const char *message;
+};
+
+class FailedStart : public ::testing::TestWithParam<FailedStartCase> {};
+
+TEST_P(FailedStart, EndsWithItsMessageKeepingOnlyTheFontAnswers)
 {
-    QTemporaryDir dir;
+    const FailedStartCase c = GetParam();
+    QTemporaryDir dir, temp;
     test::Boxes().Shown.clear();
-    test::WriteQuietSettings(dir.path());
-    const QDateTime settingsWritten = QFileInfo(dir.filePath(QStringLiteral("Vexil.ini"))).lastModified();
+    {
+        GameState settings;
+        settings.DontAskFont = !c.askFont;
+        settings.MusicOn = false;
+        ASSERT_TRUE(SaveSettings(dir.path(), settings));
+    }
+    if (c.players) {
+        QFile file(dir.filePath(PlayersFile::FileName()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.players);
+    }
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    // An old time stamp on the settings, so that a rewrite shows.
+    const QDateTime settingsWritten(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile settingsFile(dir.filePath(QStringLiteral("Vexil.ini")));
+        ASSERT_TRUE(settingsFile.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(settingsFile.setFileTime(settingsWritten, QFileDevice::FileModificationTime));
+    }
+
+    // The font question, when asked, is answered "no own font, don't ask again".
+    QTimer answer;
+    answer.setInterval(5);
     GameState state;
-    TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
-    form.SetTempDir(dir.path());
+    TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'), temp.path());
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (form.FormFont && form.FormFont->isVisible()) {
+            form.FormFont->CheckBox1->setChecked(true);
+            form.FormFont->CheckBox2->setChecked(true);
+            QTest::mouseClick(form.FormFont->Button1, Qt::LeftButton);
+        }
+    });
+    answer.start();
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.StartupFailed(), 5000);
-    EXPECT_EQ(test::Boxes().Shown.value(0), QStringLiteral("error: Не могу найти файл \"Vexil.clb\"!"));
+    EXPECT_EQ(test::Boxes().Shown.value(0), QString::fromUtf8(c.message));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vexil.ini")}) << "nothing is written";
-    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Vexil.ini"))).lastModified(), settingsWritten);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore) << "nothing new beside the program";
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "the own font and the tune are gone: " << qPrintable(QDir(temp.path()).entryList().join(' '));
+    const bool settingsRewritten =
+        QFileInfo(dir.filePath(QStringLiteral("Vexil.ini"))).lastModified() != settingsWritten;
+    EXPECT_EQ(settingsRewritten, c.askFont);
+    GameState reread;
+    LoadSettings(dir.path(), reread);
+    EXPECT_EQ(reread.NoOwnFont, c.askFont);
+    EXPECT_TRUE(reread.DontAskFont);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, FailedStart,
+    ::testing::Values(
+        FailedStartCase{"Missing", nullptr, false, "error: Не могу найти файл \"Vexil.clb\"!"},
+        FailedStartCase{"MissingAfterTheFontQuestion", nullptr, true, "error: Не могу найти файл \"Vexil.clb\"!"},
+        FailedStartCase{"DamagedAfterTheFontQuestion", "not a players file\r\n", true,
+                        "error: Неверный файл \"Vexil.clb\"!"}),
+    [](const ::testing::TestParamInfo<FailedStartCase> &info) { return std::string(info.param.name); });
 
 struct OutcomeCase {
     int place;

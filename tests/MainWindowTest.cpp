@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include "shell/MainWindow.h"
+#include "online/CipherKeys.h"
+#include "online/Cipher.h"
 #include "online/InfoPage.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
@@ -222,4 +224,36 @@ TEST(StartUp, TheIntroIsOnTheScreenBeforeTheClubIsAsked)
     // The long-lived dialogs are there once the intro is.
     EXPECT_NE(f.form->FormPassword, nullptr);
     EXPECT_NE(f.form->FormAdv, nullptr);
+}
+
+// A settings file that stops after its records address (here at an empty nick) still gives that
+// address for the run, and it is what the file keeps; the information page is not asked for the
+// rest of the addresses.
+TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
+{
+    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+    qputenv(InfoPageOverrideVariable, QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()).toUtf8());
+    GameState quiet;
+    quiet.DontAskFont = true;
+    quiet.MusicOn = false;
+    const QByteArray mine = EncodeText("http://127.0.0.1:9/mine/records", PathKey);
+    quiet.ServerPathCode = mine;
+    QList<QByteArray> lines = ComposeSettings(quiet).split('\n');
+    ASSERT_EQ(lines[5], "Incognito\r");
+    lines[5] = "\r"; // no nick: the load stops there
+    const QByteArray settings = lines.join('\n');
+
+    test::WindowFixture f(nullptr, &settings);
+    const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
+    qputenv(InfoPageOverrideVariable, saved);
+    ASSERT_TRUE(introShown);
+    EXPECT_EQ(f.form->Config.ServerPath, QStringLiteral("http://127.0.0.1:9/mine/records"));
+    EXPECT_EQ(f.state.ServerPathCode, mine);
+    EXPECT_TRUE(f.form->Config.StatPath.isEmpty()) << "the rest waits for a complete file";
+    EXPECT_FALSE(f.form->Config.WorldTopAvailable);
+
+    f.form->close();
+    QFile file(f.dir.filePath(QStringLiteral("Vexil.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().split('\n').value(3), mine + '\r') << "the stored address is saved back, not the built-in one";
 }

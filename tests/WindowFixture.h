@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,10 +16,12 @@ namespace vexil::test {
 // settings, the message boxes cleared; shown, so its first paint starts the intro.
 struct WindowFixture {
     QTemporaryDir dir;
+    QTemporaryDir temp; // the own font and the tune
     GameState state;
     std::unique_ptr<TForm1> form;
 
-    explicit WindowFixture(const PlayersLines *lines = nullptr)
+    // settings: the bytes of the settings file, quiet ones when not given.
+    explicit WindowFixture(const PlayersLines *lines = nullptr, const QByteArray *settings = nullptr)
     {
         Boxes().Shown.clear();
         Boxes().Answers.clear();
@@ -27,9 +30,14 @@ struct WindowFixture {
             file.Rewrite(*lines, false);
         else
             file.WriteNew();
-        WriteQuietSettings(dir.path());
-        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'));
-        form->SetTempDir(dir.path());
+        if (settings) {
+            QFile file(dir.filePath(QStringLiteral("Vexil.ini")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(*settings);
+        } else {
+            WriteQuietSettings(dir.path());
+        }
+        form = std::make_unique<TForm1>(state, nullptr, dir.path() + QLatin1Char('/'), temp.path());
         form->show();
     }
 

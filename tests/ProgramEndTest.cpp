@@ -1,0 +1,72 @@
+// The game as a program: however it ends, by a quit, by Ctrl+C or by the system's termination,
+// the own font and the tune it wrote into the temporary folder are gone afterwards.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "players/PlayersFile.h"
+#include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+struct EndCase {
+    const char *name;
+    int signal; // 0: the program quits by itself once the intro is painted
+};
+
+class ProgramEnd : public ::testing::TestWithParam<EndCase> {};
+
+} // namespace
+
+TEST_P(ProgramEnd, LeavesNothingInTheTemporaryFolder)
+{
+    const EndCase c = GetParam();
+    QTemporaryDir game, temp;
+    // A copy of the program in a folder of its own, so its settings and saves are the test's.
+    const QString program = game.filePath(QStringLiteral("vexil"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEXIL_GAME_BINARY), program));
+    ASSERT_TRUE(PlayersFile(game.path()).WriteNew());
+    test::WriteQuietSettings(game.path());
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("VEXIL_INFO_PAGE"),
+               QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()));
+    if (c.signal == 0)
+        env.insert(QStringLiteral("VEXIL_QUIT_AT_INTRO"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+
+    if (c.signal != 0) {
+        // Both files are written by the start: the font before the window shows, the tune last.
+        const QDir tempDir(temp.path());
+        const bool written = QTest::qWaitFor(
+            [&] { return tempDir.entryList(QDir::Files).size() >= 2 || process.state() == QProcess::NotRunning; },
+            30000);
+        ASSERT_TRUE(written);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+    }
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the signal is taken as a request to quit";
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << qPrintable(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramEnd,
+                         ::testing::Values(EndCase{"QuitAtTheIntro", 0}, EndCase{"Terminated", SIGTERM},
+                                           EndCase{"Interrupted", SIGINT}, EndCase{"HungUp", SIGHUP}),
+                         [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
