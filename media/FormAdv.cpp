@@ -2,6 +2,7 @@
 
 #include "media/Canvas.h"
 #include "media/DialogLook.h"
+#include "media/DownloadedPicture.h"
 #include "media/Fonts.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
@@ -14,9 +15,7 @@
 #include "shell/TextTable.h"
 #include "shell/Theme.h"
 
-#include <QBuffer>
 #include <QFrame>
-#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -29,67 +28,11 @@ constexpr int ClientW = 400;
 constexpr int ClientH = 370;
 constexpr int TitleW = 290;
 constexpr int TitleH = 48;
-constexpr char CountLabel[] = "SecAdv0000=";
-constexpr char ValueEnd[] = "##";
 constexpr char Caption[] = "Реклама"; // shown in Russian whatever the language
-// An offer picture is a small icon; anything claiming to be bigger than this is not decoded.
-constexpr int MaxPictureSide = 2048;
 const QColor Maroon(128, 0, 0);
 constexpr int CaptionWidth = 280; // an offer button less its glyph and caps
 
-// The value after "<label>=" up to the next "##" (or the end of the page); empty when missing.
-QString EntryValue(const QString &page, const QString &label)
-{
-    const qsizetype at = page.indexOf(label);
-    if (at < 0)
-        return QString();
-    const qsizetype from = at + label.size();
-    const qsizetype end = page.indexOf(QLatin1String(ValueEnd), from);
-    return page.mid(from, end < 0 ? -1 : end - from).trimmed();
-}
-
-QString OfferLabel(int number, char kind)
-{
-    return QStringLiteral("SecAdv%1%2=").arg(number, 3, 10, QLatin1Char('0')).arg(QLatin1Char(kind));
-}
-
 } // namespace
-
-std::optional<int> ReadOfferCount(const QString &page)
-{
-    const qsizetype at = page.indexOf(QLatin1String(CountLabel));
-    if (at < 0)
-        return std::nullopt;
-    const QString digits = page.mid(at + qsizetype(sizeof(CountLabel)) - 1, 3);
-    if (digits.size() != 3)
-        return std::nullopt;
-    int count = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        count = count * 10 + (c.unicode() - '0');
-    }
-    return count;
-}
-
-TOffer ReadOffer(const QString &page, int number)
-{
-    return {EntryValue(page, OfferLabel(number, 'I')), EntryValue(page, OfferLabel(number, 'N')),
-            EntryValue(page, OfferLabel(number, 'L'))};
-}
-
-std::array<int, OffersShown> PickOffers(int count, QRandomGenerator &random)
-{
-    std::array<int, OffersShown> picked{};
-    for (int i = 0; i < OffersShown; ++i) {
-        int k;
-        do {
-            k = 1 + static_cast<int>(random.bounded(count));
-        } while (std::find(picked.begin(), picked.begin() + i, k) != picked.begin() + i);
-        picked[i] = k;
-    }
-    return picked;
-}
 
 TFormAdv::TFormAdv(GameState &state, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FormAdv"), ClientW, ClientH)
@@ -203,14 +146,7 @@ QImage TFormAdv::OfferGlyph(const QString &pictureAddress) const
     const std::optional<QByteArray> bytes = FetchPicture(pictureAddress);
     if (!bytes || bytes->isEmpty())
         return glyph;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
-        return glyph;
-    QImage picture = reader.read();
+    QImage picture = DecodeDownloadedPicture(*bytes);
     if (picture.isNull())
         return glyph;
     if (picture.width() > GlyphSize || picture.height() > GlyphSize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/QuizDialog.h"
+#include "online/Offers.h"
 
 #include <QImage>
 #include <QList>
@@ -18,25 +19,6 @@ namespace vexil {
 struct GameState;
 class ImageControl;
 class TZuMQuizButton;
-
-// The offers of the information page: "SecAdv0000=" and three digits give their number N; offer
-// k is told by the entries "SecAdv" + k in three digits + "I=" (picture), "N=" (name) and "L="
-// (address), each value running to the next "##".
-inline constexpr int OffersShown = 4;
-// The list is read as a byte's worth of offers at most; a larger count is taken as this many.
-inline constexpr int MaxOffers = 255;
-
-struct TOffer {
-    QString Picture; // empty when the entry is missing
-    QString Name;
-    QString Link;
-};
-
-// The number of offers, or none when "SecAdv0000=" is missing or not followed by three digits.
-std::optional<int> ReadOfferCount(const QString &page);
-TOffer ReadOffer(const QString &page, int number);
-// OffersShown different numbers from 1 .. count, drawn one by one and drawn again on a repeat.
-std::array<int, OffersShown> PickOffers(int count, QRandomGenerator &random);
 
 // The advertisement dialog: four of the maker's other games, picked at random from the list on
 // the information page, each with its picture and the address it opens.

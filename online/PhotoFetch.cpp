@@ -1,5 +1,6 @@
 #include "online/PhotoFetch.h"
 
+#include "media/DownloadedPicture.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
 
@@ -15,8 +16,8 @@ bool FetchPhotoFrom(const QString &address, QImage &target)
     const HttpAnswer answer = HttpGet(address);
     if (!answer.Ok())
         return false;
-    QImage picture;
-    if (!picture.loadFromData(answer.Body, "JPEG"))
+    const QImage picture = DecodeDownloadedPicture(answer.Body, "JPEG");
+    if (picture.isNull())
         return false;
     target = picture;
     return true;

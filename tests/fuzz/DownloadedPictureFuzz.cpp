@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the decoder of what the club sends as pictures: members' photos (JPEG)
+// and offer pictures (any format). Nothing may crash, and nothing larger than the bound is ever
+// decoded, whatever the header claims.
+#include "media/DownloadedPicture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vexil;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    for (const char *format : {"JPEG", static_cast<const char *>(nullptr)}) {
+        const QImage picture = DecodeDownloadedPicture(bytes, format);
+        if (picture.isNull())
+            continue;
+        if (picture.width() > MaxDownloadedPictureSide || picture.height() > MaxDownloadedPictureSide)
+            std::abort();
+        // What the offer button does with it: fitted into its glyph square.
+        picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return 0;
+}
