@@ -271,7 +271,7 @@ Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
     const std::optional<QString> r03 = ShortToken(text("R03"), ShortTextMaxLength);
     if (!nick || !IsAccountText(*nick, AccountField::Nick) || !pw || !IsAccountText(*pw, AccountField::Password)
         || !city || !IsAccountText(*city, AccountField::City) || !email || !IsAccountText(*email, AccountField::EMail)
-        || !code || !IsSex(sex) || !dater || !r01 || !r02 || !r03)
+        || !code || !IsSex(sex) || !dater || !r01 || !r02 || !r03 || !f.Int("R04") || !f.Int("R05") || !f.Int("R06"))
         return Error();
     Member m;
     m.NickKey = NickKey(*nick);

@@ -102,7 +102,8 @@ class PhotoDTPHandler(DTPHandler):
                 and self._resp and self._resp[0].startswith("226")):
             handler = self.cmd_channel
             try:
-                self.file_obj.close()
+                # Flushed, not closed: the handler still reports on the open file.
+                self.file_obj.flush()
                 verdict = ask_club(handler.club, handler.key, "/club-internal/photo",
                                    {"nick": handler.username})
             except OSError:
