@@ -10,6 +10,8 @@ import argparse
 import os
 import signal
 import sys
+import threading
+import time
 import urllib.parse
 import urllib.request
 
@@ -148,9 +150,21 @@ def main():
     server.max_cons_per_ip = 8
 
     def stop(*_):
-        server.close_all()
-        sys.exit(0)
+        # Whatever state the connections are in, the club asked us to go: go.
+        try:
+            server.close_all()
+        finally:
+            os._exit(0)
 
+    # The club runs us; without it there is no one to check logins, so we end with it.
+    club_pid = os.getppid()
+
+    def watch_club():
+        while os.getppid() == club_pid:
+            time.sleep(1)
+        os._exit(0)
+
+    threading.Thread(target=watch_club, daemon=True).start()
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     print("vexil-club-ftp: listening on %s:%d" % server.address[:2], file=sys.stderr, flush=True)
