@@ -307,7 +307,7 @@ Reply ClubRules::SignIn(const WireFields &f, const RequestContext &c)
     unsigned char raw[32];
     randombytes_buf(raw, sizeof raw);
     const std::string token = Hex(raw, sizeof raw);
-    store_.AddSession(TokenHash(token), m->NickKey, c.Now + options_.SessionLifetimeMs);
+    store_.AddSession(TokenHash(token), m->NickKey, c.Now + options_.SessionLifetimeMs, c.Now);
     const QStringList tokens = {Token(m->City), Token(m->Country1), Token(m->Country2), Token(m->Sex),
         Token(m->EMail), Token(m->DateR), Token(m->R01), Token(m->R02), Token(m->R03), Int32Text(m->Balance),
         Int32Text(m->R05), Int32Text(m->R06)};
@@ -365,7 +365,7 @@ Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
     r.Score = *score;
     r.R1 = *r1;
     r.R2 = U(*r2);
-    store_.SaveGame(m->NickKey, GameKey, r);
+    store_.SaveGame(m->NickKey, GameKey, r, c.Now);
     return Text(QStringLiteral("ok"));
 }
 

@@ -247,14 +247,13 @@ bool ClubStore::SetPasswordHash(const std::string &nickKey, const std::string &h
     return changed;
 }
 
-void ClubStore::AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires)
+void ClubStore::AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now)
 {
     WriteTransaction tx(*this);
     tx.Sql() << "INSERT INTO sessions (token_hash, nick_key, expires) VALUES (:t, :k, :e)",
         use(tokenHash), use(nickKey), use(expires);
     // Dead sessions go whenever a new one comes.
-    long long now = expires;
-    tx.Sql() << "DELETE FROM sessions WHERE expires < :n", use(now - 24LL * 3600 * 1000);
+    tx.Sql() << "DELETE FROM sessions WHERE expires < :n", use(now);
     tx.Commit();
 }
 
@@ -326,10 +325,9 @@ std::optional<GameRecord> ClubStore::FindGame(const std::string &nickKey, const 
     return r;
 }
 
-void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r)
+void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)
 {
     WriteTransaction tx(*this);
-    long long now = 0;
     tx.Sql() << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
                 " VALUES (:k, :g, :kon, :best, :rating, :ses, :konl, :score, :r1, :r2, :u)"
                 " ON CONFLICT (nick_key, game) DO UPDATE SET kon = excluded.kon, best = excluded.best,"

@@ -97,7 +97,7 @@ public:
     bool SetPasswordHash(const std::string &nickKey, const std::string &hash);
 
     // Sessions, kept in the database so that several club processes share them.
-    void AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires);
+    void AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now);
     // The member of a live session; its end moves to `newExpiry`.
     std::optional<std::string> SessionMember(const std::string &tokenHash, long long now, long long newExpiry);
 
@@ -105,7 +105,7 @@ public:
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
     std::optional<GameRecord> FindGame(const std::string &nickKey, const std::string &game);
-    void SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record);
+    void SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record, long long now);
     // Members with a record of the game, best rating first, ties by the earlier member.
     std::vector<TopMember> ClubTop(const std::string &game, int count);
     // 1 + the number of records of the game with a higher rating.

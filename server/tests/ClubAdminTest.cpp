@@ -4,6 +4,7 @@
 
 #include "media/FormAdv.h"
 #include "online/InfoPage.h"
+#include "online/ServerConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,14 @@ TEST(ClubAdmin, NewsPausesAndOffersReachTheInformationPage)
     EXPECT_EQ(Admin(club, {"offers", "remove", "1"}).Code, 0);
     EXPECT_NE(Admin(club, {"offers", "remove", "1"}).Code, 0) << "the game needs four offers";
 
+    EXPECT_EQ(Admin(club, {"move", "account", "https://club.example/acc"}).Code, 0);
+    EXPECT_EQ(Admin(club, {"move", "stats", "https://club.example/st"}).Code, 0);
+    EXPECT_NE(Admin(club, {"move", "stats", "ftp://club.example/st"}).Code, 0);
+
     const InfoPageNews news = FetchInfoPage(club.Url("/info.txt"));
     EXPECT_FALSE(news.NewsShow);
+    EXPECT_EQ(DecipherAccountPath(FetchAccountPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/acc"));
+    EXPECT_EQ(DecipherPath(FetchStatPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/st"));
     EXPECT_EQ(news.NewsMessage, QStringLiteral("Season two starts!"));
     EXPECT_EQ(news.NewsLinkAddress, QStringLiteral("https://club.example/s2"));
     const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
@@ -91,6 +98,15 @@ TEST(ClubAdmin, MembersPasswordsAndChatMessages)
     EXPECT_FALSE(list.Out.contains(QStringLiteral("argon2"))) << "no password hash is shown";
     const AdminRun found = Admin(club, {"members", "find", "bob"});
     EXPECT_TRUE(found.Out.contains(QStringLiteral("Bob")) && !found.Out.contains(QStringLiteral("Ann")));
+
+    // Every change of ZuMs is in the ledger.
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 100, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 5));
+    const QString ledger = Admin(club, {"ledger", "Ann"}).Out;
+    EXPECT_TRUE(ledger.contains(QStringLiteral("+25  = 25  bonus"))) << ledger.toStdString();
+    EXPECT_TRUE(ledger.contains(QStringLiteral("-5  = 20  sent bob"))) << ledger.toStdString();
+    EXPECT_TRUE(Admin(club, {"ledger", "Bob"}).Out.contains(QStringLiteral("+5  = 5  received ann")));
 
     const AdminRun reset = Admin(club, {"reset-password", "Ann"});
     ASSERT_EQ(reset.Code, 0);
