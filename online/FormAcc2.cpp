@@ -212,7 +212,7 @@ void TFAcc2::Image1Click()
 void TFAcc2::ButtonOKFClick()
 {
     TAccountData &data = env_.Data;
-    if (!UploadPhoto(PhotoFile, data.User.Nick)) {
+    if (!UploadPhoto(PhotoFile, data.User.Nick, data.User.Pw)) {
         Notice(Text(TextId::FailedToUploadPhotoToServer, env_.State));
         return;
     }

@@ -81,9 +81,19 @@ QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &n
          + QString::fromLatin1(name) + QStringLiteral(".jpg");
 }
 
-bool UploadPhoto(const QString &fileName, const QByteArray &nick)
+PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw)
 {
-    return UploadPhoto(fileName, nick, InstalledPhotoFtpSettings());
+    PhotoFtpSettings settings = InstalledPhotoFtpSettings();
+    if (qgetenv(PhotoFtpUserVariable).isEmpty())
+        settings.PhotoFtpUser = EncodeText(nick, AccountKey);
+    if (qgetenv(PhotoFtpPasswordVariable).isEmpty())
+        settings.PhotoFtpPassword = EncodeText(pw, AccountKey);
+    return settings;
+}
+
+bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw)
+{
+    return UploadPhoto(fileName, nick, MemberPhotoFtpSettings(nick, pw));
 }
 
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings)

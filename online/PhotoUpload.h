@@ -39,6 +39,11 @@ struct PhotoFtpSettings {
 // The built-in values, each replaced by its environment variable when that is set and not empty.
 PhotoFtpSettings InstalledPhotoFtpSettings();
 
+// The settings of a member's own upload: the club lets each member store only the member's own
+// photo, so the login is the signed-in nick and club password. An installation that sets
+// VEXIL_PHOTO_FTP_USER or VEXIL_PHOTO_FTP_PASSWORD (a club with one shared account) keeps those.
+PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw);
+
 // The remote name of a member's photo: the folder, the nick (in UTF-8, percent-encoded, as
 // PhotoAddress names it for the download) and ".jpg", as an ftp:// address on the host, port 21
 // unless the host names one; empty without a host.
@@ -48,7 +53,7 @@ QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &n
 // passive mode. False when the file does not load as a JPEG, when the server cannot be reached
 // or refuses the login, or when the store fails. Shows nothing and logs nothing: the password
 // stays in memory only for the transfer.
-bool UploadPhoto(const QString &fileName, const QByteArray &nick);
+bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw);
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings);
 
 } // namespace vexil

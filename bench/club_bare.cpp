@@ -1,0 +1,28 @@
+// The floor for the club's benchmarks: cpp-httplib answering every POST with a constant, set up
+// as vexil-club sets up its server (thread pool, keep-alive), so the difference is the club's work.
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vexil_club_bare PORT\n");
+        return 2;
+    }
+    httplib::Server server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(128); };
+    server.set_keep_alive_max_count(1000);
+    server.set_keep_alive_timeout(30);
+    server.set_tcp_nodelay(true);
+    server.set_payload_max_length(64 * 1024);
+    const auto constant = [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("$150$", "text/html; charset=windows-1251");
+    };
+    server.Post("/account", constant);
+    server.Post("/records", constant);
+    return server.listen("127.0.0.1", std::atoi(argv[1])) ? 0 : 1;
+}

@@ -1,0 +1,112 @@
+#include "server/ClubInfo.h"
+
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+
+#include <QByteArray>
+
+namespace vexil::club {
+
+namespace {
+
+constexpr int DefaultOfferCount = 4;
+
+// Every label the game looks for; the game takes a label's first occurrence anywhere on the
+// page, so none may appear inside another entry's text.
+const char *const PageLabels[] = {"Google_Play_Link_Vexil", "DownLoad_Link_Vexil", "NewsVexil", "WTGamesPause",
+    "WTGamesPatt", "CTGamesPause", "StatPath", "AccPath", "SecAdv"};
+
+std::string Value(ClubStore &store, const char *name, const std::string &fallback = {})
+{
+    return store.Setting(name).value_or(fallback);
+}
+
+std::string Enciphered(const std::string &address, quint16 key)
+{
+    return EncodeText(QByteArray::fromStdString(address), key).toStdString();
+}
+
+std::string ThreeDigits(long long n)
+{
+    std::string text = std::to_string(n);
+    return std::string(text.size() < 3 ? 3 - text.size() : 0, '0') + text;
+}
+
+} // namespace
+
+std::string InfoTextProblem(const std::string &text)
+{
+    if (text.find('#') != std::string::npos)
+        return "it may not hold \"#\", which ends an entry on the page";
+    if (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos)
+        return "it must be one line";
+    for (const char *label : PageLabels)
+        if (text.find(label) != std::string::npos)
+            return std::string("it may not hold \"") + label + "\", which the game would read as an entry";
+    return {};
+}
+
+std::string PublicAddress(const std::string &address, const std::string &publicUrl)
+{
+    if (!address.empty() && address.front() == '/')
+        return publicUrl + address;
+    return address;
+}
+
+void EnsureClubDefaults(ClubStore &store)
+{
+    if (store.Setting(setting::Initialized))
+        return;
+    store.SetSetting(setting::NewsShow, "Y");
+    store.SetSetting(setting::NewsText,
+                     "Welcome to the Vexil club! Open the account dialog to join, play rated games for the world "
+                     "rating and ZuMs, and say hello in the chat.");
+    store.SetSetting(setting::NewsCaption, "The club's page");
+    store.SetSetting(setting::NewsLink, "/");
+    store.SetSetting(setting::DownloadLink, "/files/vexil-mobile.apk");
+    store.SetSetting(setting::StoreLink, "/offers/mobile.html");
+    if (store.Offers().empty()) {
+        const char *const names[DefaultOfferCount] = {"Flags of Europe", "Flags of Asia", "Club chat",
+                                                      "World Top Ten"};
+        std::vector<Offer> offers;
+        for (int k = 1; k <= DefaultOfferCount; ++k)
+            offers.push_back({k, "/adv/" + std::to_string(k) + ".png", names[k - 1],
+                              "/offers/" + std::to_string(k) + ".html"});
+        store.ReplaceOffers(offers);
+    }
+    store.SetSetting(setting::Initialized, "1");
+}
+
+std::string InfoPage(ClubStore &store, const std::string &publicUrl)
+{
+    std::string page;
+    // The switches and addresses come first, so no text further down can shadow them.
+    if (Value(store, setting::PauseTop) == "1")
+        page += "WTGamesPause\n";
+    if (Value(store, setting::PauseChat) == "1")
+        page += "CTGamesPause\n";
+    if (const std::string moved = Value(store, setting::MovedRecords); !moved.empty())
+        page += "WTGamesPatt=" + Enciphered(PublicAddress(moved, publicUrl), PathKey) + "#\n";
+    if (const std::string moved = Value(store, setting::MovedStats); !moved.empty())
+        page += "StatPath=" + Enciphered(PublicAddress(moved, publicUrl), PathKey) + "#\n";
+    if (const std::string moved = Value(store, setting::MovedAccount); !moved.empty())
+        page += "AccPath=" + Enciphered(PublicAddress(moved, publicUrl), AccountKey) + "#\n";
+    if (const std::string link = Value(store, setting::StoreLink); !link.empty())
+        page += "Google_Play_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
+    if (const std::string link = Value(store, setting::DownloadLink); !link.empty())
+        page += "DownLoad_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
+    page += "NewsVexil4.1=" + std::string(Value(store, setting::NewsShow) == "Y" ? "Y" : "N") + "#"
+          + Value(store, setting::NewsText) + "#" + Value(store, setting::NewsCaption) + "#"
+          + PublicAddress(Value(store, setting::NewsLink), publicUrl) + "#\n";
+    const std::vector<Offer> offers = store.Offers();
+    page += "SecAdv0000=" + ThreeDigits(static_cast<long long>(offers.size())) + "\n";
+    for (const Offer &o : offers) {
+        const std::string k = ThreeDigits(o.Position);
+        page += "SecAdv" + k + "I=" + PublicAddress(o.Picture, publicUrl) + "##";
+        page += "SecAdv" + k + "N=" + o.Name + "##";
+        page += "SecAdv" + k + "L=" + PublicAddress(o.Link, publicUrl) + "##\n";
+    }
+    return page;
+}
+
+} // namespace vexil::club

@@ -1,0 +1,599 @@
+#include "server/ClubRules.h"
+
+#include "online/Countries.h"
+#include "online/Passport.h"
+#include "shell/AnsiText.h"
+
+#include <sodium.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace vexil::club {
+
+namespace {
+
+constexpr long long MinuteMs = 60 * 1000;
+constexpr int ClubTopSize = 10;
+constexpr int OwnRecordsShown = 5;
+constexpr int TableSize = 10;
+constexpr long long WorldTopTable = 48;
+constexpr long long MobileTable = 148;
+constexpr long long RatedTable = 348;
+constexpr long long ChatTable = 100;
+constexpr int ChatTextMaxLength = 80;
+constexpr int ShortTextMaxLength = 20;  // registration date, reserved fields, version, game text
+constexpr int StampMaxLength = 40;      // a chat message's time stamp
+constexpr int MaxPuzzle = 100;          // puzzles of a cycle, and the best score
+
+// The game's profile editor limits, in the answer's order (the web site before Skype).
+constexpr int ProfileLimits[ProfileFieldCount] = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
+// The keys of a profile save, in the same order (the first name goes as "namei").
+const char *const ProfileKeys[ProfileFieldCount] = {"namei", "name2", "about", "telephone", "emailo", "website",
+    "skype", "ok", "vk", "telegram", "facebook", "twitter", "instagramm", "youtube"};
+
+Reply Error()
+{
+    return {QString::fromLatin1(ErrorAnswer), {}};
+}
+
+Reply Text(const QString &text)
+{
+    return {text, {}};
+}
+
+QString Q(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+std::string U(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString Token(const std::string &utf8)
+{
+    return AnswerToken(Q(utf8));
+}
+
+QString Int32Text(long long value)
+{
+    const long long limit = std::numeric_limits<qint32>::max();
+    return QString::number(std::clamp(value, -limit, limit));
+}
+
+std::string Hex(const unsigned char *bytes, std::size_t size)
+{
+    std::string out(size * 2, '0');
+    sodium_bin2hex(out.data(), out.size() + 1, bytes, size);
+    return out;
+}
+
+std::string TokenHash(const std::string &token)
+{
+    unsigned char digest[32];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(token.data()), token.size(),
+                       nullptr, 0);
+    return Hex(digest, sizeof digest);
+}
+
+bool IsAccountText(const QString &text, AccountField field)
+{
+    return ValidateAccountText(text, field) == 3 || (field == AccountField::City && ValidateAccountText(text, field) == 2);
+}
+
+bool IsPassportText(const QString &text, PassportField field)
+{
+    return CheckPassportText(text, field) != PassportTextUnusable;
+}
+
+// A short free text of the game (a date, a reserved field): a token, at most `limit` characters.
+std::optional<QString> ShortToken(const std::optional<QString> &text, int limit)
+{
+    if (!text || text->size() > limit)
+        return std::nullopt;
+    return AnswerToken(*text);
+}
+
+std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return ParseCountryCode(text->toLatin1());
+}
+
+bool IsSex(const std::optional<QString> &text)
+{
+    return text && (*text == u"M" || *text == u"W");
+}
+
+} // namespace
+
+ClubRules::ClubRules(ClubStore &store, RulesOptions options)
+    : store_(store), options_(options)
+{
+    randombytes_buf(cacheKey_, sizeof cacheKey_);
+}
+
+std::string ClubRules::NickKey(const QString &nick)
+{
+    return U(nick.toLower());
+}
+
+std::string ClubRules::PhotoFileName(const std::string &nickKey)
+{
+    return Q(nickKey).toUtf8().toHex().toStdString() + ".jpg";
+}
+
+std::string ClubRules::HashPassword(const QString &pw)
+{
+    const QByteArray bytes = pw.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return hash;
+}
+
+bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
+{
+    const QByteArray bytes = pw.toUtf8();
+    unsigned char digest[32];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       bytes.size(), cacheKey_, sizeof cacheKey_);
+    const std::string keyed = Hex(digest, sizeof digest);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto known = verified_.find(member.NickKey);
+        if (known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed)
+            return true;
+    }
+    if (crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()) != 0)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (verified_.size() > 100000)
+        verified_.clear();
+    verified_[member.NickKey] = {member.PwHash, keyed};
+    return true;
+}
+
+bool ClubRules::Throttled(const std::string &nickKey, const std::string &address, long long now)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string &key : {"n:" + nickKey, "a:" + address}) {
+        auto found = failures_.find(key);
+        if (found == failures_.end())
+            continue;
+        auto &times = found->second;
+        while (!times.empty() && times.front() <= now - MinuteMs)
+            times.pop_front();
+        if (times.empty())
+            failures_.erase(found);
+        else if (int(times.size()) >= options_.SignInFailuresPerMinute)
+            return true;
+    }
+    return false;
+}
+
+void ClubRules::NoteFailure(const std::string &nickKey, const std::string &address, long long now)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failures_.size() > 100000)
+        failures_.clear();
+    failures_["n:" + nickKey].push_back(now);
+    failures_["a:" + address].push_back(now);
+}
+
+std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString &pw, const std::string &address,
+                                              long long now)
+{
+    const std::string key = NickKey(nick);
+    if (Throttled(key, address, now))
+        return std::nullopt;
+    std::optional<Member> member;
+    if (IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password))
+        member = store_.FindMember(key);
+    if (!member || !VerifyPassword(*member, pw)) {
+        NoteFailure(key, address, now);
+        return std::nullopt;
+    }
+    return member;
+}
+
+std::optional<std::string> ClubRules::CheckLogin(const QString &nick, const QString &pw, const std::string &address,
+                                                 long long now)
+{
+    const std::optional<Member> member = Authenticate(nick, pw, address, now);
+    if (!member)
+        return std::nullopt;
+    return member->NickKey;
+}
+
+std::optional<std::string> ClubRules::SessionMember(const RequestContext &c)
+{
+    if (c.SessionToken.empty() || c.SessionToken.size() > 128)
+        return std::nullopt;
+    return store_.SessionMember(TokenHash(c.SessionToken), c.Now, c.Now + options_.SessionLifetimeMs);
+}
+
+// Account script ------------------------------------------------------------------------------
+
+Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
+{
+    const std::string prefix = GameKey;
+    const auto game = [&](const char *key) { return prefix + key; };
+    if (f.Has("label0"))
+        return SignIn(f, c);
+    if (f.Has("label1"))
+        return Text(QStringLiteral("$") + QString::number(store_.MemberCount()));
+    if (f.Has("labelzumread")) {
+        const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
+        const std::optional<Member> member = nick ? store_.FindMember(NickKey(*nick)) : std::nullopt;
+        if (!member)
+            return Text(QStringLiteral("no"));
+        return Text(QStringLiteral("$") + Int32Text(member->Balance) + QStringLiteral("$"));
+    }
+    if (f.Has("labelzumsave"))
+        return AddToBalance(f, c);
+    if (f.Has("labelinforead"))
+        return ReadProfile(f);
+    if (f.Has("labelinfosave"))
+        return SaveProfile(f, c);
+    if (f.Has(game("konl").c_str()) || f.Has(game("ses").c_str()))
+        return WriteGame(f, c);
+    if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
+        return ReadGame(f, c);
+    if (f.Has(game("kon").c_str()))
+        return ClubTop();
+    if (f.Has(game("rating").c_str())) {
+        const std::optional<double> rating = f.Real(game("rating").c_str());
+        if (!rating)
+            return Error();
+        return Text(QStringLiteral("$") + QString::number(store_.RatingPlace(GameKey, *rating)));
+    }
+    if (f.Has("country1") || f.Has("email") || f.Has("dater"))
+        return Register(f, c);
+    return Error();
+}
+
+Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
+{
+    const auto text = [&](const char *key) { return f.Text(key, BodyForm::PlainText); };
+    const std::optional<QString> nick = text("nick"), pw = text("pw"), city = text("city"), email = text("email");
+    const std::optional<TCountryCode> code = CountryCode(text("country2"));
+    const std::optional<QString> sex = text("sex");
+    const std::optional<QString> dater = ShortToken(text("dater"), ShortTextMaxLength);
+    const std::optional<QString> r01 = ShortToken(text("R01"), ShortTextMaxLength);
+    const std::optional<QString> r02 = ShortToken(text("R02"), ShortTextMaxLength);
+    const std::optional<QString> r03 = ShortToken(text("R03"), ShortTextMaxLength);
+    if (!nick || !IsAccountText(*nick, AccountField::Nick) || !pw || !IsAccountText(*pw, AccountField::Password)
+        || !city || !IsAccountText(*city, AccountField::City) || !email || !IsAccountText(*email, AccountField::EMail)
+        || !code || !IsSex(sex) || !dater || !r01 || !r02 || !r03 || !f.Int("R04") || !f.Int("R05") || !f.Int("R06"))
+        return Error();
+    Member m;
+    m.NickKey = NickKey(*nick);
+    m.Nick = U(*nick);
+    m.PwHash = HashPassword(*pw);
+    m.City = U(*city);
+    // The short name always follows the code, so the two can never disagree.
+    m.Country1 = U(FromAnsi(CountryRow(code->Continent, code->Number).ShortName));
+    m.Country2 = U(QString::fromLatin1(CountryCodeOf(code->Continent, code->Number)));
+    m.Sex = U(*sex);
+    m.EMail = U(*email);
+    m.DateR = U(*dater);
+    m.R01 = U(*r01);
+    m.R02 = U(*r02);
+    m.R03 = U(*r03);
+    // A new member starts with no ZuMs whatever the game proposes: they are earned.
+    m.Balance = 0;
+    m.Registered = c.Now;
+    if (!store_.AddMember(m))
+        return Text(QStringLiteral("is"));
+    return Text(QStringLiteral("ok"));
+}
+
+Reply ClubRules::SignIn(const WireFields &f, const RequestContext &c)
+{
+    const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
+    const std::optional<QString> pw = f.Text("pw", BodyForm::FormList);
+    if (!nick || !pw)
+        return Text(QStringLiteral("no"));
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now);
+    if (!m)
+        return Text(QStringLiteral("no"));
+    unsigned char raw[32];
+    randombytes_buf(raw, sizeof raw);
+    const std::string token = Hex(raw, sizeof raw);
+    store_.AddSession(TokenHash(token), m->NickKey, c.Now + options_.SessionLifetimeMs, c.Now);
+    const QStringList tokens = {Token(m->City), Token(m->Country1), Token(m->Country2), Token(m->Sex),
+        Token(m->EMail), Token(m->DateR), Token(m->R01), Token(m->R02), Token(m->R03), Int32Text(m->Balance),
+        Int32Text(m->R05), Int32Text(m->R06)};
+    Reply reply = Text(QStringLiteral("ok$") + tokens.join(u' ') + QStringLiteral("$"));
+    reply.SetCookie = std::string(SessionCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict; Max-Age="
+                    + std::to_string(options_.SessionLifetimeMs / 1000);
+    return reply;
+}
+
+Reply ClubRules::ReadGame(const WireFields &f, const RequestContext &c)
+{
+    // A wrong password must read as a failure: "$no$" has no number where the game wants one.
+    const Reply refused = Text(QStringLiteral("$no$"));
+    const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
+    const std::optional<QString> pw = f.Text("pw", BodyForm::FormList);
+    if (!nick || !pw)
+        return refused;
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now);
+    if (!m)
+        return refused;
+    const GameRecord r = store_.FindGame(m->NickKey, GameKey).value_or(GameRecord{});
+    const QStringList tokens = {Int32Text(r.Kon), Int32Text(r.Best), PlainDecimal(r.Rating), Int32Text(r.Sessions),
+        Int32Text(r.KonL), Int32Text(r.Score), Int32Text(r.R1), Token(r.R2)};
+    return Text(QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("$"));
+}
+
+Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
+{
+    const auto key = [](const char *name) { return std::string(GameKey) + name; };
+    const std::optional<QString> nick = f.Text("nick", BodyForm::PlainText);
+    const std::optional<QString> pw = f.Text("pw", BodyForm::PlainText);
+    const std::optional<qint32> kon = f.Int(key("kon").c_str()), best = f.Int(key("best").c_str()),
+                                ses = f.Int(key("ses").c_str()), konl = f.Int(key("konl").c_str()),
+                                score = f.Int(key("score").c_str()), r1 = f.Int(key("R1").c_str());
+    const std::optional<double> rating = f.Real(key("rating").c_str());
+    const std::optional<QString> r2 = ShortToken(f.Text(key("R2").c_str(), BodyForm::PlainText), ShortTextMaxLength);
+    if (!nick || !pw || !kon || !best || !ses || !konl || !score || !r1 || !rating || !r2)
+        return Error();
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now);
+    if (!m)
+        return Error();
+    const GameRecord old = store_.FindGame(m->NickKey, GameKey).value_or(GameRecord{});
+    // The game does the arithmetic; the club only refuses what no game can have played.
+    const bool plausible = *kon >= 0 && *kon <= old.Kon + 1 && *best >= 0 && *best <= MaxPuzzle && *ses >= 0
+                        && *ses <= *kon && *konl >= 0 && *konl <= MaxPuzzle && *score >= 0 && *score <= *konl
+                        && std::fabs(*rating) <= 1000;
+    if (!plausible)
+        return Error();
+    GameRecord r;
+    r.Kon = *kon;
+    r.Best = *best;
+    r.Rating = *rating;
+    r.Sessions = *ses;
+    r.KonL = *konl;
+    r.Score = *score;
+    r.R1 = *r1;
+    r.R2 = U(*r2);
+    store_.SaveGame(m->NickKey, GameKey, r, c.Now);
+    return Text(QStringLiteral("ok"));
+}
+
+Reply ClubRules::AddToBalance(const WireFields &f, const RequestContext &c)
+{
+    const std::optional<QString> nick = f.Text("nick", BodyForm::PlainText);
+    const std::optional<qint32> amount = f.Int("R04");
+    if (!nick || !amount || *amount == 0)
+        return Error();
+    // Every change needs the session of the member whose ZuMs move.
+    const std::optional<std::string> self = SessionMember(c);
+    if (!self)
+        return Error();
+    const std::string target = NickKey(*nick);
+    const std::string token = TokenHash(c.SessionToken);
+    if (target != *self) {
+        if (*amount < 0)
+            return Error();
+        const auto result = store_.Transfer(*self, target, *amount, token, c.Now);
+        return result == ClubStore::TransferResult::Done ? Text(QStringLiteral("ok")) : Error();
+    }
+    if (*amount < 0)
+        return store_.AcknowledgeDebit(token, *self, -qint64(*amount), c.Now - options_.TransferNoteMs)
+                 ? Text(QStringLiteral("ok"))
+                 : Error();
+    return store_.ClaimBonus(*self, *amount, c.Now) ? Text(QStringLiteral("ok")) : Error();
+}
+
+Reply ClubRules::ReadProfile(const WireFields &f)
+{
+    const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
+    if (!nick)
+        return Text(QStringLiteral("no"));
+    const std::string key = NickKey(*nick);
+    if (!store_.FindMember(key))
+        return Text(QStringLiteral("no"));
+    const Profile p = store_.FindProfile(key).value_or(Profile{});
+    QStringList fields;
+    for (const std::string &field : p)
+        fields.append(ProfileText(Q(field)));
+    return Text(QStringLiteral("$") + fields.join(u'~') + QStringLiteral("$"));
+}
+
+Reply ClubRules::SaveProfile(const WireFields &f, const RequestContext &c)
+{
+    const std::optional<QString> nick = f.Text("nick", BodyForm::PlainText);
+    const std::optional<std::string> self = SessionMember(c);
+    if (!nick || !self || NickKey(*nick) != *self)
+        return Error();
+    Profile p;
+    for (int i = 0; i < ProfileFieldCount; ++i) {
+        const std::optional<QString> value = f.Text(ProfileKeys[i], BodyForm::PlainText);
+        if (!value || value->size() > ProfileLimits[i])
+            return Error();
+        p[i] = U(ProfileText(*value));
+    }
+    store_.SaveProfile(*self, p);
+    return Text(QStringLiteral("ok"));
+}
+
+Reply ClubRules::ClubTop()
+{
+    QString answer;
+    int place = 0;
+    for (const TopMember &t : store_.ClubTop(GameKey, ClubTopSize)) {
+        const QStringList tokens = {QString::number(++place), Token(t.Nick), Token(t.City), Token(t.Country1),
+            Token(t.Country2), Token(t.Sex), PlainDecimal(t.Rating)};
+        answer += QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("*");
+    }
+    // No members yet: an answer without "$" gives the game empty rows.
+    return Text(answer.isEmpty() ? QStringLiteral("ok") : answer);
+}
+
+// Records script ------------------------------------------------------------------------------
+
+namespace {
+
+QString RecordAnswer(const std::vector<RecordEntry> &entries)
+{
+    QString answer;
+    for (const RecordEntry &e : entries) {
+        const QStringList tokens = {Int32Text(e.Place), Int32Text(e.Rid), Int32Text(e.Score), Token(e.Nick),
+            Token(e.Country), Token(e.City), Token(e.R07), Token(e.R08), Token(e.R09), Token(e.R10)};
+        answer += QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("*");
+    }
+    return answer;
+}
+
+bool IsKnownTable(long long gid)
+{
+    return gid == WorldTopTable || gid == MobileTable || gid == RatedTable || gid == ChatTable;
+}
+
+} // namespace
+
+Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
+{
+    if (f.Has("rgid")) {
+        const std::optional<qint32> gid = f.Int("rgid");
+        if (!gid)
+            return Error();
+        return Text(QStringLiteral("$") + Int32Text(store_.RecordCount(*gid)));
+    }
+    if (f.Has("score"))
+        return PostRecord(f, c);
+    if (f.Has("gid") && f.Has("nick"))
+        return OwnRecords(f);
+    if (f.Has("gid")) {
+        const std::optional<qint32> gid = f.Int("gid");
+        if (!gid)
+            return Error();
+        // An empty table reads as an empty answer: the game then shows empty rows.
+        return Text(RecordAnswer(store_.TopRecords(*gid, TableSize)));
+    }
+    return Error();
+}
+
+Reply ClubRules::OwnRecords(const WireFields &f)
+{
+    const std::optional<qint32> gid = f.Int("gid");
+    const std::optional<QString> nick = f.Text("nick", BodyForm::PlainText);
+    const std::optional<QString> city = f.Text("city", BodyForm::PlainText);
+    if (!gid || !nick || !city)
+        return Error();
+    // Stored texts went through the same token rule, so compare in that form.
+    return Text(RecordAnswer(store_.OwnRecords(*gid, U(AnswerToken(*nick)), U(AnswerToken(*city)), OwnRecordsShown)));
+}
+
+Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
+{
+    const auto text = [&](const char *key) { return f.Text(key, BodyForm::PlainText); };
+    const std::optional<qint32> gid = f.Int("gid");
+    const std::optional<qint32> score = f.Int("score");
+    const std::optional<QString> nick = text("nick"), city = text("city"), country = text("country");
+    const std::optional<QString> r7 = text("R7"), r8 = text("R8"), r9 = text("R9");
+    std::optional<QString> r10 = text("R10");
+    if (!gid || !IsKnownTable(*gid) || !score || !nick || !city || !country || !r8 || !r9 || !r10)
+        return Error();
+    // The game closes the last field with "*"; that one is the wire's, not the text's.
+    if (r10->endsWith(u'*'))
+        r10->chop(1);
+    if (!IsPassportText(*nick, PassportField::Nick) || !IsSex(r7) || r8->size() > ShortTextMaxLength)
+        return Error();
+    // Table 148 is the mobile edition's, which always sends "Moscow"; the rest carry a real city.
+    if (*gid != MobileTable && !IsPassportText(*city, PassportField::City))
+        return Error();
+    if (city->size() > 15 || country->size() > ShortTextMaxLength)
+        return Error();
+    if ((*gid == WorldTopTable || *gid == ChatTable) && !CountryCode(country))
+        return Error();
+
+    RecordEntry e;
+    e.Gid = *gid;
+    e.Score = *score;
+    e.Nick = U(AnswerToken(*nick));
+    e.City = U(AnswerToken(*city));
+    e.Country = U(AnswerToken(*country));
+    e.R07 = U(*r7);
+    e.R08 = U(AnswerToken(*r8));
+    std::string bonusMember;
+    if (*gid == ChatTable) {
+        if (r9->size() > StampMaxLength || r10->size() > ChatTextMaxLength || AnswerToken(*r10) == u"#")
+            return Error();
+        e.R09 = U(AnswerToken(*r9));
+        e.R10 = U(AnswerToken(*r10));
+    } else {
+        if (*score < 0 || *score > MaxPuzzle || r9->size() > ShortTextMaxLength || r10->size() > ShortTextMaxLength)
+            return Error();
+        e.R09 = U(AnswerToken(*r9));
+        e.R10 = U(AnswerToken(*r10));
+        if (*gid == RatedTable) {
+            // A rated result earns ZuMs, so only the member's own session may post it.
+            const std::optional<std::string> self = SessionMember(c);
+            if (!self || *self != NickKey(*nick))
+                return Error();
+            bonusMember = *self;
+        }
+    }
+    const ClubStore::PostResult result =
+        store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember);
+    if (result.Outcome != ClubStore::PostOutcome::Posted)
+        return Error();
+    return Text(QStringLiteral("$") + Int32Text(result.Place));
+}
+
+// Statistics script ---------------------------------------------------------------------------
+
+Reply ClubRules::Statistics(const WireFields &f, const RequestContext &)
+{
+    const Reply acknowledged = Text(QStringLiteral("$ ok#"));
+    const std::optional<qint32> gid = f.Int("gid");
+    if (!gid)
+        return Error();
+    if (f.Has("stat1")) {
+        const std::optional<qint32> starts = f.Int("stat1"), unique = f.Int("stat2");
+        if (!starts || !unique || *starts < 0 || *starts > 1 || *unique < 0 || *unique > 1)
+            return Error();
+        store_.AddStarts(*gid, *starts, *unique);
+        return acknowledged;
+    }
+    if (f.Has("stat3")) {
+        const std::optional<qint32> likes = f.Int("stat3");
+        const std::optional<QString> nick = f.Text("stat4", BodyForm::PlainText);
+        if (!likes || *likes != 1 || !nick || !IsPassportText(*nick, PassportField::Nick))
+            return Error();
+        store_.AddLike(*gid, *likes, U(AnswerToken(*nick)));
+        return acknowledged;
+    }
+    if (f.Has("R1")) {
+        std::array<long long, 12> counters{};
+        for (int i = 0; i < 12; ++i) {
+            const std::string key = "R" + std::to_string(i + 1);
+            const std::optional<qint32> value = f.Int(key.c_str());
+            if (!value || *value < 0 || *value > MaxPuzzle)
+                return Error();
+            counters[i] = *value;
+        }
+        store_.AddRounds(*gid, counters);
+        return acknowledged;
+    }
+    const vexil::club::Statistics s = store_.ReadStatistics(*gid);
+    QStringList tokens = {Int32Text(s.Stat1), Int32Text(s.Stat2), Int32Text(s.Stat3),
+        s.Stat4.empty() ? QString() : Token(s.Stat4)};
+    for (const long long x : s.X)
+        tokens.append(Int32Text(x));
+    tokens.append(Int32Text(s.StatY));
+    tokens.append(Token(s.StatZ));
+    return Text(QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("*"));
+}
+
+} // namespace vexil::club

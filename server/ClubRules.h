@@ -1,0 +1,89 @@
+#pragma once
+
+#include "server/ClubStore.h"
+#include "server/ClubWire.h"
+
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vexil::club {
+
+struct RulesOptions {
+    int SignInFailuresPerMinute = 10; // per nick and per address; then every attempt is refused
+    long long ChatIntervalMs = 15000;  // one chat message per member or address
+    long long SessionLifetimeMs = 12LL * 3600 * 1000;
+    long long TransferNoteMs = 10LL * 60 * 1000; // how long the game has to announce its debit
+};
+
+// Who asks: the peer's address and the session cookie the game's jar sent back.
+struct RequestContext {
+    std::string Address;
+    std::string SessionToken;
+    long long Now = 0;
+};
+
+struct Reply {
+    QString Text;
+    std::string SetCookie; // a Set-Cookie value when the reply opens a session
+};
+
+inline constexpr char SessionCookieName[] = "vexil_session";
+inline constexpr char GameKey[] = "vexum"; // this game's fields on the shared account script
+
+// The club's rules: who may do what, transfers, bonuses and places, every text checked again
+// with the game's own rules. Each script's post comes in as parsed fields and goes out as the
+// answer text the game's scans read.
+class ClubRules {
+public:
+    ClubRules(ClubStore &store, RulesOptions options);
+
+    Reply Account(const WireFields &fields, const RequestContext &context);
+    Reply Records(const WireFields &fields, const RequestContext &context);
+    Reply Statistics(const WireFields &fields, const RequestContext &context);
+
+    // The password check of the sign-in, with its limits, for logins that come another way
+    // (the photo upload). The member's key when the nick and password are right.
+    std::optional<std::string> CheckLogin(const QString &nick, const QString &pw, const std::string &address,
+                                          long long now);
+
+    // The published photo's file name of a member key: the key in lower case is already safe
+    // (the nick rule allows no "/"), but it is encoded anyway so no rule change can open a path.
+    static std::string PhotoFileName(const std::string &nickKey);
+    static std::string NickKey(const QString &nick);
+
+    static std::string HashPassword(const QString &pw);
+
+private:
+    Reply SignIn(const WireFields &f, const RequestContext &c);
+    Reply Register(const WireFields &f, const RequestContext &c);
+    Reply ReadGame(const WireFields &f, const RequestContext &c);
+    Reply WriteGame(const WireFields &f, const RequestContext &c);
+    Reply AddToBalance(const WireFields &f, const RequestContext &c);
+    Reply ReadProfile(const WireFields &f);
+    Reply SaveProfile(const WireFields &f, const RequestContext &c);
+    Reply ClubTop();
+    Reply PostRecord(const WireFields &f, const RequestContext &c);
+    Reply OwnRecords(const WireFields &f);
+
+    std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
+                                       long long now);
+    std::optional<std::string> SessionMember(const RequestContext &c);
+    bool Throttled(const std::string &nickKey, const std::string &address, long long now);
+    void NoteFailure(const std::string &nickKey, const std::string &address, long long now);
+    bool VerifyPassword(const Member &member, const QString &pw);
+
+    ClubStore &store_;
+    RulesOptions options_;
+    std::mutex mutex_;
+    std::map<std::string, std::deque<long long>> failures_;
+    // Passwords already checked against a hash: argon2id costs a tenth of a second and 64 MiB,
+    // and the game sends the password with every save. Keyed digests only, in memory.
+    std::map<std::string, std::pair<std::string, std::string>> verified_;
+    unsigned char cacheKey_[32];
+};
+
+} // namespace vexil::club

@@ -1,0 +1,309 @@
+#include "server/ClubServer.h"
+
+#include "server/ClubInfo.h"
+#include "server/ClubWire.h"
+#include "server/PhotoIntake.h"
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+
+namespace vexil::club {
+
+namespace {
+
+constexpr std::size_t MaxBodyBytes = 64 * 1024;
+constexpr char IntakeKeyHeader[] = "X-Vexil-Intake-Key";
+
+void Log(const std::string &line)
+{
+    std::fprintf(stderr, "vexil-club: %s\n", line.c_str());
+}
+
+void Answer(httplib::Response &res, const QString &text)
+{
+    const QByteArray bytes = AnswerBytes(text);
+    res.status = 200;
+    res.set_content(bytes.constData(), std::size_t(bytes.size()), AnswerContentType);
+}
+
+std::string CookieValue(const httplib::Request &req, const char *name)
+{
+    const std::string header = req.get_header_value("Cookie");
+    const std::string wanted = std::string(name) + "=";
+    std::size_t at = 0;
+    while (at < header.size()) {
+        while (at < header.size() && (header[at] == ' ' || header[at] == ';'))
+            ++at;
+        const std::size_t end = header.find(';', at);
+        const std::string pair = header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (pair.rfind(wanted, 0) == 0)
+            return pair.substr(wanted.size());
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return {};
+}
+
+bool IsLoopback(const std::string &address)
+{
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+std::string HtmlEscape(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlPage(const std::string &title, const std::string &body)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title)
+         + "</title></head>\n<body style=\"font-family: sans-serif; max-width: 40em; margin: 2em auto\">\n<h1>"
+         + HtmlEscape(title) + "</h1>\n" + body + "\n</body></html>\n";
+}
+
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+ClubServer::ClubServer(ClubStore &store, ServerOptions options)
+    : store_(store), options_(std::move(options)), rules_(store, options_.Rules),
+      http_(std::make_unique<httplib::Server>())
+{
+    const int threads = options_.Threads;
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    http_->set_payload_max_length(MaxBodyBytes);
+    http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(30);
+    http_->set_read_timeout(10, 0);
+    http_->set_write_timeout(10, 0);
+    http_->set_tcp_nodelay(true);
+    QDir().mkpath(PhotoDir());
+    QDir().mkpath(UploadDir());
+    QDir().mkpath(options_.DataDir + QStringLiteral("/files"));
+    QDir().mkpath(options_.DataDir + QStringLiteral("/adv"));
+    Route();
+}
+
+ClubServer::~ClubServer() = default;
+
+QString ClubServer::PhotoDir() const
+{
+    return options_.DataDir + QStringLiteral("/photos");
+}
+
+QString ClubServer::UploadDir() const
+{
+    return options_.DataDir + QStringLiteral("/ftp/photos");
+}
+
+bool ClubServer::Bind()
+{
+    if (options_.Port == 0)
+        port_ = http_->bind_to_any_port(options_.Host);
+    else
+        port_ = http_->bind_to_port(options_.Host, options_.Port) ? options_.Port : -1;
+    return port_ > 0;
+}
+
+std::string ClubServer::PublicUrl() const
+{
+    if (!options_.PublicUrl.empty())
+        return options_.PublicUrl;
+    std::string host = options_.Host;
+    if (host == "0.0.0.0" || host == "::" || host.empty())
+        host = "127.0.0.1";
+    if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+void ClubServer::Run()
+{
+    http_->listen_after_bind();
+}
+
+void ClubServer::Stop()
+{
+    http_->stop();
+}
+
+void ClubServer::Route()
+{
+    using Script = Reply (ClubRules::*)(const WireFields &, const RequestContext &);
+    const auto script = [this](Script operation) {
+        return [this, operation](const httplib::Request &req, httplib::Response &res) {
+            const std::optional<WireFields> fields = WireFields::Parse(QByteArray::fromStdString(req.body));
+            if (!fields) {
+                Answer(res, QString::fromLatin1(ErrorAnswer));
+                return;
+            }
+            RequestContext context{req.remote_addr, CookieValue(req, SessionCookieName), NowMs()};
+            try {
+                const Reply reply = (rules_.*operation)(*fields, context);
+                if (!reply.SetCookie.empty())
+                    res.set_header("Set-Cookie", reply.SetCookie);
+                Answer(res, reply.Text);
+            } catch (const std::exception &e) {
+                Log(std::string("request on ") + req.path + " failed: " + e.what());
+                Answer(res, QString::fromLatin1(ErrorAnswer));
+            }
+        };
+    };
+    http_->Post("/account", script(&ClubRules::Account));
+    http_->Post("/records", script(&ClubRules::Records));
+    http_->Post("/stats", script(&ClubRules::Statistics));
+    for (const char *path : {"/account", "/records", "/stats"})
+        http_->Get(path, [](const httplib::Request &, httplib::Response &res) {
+            Answer(res, QString::fromLatin1(ErrorAnswer));
+        });
+
+    http_->Get("/info.txt", [this](const httplib::Request &, httplib::Response &res) {
+        try {
+            res.set_content(InfoPage(store_, PublicUrl()), "text/plain; charset=utf-8");
+        } catch (const std::exception &e) {
+            Log(std::string("information page failed: ") + e.what());
+            res.status = 500;
+        }
+    });
+
+    http_->Get(R"(/photos/(.*)\.jpg)", [this](const httplib::Request &req, httplib::Response &res) {
+        const QString nick = QString::fromUtf8(QByteArray::fromStdString(req.matches[1]));
+        const QByteArray bytes =
+            ReadWhole(PhotoDir() + u'/' + QString::fromStdString(ClubRules::PhotoFileName(ClubRules::NickKey(nick))));
+        if (bytes.isEmpty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(bytes.constData(), std::size_t(bytes.size()), "image/jpeg");
+    });
+
+    http_->Get(R"(/adv/(\d{1,3})\.png)", [this](const httplib::Request &req, httplib::Response &res) {
+        const QString name = QString::fromStdString(req.matches[1]) + QStringLiteral(".png");
+        QByteArray bytes = ReadWhole(options_.DataDir + QStringLiteral("/adv/") + name);
+        if (bytes.isEmpty())
+            bytes = ReadWhole(QStringLiteral(":/club/adv/") + name);
+        if (bytes.isEmpty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(bytes.constData(), std::size_t(bytes.size()), "image/png");
+    });
+
+    http_->Get(R"(/offers/(\d{1,3})\.html)", [this](const httplib::Request &req, httplib::Response &res) {
+        const long long position = std::stoll(req.matches[1]);
+        for (const Offer &o : store_.Offers()) {
+            if (o.Position == position) {
+                res.set_content(HtmlPage(o.Name, "<p>One of the Vexil club's offers. Play it in the game: "
+                                                 "<a href=\"/\">back to the club</a>.</p>"),
+                                "text/html; charset=utf-8");
+                return;
+            }
+        }
+        res.status = 404;
+    });
+
+    http_->Get("/offers/mobile.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(HtmlPage("Vexil on the phone", "<p>The mobile edition is on its way. "
+                                                         "<a href=\"/\">Back to the club</a>.</p>"),
+                        "text/html; charset=utf-8");
+    });
+
+    http_->Get("/", [this](const httplib::Request &, httplib::Response &res) {
+        std::string body = "<p>This is a Vexil club: start the game, open the account dialog and join.</p>\n<ul>";
+        body += "<li>Members: " + std::to_string(store_.MemberCount()) + "</li>";
+        body += "<li>World Top Ten entries: " + std::to_string(store_.RecordCount(48)) + "</li>";
+        body += "<li>Chat messages: " + std::to_string(store_.RecordCount(100)) + "</li></ul>";
+        res.set_content(HtmlPage("Vexil club", body), "text/html; charset=utf-8");
+    });
+
+    http_->set_mount_point("/files", (options_.DataDir + QStringLiteral("/files")).toStdString());
+
+    // The FTP side asks here, on loopback and with the secret it was started with.
+    const auto internal = [this](const httplib::Request &req) {
+        return !options_.IntakeKey.empty() && IsLoopback(req.remote_addr)
+            && req.get_header_value(IntakeKeyHeader) == options_.IntakeKey;
+    };
+    http_->Post("/club-internal/ftp-login", [this, internal](const httplib::Request &req, httplib::Response &res) {
+        const std::optional<WireFields> f = WireFields::Parse(QByteArray::fromStdString(req.body));
+        if (!internal(req) || !f) {
+            res.status = 403;
+            return;
+        }
+        const std::optional<QString> nick = f->Text("nick", BodyForm::FormList);
+        const std::optional<QString> pw = f->Text("pw", BodyForm::FormList);
+        const std::optional<QString> peer = f->Text("peer", BodyForm::FormList);
+        const bool ok = nick && pw && peer && rules_.CheckLogin(*nick, *pw, peer->toStdString(), NowMs());
+        res.set_content(ok ? "ok" : "no", "text/plain");
+    });
+    http_->Post("/club-internal/photo", [this, internal](const httplib::Request &req, httplib::Response &res) {
+        const std::optional<WireFields> f = WireFields::Parse(QByteArray::fromStdString(req.body));
+        if (!internal(req) || !f) {
+            res.status = 403;
+            return;
+        }
+        const std::optional<QString> nick = f->Text("nick", BodyForm::FormList);
+        if (!nick || nick->contains(u'/') || nick->isEmpty()) {
+            res.set_content("refused: bad name", "text/plain");
+            return;
+        }
+        const std::string key = ClubRules::NickKey(*nick);
+        const QString uploaded = UploadDir() + u'/' + *nick + QStringLiteral(".jpg");
+        if (!store_.FindMember(key)) {
+            QFile::remove(uploaded);
+            res.set_content("refused: no such member", "text/plain");
+            return;
+        }
+        const QString published = PhotoDir() + u'/' + QString::fromStdString(ClubRules::PhotoFileName(key));
+        const std::string problem = PublishPhoto(uploaded, published);
+        if (!problem.empty()) {
+            res.set_content("refused: " + problem, "text/plain");
+            return;
+        }
+        store_.NotePhoto(key, QFile(published).size(), NowMs());
+        res.set_content("published", "text/plain");
+    });
+
+    http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
+        // Over-long bodies and unknown paths: no letters a scan could take for a verdict.
+        if (req.method == "POST" || res.status == 413) {
+            res.status = 200;
+            res.set_content(ErrorAnswer, AnswerContentType);
+        }
+    });
+    http_->set_exception_handler([](const httplib::Request &req, httplib::Response &res, std::exception_ptr) {
+        Log("request on " + req.path + " failed");
+        res.status = 200;
+        res.set_content(ErrorAnswer, AnswerContentType);
+    });
+}
+
+} // namespace vexil::club

@@ -1,0 +1,680 @@
+#include "server/ClubStore.h"
+
+#include "server/StoreBackend.h"
+
+#include <soci/soci.h>
+
+#include <limits>
+
+using soci::into;
+using soci::use;
+
+namespace vexil::club {
+
+namespace {
+
+constexpr int SchemaVersion = 1;
+constexpr long long BalanceLimit = std::numeric_limits<int>::max();
+
+const char *const ProfileColumns[ProfileFieldCount] = {
+    "name1", "name2", "about", "telephone", "emailo", "website", "skype",
+    "ok", "vk", "telegram", "facebook", "twitter", "instagramm", "youtube"};
+
+long long AffectedRows(soci::statement &statement)
+{
+    return statement.get_affected_rows();
+}
+
+} // namespace
+
+// A connection of the pool for the length of one call.
+class ClubStore::Lease {
+public:
+    explicit Lease(soci::connection_pool &pool) : pool_(pool), position_(pool.lease()) {}
+    ~Lease() { pool_.give_back(position_); }
+    soci::session &Sql() { return pool_.at(position_); }
+
+private:
+    soci::connection_pool &pool_;
+    std::size_t position_;
+};
+
+// One write transaction: committed by Commit(), rolled back when left any other way.
+class ClubStore::WriteTransaction {
+public:
+    explicit WriteTransaction(ClubStore &store)
+        : lease_(*store.pool_)
+    {
+        if (store.backend_->SingleWriter())
+            lock_ = std::unique_lock<std::mutex>(store.writeMutex_);
+        store.backend_->BeginWrite(lease_.Sql());
+    }
+    ~WriteTransaction()
+    {
+        if (!done_) {
+            try {
+                lease_.Sql() << "ROLLBACK";
+            } catch (...) {
+                // The connection is gone; the database has dropped the transaction itself.
+            }
+        }
+    }
+    soci::session &Sql() { return lease_.Sql(); }
+    void Commit()
+    {
+        lease_.Sql() << "COMMIT";
+        done_ = true;
+    }
+
+private:
+    Lease lease_;
+    std::unique_lock<std::mutex> lock_;
+    bool done_ = false;
+};
+
+ClubStore::ClubStore(const std::string &databaseUrl)
+    : backend_(StoreBackend::ForUrl(databaseUrl))
+{
+    pool_ = std::make_unique<soci::connection_pool>(backend_->PoolSize());
+    for (std::size_t i = 0; i < backend_->PoolSize(); ++i)
+        backend_->Open(pool_->at(i));
+    Migrate();
+}
+
+ClubStore::~ClubStore() = default;
+
+std::string ClubStore::EngineName() const
+{
+    return backend_->Name();
+}
+
+void ClubStore::Migrate()
+{
+    WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
+    const std::string id = backend_->IdColumn();
+    sql << "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)";
+    long long version = 0;
+    soci::indicator present = soci::i_null;
+    sql << "SELECT MAX(version) FROM schema_version", into(version, present);
+    if (present != soci::i_ok)
+        version = 0;
+    if (version > SchemaVersion)
+        throw std::runtime_error("the database was made by a newer vexil-club (schema "
+                                 + std::to_string(version) + ")");
+    if (version < 1) {
+        sql << "CREATE TABLE members ("
+               " nick_key TEXT PRIMARY KEY, nick TEXT NOT NULL, pw_hash TEXT NOT NULL,"
+               " city TEXT NOT NULL, country1 TEXT NOT NULL, country2 TEXT NOT NULL, sex TEXT NOT NULL,"
+               " email TEXT NOT NULL, dater TEXT NOT NULL, r01 TEXT NOT NULL, r02 TEXT NOT NULL,"
+               " r03 TEXT NOT NULL, balance BIGINT NOT NULL DEFAULT 0 CHECK (balance >= 0),"
+               " r05 BIGINT NOT NULL DEFAULT 0, r06 BIGINT NOT NULL DEFAULT 0,"
+               " registered BIGINT NOT NULL, bonus_due BIGINT NOT NULL DEFAULT 0)";
+        std::string profile = "CREATE TABLE profiles (nick_key TEXT PRIMARY KEY";
+        for (const char *column : ProfileColumns)
+            profile += std::string(", ") + column + " TEXT NOT NULL";
+        sql << profile + ")";
+        sql << "CREATE TABLE game_records (nick_key TEXT NOT NULL, game TEXT NOT NULL,"
+               " kon BIGINT NOT NULL, best BIGINT NOT NULL, rating DOUBLE PRECISION NOT NULL,"
+               " sessions BIGINT NOT NULL, konl BIGINT NOT NULL, score BIGINT NOT NULL,"
+               " r1 BIGINT NOT NULL, r2 TEXT NOT NULL, updated BIGINT NOT NULL,"
+               " PRIMARY KEY (nick_key, game))";
+        sql << "CREATE INDEX game_records_rating ON game_records (game, rating)";
+        sql << "CREATE TABLE records (rid " + id + ", gid BIGINT NOT NULL, score BIGINT NOT NULL,"
+               " nick TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, r07 TEXT NOT NULL,"
+               " r08 TEXT NOT NULL, r09 TEXT NOT NULL, r10 TEXT NOT NULL, posted BIGINT NOT NULL,"
+               " sender_key TEXT NOT NULL, address TEXT NOT NULL)";
+        sql << "CREATE INDEX records_rank ON records (gid, score, rid)";
+        sql << "CREATE INDEX records_player ON records (gid, nick, city)";
+        sql << "CREATE INDEX records_sender ON records (gid, sender_key, posted)";
+        sql << "CREATE INDEX records_address ON records (gid, address, posted)";
+        // Two chat messages never share a number, whichever process numbered them.
+        sql << "CREATE UNIQUE INDEX records_chat_number ON records (score) WHERE gid = 100";
+        sql << "CREATE TABLE statistics (gid BIGINT PRIMARY KEY, stat1 BIGINT NOT NULL DEFAULT 0,"
+               " stat2 BIGINT NOT NULL DEFAULT 0, stat3 BIGINT NOT NULL DEFAULT 0,"
+               " stat4 TEXT NOT NULL DEFAULT '', x1 BIGINT NOT NULL DEFAULT 0, x2 BIGINT NOT NULL DEFAULT 0,"
+               " x3 BIGINT NOT NULL DEFAULT 0, x4 BIGINT NOT NULL DEFAULT 0, x5 BIGINT NOT NULL DEFAULT 0,"
+               " x6 BIGINT NOT NULL DEFAULT 0, x7 BIGINT NOT NULL DEFAULT 0, x8 BIGINT NOT NULL DEFAULT 0,"
+               " x9 BIGINT NOT NULL DEFAULT 0, x10 BIGINT NOT NULL DEFAULT 0, x11 BIGINT NOT NULL DEFAULT 0,"
+               " x12 BIGINT NOT NULL DEFAULT 0, staty BIGINT NOT NULL DEFAULT 0,"
+               " statz TEXT NOT NULL DEFAULT '#')";
+        sql << "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, nick_key TEXT NOT NULL,"
+               " expires BIGINT NOT NULL)";
+        sql << "CREATE INDEX sessions_member ON sessions (nick_key)";
+        sql << "CREATE TABLE pending_debits (id " + id + ", token_hash TEXT NOT NULL,"
+               " nick_key TEXT NOT NULL, amount BIGINT NOT NULL, created BIGINT NOT NULL)";
+        sql << "CREATE TABLE ledger (id " + id + ", at BIGINT NOT NULL, nick_key TEXT NOT NULL,"
+               " delta BIGINT NOT NULL, balance_after BIGINT NOT NULL, reason TEXT NOT NULL,"
+               " other TEXT NOT NULL)";
+        sql << "CREATE INDEX ledger_member ON ledger (nick_key, id)";
+        sql << "CREATE TABLE photos (nick_key TEXT PRIMARY KEY, bytes BIGINT NOT NULL,"
+               " updated BIGINT NOT NULL)";
+        sql << "CREATE TABLE club_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)";
+        sql << "CREATE TABLE offers (position BIGINT PRIMARY KEY, picture TEXT NOT NULL,"
+               " name TEXT NOT NULL, link TEXT NOT NULL)";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (1)";
+    }
+    tx.Commit();
+}
+
+bool ClubStore::AddMember(const Member &m)
+{
+    WriteTransaction tx(*this);
+    soci::statement insert = (tx.Sql().prepare <<
+        "INSERT INTO members (nick_key, nick, pw_hash, city, country1, country2, sex, email, dater,"
+        " r01, r02, r03, balance, r05, r06, registered)"
+        " VALUES (:k, :n, :h, :c, :c1, :c2, :s, :e, :d, :r1, :r2, :r3, :b, :r5, :r6, :t)"
+        " ON CONFLICT (nick_key) DO NOTHING",
+        use(m.NickKey), use(m.Nick), use(m.PwHash), use(m.City), use(m.Country1), use(m.Country2),
+        use(m.Sex), use(m.EMail), use(m.DateR), use(m.R01), use(m.R02), use(m.R03), use(m.Balance),
+        use(m.R05), use(m.R06), use(m.Registered));
+    insert.execute(true);
+    const bool added = AffectedRows(insert) == 1;
+    tx.Commit();
+    return added;
+}
+
+std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
+{
+    Lease lease(*pool_);
+    Member m;
+    soci::indicator found = soci::i_null;
+    lease.Sql() << "SELECT nick_key, nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03,"
+                   " balance, r05, r06, registered FROM members WHERE nick_key = :k",
+        into(m.NickKey, found), into(m.Nick), into(m.PwHash), into(m.City), into(m.Country1), into(m.Country2),
+        into(m.Sex), into(m.EMail), into(m.DateR), into(m.R01), into(m.R02), into(m.R03), into(m.Balance),
+        into(m.R05), into(m.R06), into(m.Registered), use(nickKey);
+    if (!lease.Sql().got_data() || found != soci::i_ok)
+        return std::nullopt;
+    return m;
+}
+
+long long ClubStore::MemberCount()
+{
+    Lease lease(*pool_);
+    long long count = 0;
+    lease.Sql() << "SELECT COUNT(*) FROM members", into(count);
+    return count;
+}
+
+std::vector<Member> ClubStore::FindMembers(const std::string &text)
+{
+    Lease lease(*pool_);
+    std::vector<Member> members;
+    Member m;
+    // Matched here rather than with LIKE, whose "%" and "_" would be the operator's wildcards.
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT nick_key, nick, city, country1, country2, sex, email, dater, balance, registered"
+        " FROM members ORDER BY nick_key",
+        into(m.NickKey), into(m.Nick), into(m.City), into(m.Country1), into(m.Country2), into(m.Sex),
+        into(m.EMail), into(m.DateR), into(m.Balance), into(m.Registered));
+    select.execute();
+    while (select.fetch()) {
+        if (text.empty() || m.NickKey.find(text) != std::string::npos || m.Nick.find(text) != std::string::npos
+            || m.City.find(text) != std::string::npos || m.EMail.find(text) != std::string::npos)
+            members.push_back(m);
+    }
+    return members;
+}
+
+bool ClubStore::RemoveMember(const std::string &nickKey)
+{
+    WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
+    soci::statement remove = (sql.prepare << "DELETE FROM members WHERE nick_key = :k", use(nickKey));
+    remove.execute(true);
+    const bool removed = AffectedRows(remove) == 1;
+    sql << "DELETE FROM profiles WHERE nick_key = :k", use(nickKey);
+    sql << "DELETE FROM game_records WHERE nick_key = :k", use(nickKey);
+    sql << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
+    sql << "DELETE FROM pending_debits WHERE nick_key = :k", use(nickKey);
+    sql << "DELETE FROM photos WHERE nick_key = :k", use(nickKey);
+    tx.Commit();
+    return removed;
+}
+
+bool ClubStore::SetPasswordHash(const std::string &nickKey, const std::string &hash)
+{
+    WriteTransaction tx(*this);
+    soci::statement update =
+        (tx.Sql().prepare << "UPDATE members SET pw_hash = :h WHERE nick_key = :k", use(hash), use(nickKey));
+    update.execute(true);
+    const bool changed = AffectedRows(update) == 1;
+    // A new password ends every session of the old one.
+    tx.Sql() << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
+    tx.Commit();
+    return changed;
+}
+
+void ClubStore::AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO sessions (token_hash, nick_key, expires) VALUES (:t, :k, :e)",
+        use(tokenHash), use(nickKey), use(expires);
+    // Dead sessions go whenever a new one comes.
+    tx.Sql() << "DELETE FROM sessions WHERE expires < :n", use(now);
+    tx.Commit();
+}
+
+std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash, long long now, long long newExpiry)
+{
+    std::string nickKey;
+    long long expires = 0;
+    {
+        Lease lease(*pool_);
+        lease.Sql() << "SELECT nick_key, expires FROM sessions WHERE token_hash = :t", into(nickKey), into(expires),
+            use(tokenHash);
+        if (!lease.Sql().got_data() || expires < now)
+            return std::nullopt;
+    }
+    // Writing the new end on every request would make every read a write; a minute is plenty.
+    if (newExpiry - expires > 60 * 1000) {
+        WriteTransaction tx(*this);
+        tx.Sql() << "UPDATE sessions SET expires = :e WHERE token_hash = :t", use(newExpiry), use(tokenHash);
+        tx.Commit();
+    }
+    return nickKey;
+}
+
+std::optional<Profile> ClubStore::FindProfile(const std::string &nickKey)
+{
+    Lease lease(*pool_);
+    Profile p;
+    std::string query = "SELECT ";
+    for (int i = 0; i < ProfileFieldCount; ++i)
+        query += std::string(i ? ", " : "") + ProfileColumns[i];
+    query += " FROM profiles WHERE nick_key = :k";
+    soci::statement select = (lease.Sql().prepare << query, into(p[0]), into(p[1]), into(p[2]), into(p[3]),
+        into(p[4]), into(p[5]), into(p[6]), into(p[7]), into(p[8]), into(p[9]), into(p[10]), into(p[11]),
+        into(p[12]), into(p[13]), use(nickKey));
+    select.execute();
+    if (!select.fetch())
+        return std::nullopt;
+    return p;
+}
+
+void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
+{
+    std::string columns = "nick_key", values = ":k", updates;
+    for (int i = 0; i < ProfileFieldCount; ++i) {
+        columns += std::string(", ") + ProfileColumns[i];
+        values += ", :v" + std::to_string(i);
+        updates += std::string(i ? ", " : "") + ProfileColumns[i] + " = excluded." + ProfileColumns[i];
+    }
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO profiles (" + columns + ") VALUES (" + values + ") ON CONFLICT (nick_key) DO UPDATE SET "
+                    + updates,
+        use(nickKey), use(p[0]), use(p[1]), use(p[2]), use(p[3]), use(p[4]), use(p[5]), use(p[6]), use(p[7]),
+        use(p[8]), use(p[9]), use(p[10]), use(p[11]), use(p[12]), use(p[13]);
+    tx.Commit();
+}
+
+std::optional<GameRecord> ClubStore::FindGame(const std::string &nickKey, const std::string &game)
+{
+    Lease lease(*pool_);
+    GameRecord r;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT kon, best, rating, sessions, konl, score, r1, r2 FROM game_records"
+        " WHERE nick_key = :k AND game = :g",
+        into(r.Kon), into(r.Best), into(r.Rating), into(r.Sessions), into(r.KonL), into(r.Score), into(r.R1),
+        into(r.R2), use(nickKey), use(game));
+    select.execute();
+    if (!select.fetch())
+        return std::nullopt;
+    return r;
+}
+
+void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
+                " VALUES (:k, :g, :kon, :best, :rating, :ses, :konl, :score, :r1, :r2, :u)"
+                " ON CONFLICT (nick_key, game) DO UPDATE SET kon = excluded.kon, best = excluded.best,"
+                " rating = excluded.rating, sessions = excluded.sessions, konl = excluded.konl,"
+                " score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, updated = excluded.updated",
+        use(nickKey), use(game), use(r.Kon), use(r.Best), use(r.Rating), use(r.Sessions), use(r.KonL), use(r.Score),
+        use(r.R1), use(r.R2), use(now);
+    tx.Commit();
+}
+
+std::vector<TopMember> ClubStore::ClubTop(const std::string &game, int count)
+{
+    Lease lease(*pool_);
+    std::vector<TopMember> top;
+    TopMember t;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.rating FROM game_records g"
+        " JOIN members m ON m.nick_key = g.nick_key WHERE g.game = :g"
+        " ORDER BY g.rating DESC, m.registered, m.nick_key LIMIT :n",
+        into(t.Nick), into(t.City), into(t.Country1), into(t.Country2), into(t.Sex), into(t.Rating), use(game),
+        use(count));
+    select.execute();
+    while (select.fetch())
+        top.push_back(t);
+    return top;
+}
+
+long long ClubStore::RatingPlace(const std::string &game, double rating)
+{
+    Lease lease(*pool_);
+    long long higher = 0;
+    lease.Sql() << "SELECT COUNT(*) FROM game_records WHERE game = :g AND rating > :r", into(higher), use(game),
+        use(rating);
+    return higher + 1;
+}
+
+ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std::string &to, long long amount,
+                                              const std::string &tokenHash, long long now)
+{
+    WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
+    long long recipientBalance = 0;
+    sql << "SELECT balance FROM members WHERE nick_key = :k", into(recipientBalance), use(to);
+    if (!sql.got_data())
+        return TransferResult::NoRecipient;
+    if (recipientBalance > BalanceLimit - amount)
+        return TransferResult::Overflow;
+    // The condition is the guard: two transfers at once cannot both spend the same ZuMs.
+    soci::statement debit = (sql.prepare <<
+        "UPDATE members SET balance = balance - :a WHERE nick_key = :k AND balance >= :a2",
+        use(amount), use(from), use(amount));
+    debit.execute(true);
+    if (AffectedRows(debit) != 1)
+        return TransferResult::Short;
+    sql << "UPDATE members SET balance = balance + :a WHERE nick_key = :k", use(amount), use(to);
+    long long fromBalance = 0, toBalance = 0;
+    sql << "SELECT balance FROM members WHERE nick_key = :k", into(fromBalance), use(from);
+    sql << "SELECT balance FROM members WHERE nick_key = :k", into(toBalance), use(to);
+    const long long debitDelta = -amount;
+    sql << "INSERT INTO ledger (at, nick_key, delta, balance_after, reason, other) VALUES (:t, :k, :d, :b, 'sent', :o)",
+        use(now), use(from), use(debitDelta), use(fromBalance), use(to);
+    sql << "INSERT INTO ledger (at, nick_key, delta, balance_after, reason, other)"
+           " VALUES (:t, :k, :d, :b, 'received', :o)",
+        use(now), use(to), use(amount), use(toBalance), use(from);
+    sql << "INSERT INTO pending_debits (token_hash, nick_key, amount, created) VALUES (:t, :k, :a, :c)",
+        use(tokenHash), use(from), use(amount), use(now);
+    tx.Commit();
+    return TransferResult::Done;
+}
+
+bool ClubStore::AcknowledgeDebit(const std::string &tokenHash, const std::string &nickKey, long long amount,
+                                 long long since)
+{
+    WriteTransaction tx(*this);
+    soci::statement take = (tx.Sql().prepare <<
+        "DELETE FROM pending_debits WHERE id = (SELECT MIN(id) FROM pending_debits"
+        " WHERE token_hash = :t AND nick_key = :k AND amount = :a AND created >= :s)",
+        use(tokenHash), use(nickKey), use(amount), use(since));
+    take.execute(true);
+    const bool taken = AffectedRows(take) == 1;
+    tx.Sql() << "DELETE FROM pending_debits WHERE created < :s", use(since);
+    tx.Commit();
+    return taken;
+}
+
+bool ClubStore::ClaimBonus(const std::string &nickKey, long long amount, long long now)
+{
+    WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
+    soci::statement claim = (sql.prepare <<
+        "UPDATE members SET balance = balance + bonus_due, bonus_due = 0"
+        " WHERE nick_key = :k AND bonus_due = :a AND bonus_due > 0 AND balance <= :limit",
+        use(nickKey), use(amount), use(BalanceLimit - amount));
+    claim.execute(true);
+    if (AffectedRows(claim) != 1)
+        return false;
+    long long balance = 0;
+    sql << "SELECT balance FROM members WHERE nick_key = :k", into(balance), use(nickKey);
+    sql << "INSERT INTO ledger (at, nick_key, delta, balance_after, reason, other) VALUES (:t, :k, :d, :b, 'bonus', '')",
+        use(now), use(nickKey), use(amount), use(balance);
+    tx.Commit();
+    return true;
+}
+
+std::vector<LedgerLine> ClubStore::Ledger(const std::string &nickKey)
+{
+    Lease lease(*pool_);
+    std::vector<LedgerLine> lines;
+    LedgerLine l;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT at, nick_key, delta, balance_after, reason, other FROM ledger WHERE nick_key = :k ORDER BY id",
+        into(l.At), into(l.NickKey), into(l.Delta), into(l.BalanceAfter), into(l.Reason), into(l.Other),
+        use(nickKey));
+    select.execute();
+    while (select.fetch())
+        lines.push_back(l);
+    return lines;
+}
+
+ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &senderKey, const std::string &address,
+                                            long long now, long long chatIntervalMs,
+                                            const std::string &bonusMemberKey)
+{
+    constexpr long long ChatTable = 100;
+    WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
+    PostResult result;
+    if (e.Gid == ChatTable) {
+        long long recent = 0;
+        const long long since = now - chatIntervalMs;
+        sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
+            into(recent), use(since), use(senderKey), use(address);
+        if (recent > 0) {
+            result.Outcome = PostOutcome::TooSoon;
+            return result;
+        }
+        long long last = 0;
+        soci::indicator any = soci::i_null;
+        sql << "SELECT MAX(score) FROM records WHERE gid = 100", into(last, any);
+        e.Score = (any == soci::i_ok ? last : 0) + 1;
+    }
+    long long rid = 0;
+    sql << "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address)"
+           " VALUES (:g, :s, :n, :c, :ci, :r7, :r8, :r9, :r10, :p, :k, :a) RETURNING rid",
+        use(e.Gid), use(e.Score), use(e.Nick), use(e.Country), use(e.City), use(e.R07), use(e.R08), use(e.R09),
+        use(e.R10), use(now), use(senderKey), use(address), into(rid);
+    // Ties go to the earlier entry.
+    long long ahead = 0;
+    sql << "SELECT COUNT(*) FROM records WHERE gid = :g AND (score > :s OR (score = :s2 AND rid < :r))",
+        into(ahead), use(e.Gid), use(e.Score), use(e.Score), use(rid);
+    result.Place = ahead + 1;
+    result.Score = e.Score;
+    if (!bonusMemberKey.empty()) {
+        const long long bonus = result.Place == 1 ? 25 : result.Place <= 10 ? 10 : 0;
+        sql << "UPDATE members SET bonus_due = :b WHERE nick_key = :k", use(bonus), use(bonusMemberKey);
+    }
+    tx.Commit();
+    return result;
+}
+
+long long ClubStore::RecordCount(long long gid)
+{
+    Lease lease(*pool_);
+    long long count = 0;
+    lease.Sql() << "SELECT COUNT(*) FROM records WHERE gid = :g", into(count), use(gid);
+    return count;
+}
+
+std::vector<RecordEntry> ClubStore::TopRecords(long long gid, int count)
+{
+    Lease lease(*pool_);
+    std::vector<RecordEntry> entries;
+    RecordEntry e;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted FROM records WHERE gid = :g"
+        " ORDER BY score DESC, rid LIMIT :n",
+        into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
+        into(e.R08), into(e.R09), into(e.R10), into(e.Posted), use(gid), use(count));
+    select.execute();
+    while (select.fetch()) {
+        e.Place = static_cast<long long>(entries.size()) + 1;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+std::vector<RecordEntry> ClubStore::OwnRecords(long long gid, const std::string &nick, const std::string &city,
+                                               int count)
+{
+    Lease lease(*pool_);
+    std::vector<RecordEntry> entries;
+    RecordEntry e;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT r.rid, r.gid, r.score, r.nick, r.country, r.city, r.r07, r.r08, r.r09, r.r10, r.posted,"
+        " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND (o.score > r.score"
+        "  OR (o.score = r.score AND o.rid < r.rid))) + 1"
+        " FROM records r WHERE r.gid = :g AND r.nick = :n AND r.city = :c ORDER BY r.score DESC, r.rid LIMIT :l",
+        into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
+        into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(gid), use(nick), use(city),
+        use(count));
+    select.execute();
+    while (select.fetch())
+        entries.push_back(e);
+    return entries;
+}
+
+bool ClubStore::DeleteChatMessage(long long number)
+{
+    WriteTransaction tx(*this);
+    soci::statement remove =
+        (tx.Sql().prepare << "DELETE FROM records WHERE gid = 100 AND score = :s", use(number));
+    remove.execute(true);
+    const bool removed = AffectedRows(remove) == 1;
+    tx.Commit();
+    return removed;
+}
+
+Statistics ClubStore::ReadStatistics(long long gid)
+{
+    Lease lease(*pool_);
+    Statistics s;
+    auto &x = s.X;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT stat1, stat2, stat3, stat4, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, staty, statz"
+        " FROM statistics WHERE gid = :g",
+        into(s.Stat1), into(s.Stat2), into(s.Stat3), into(s.Stat4), into(x[0]), into(x[1]), into(x[2]), into(x[3]),
+        into(x[4]), into(x[5]), into(x[6]), into(x[7]), into(x[8]), into(x[9]), into(x[10]), into(x[11]),
+        into(s.StatY), into(s.StatZ), use(gid));
+    select.execute();
+    if (!select.fetch())
+        return Statistics{};
+    return s;
+}
+
+void ClubStore::AddStarts(long long gid, long long starts, long long uniqueStarts)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
+    tx.Sql() << "UPDATE statistics SET stat1 = stat1 + :a, stat2 = stat2 + :b WHERE gid = :g", use(starts),
+        use(uniqueStarts), use(gid);
+    tx.Commit();
+}
+
+void ClubStore::AddLike(long long gid, long long likes, const std::string &nick)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
+    tx.Sql() << "UPDATE statistics SET stat3 = stat3 + :a, stat4 = :n WHERE gid = :g", use(likes), use(nick),
+        use(gid);
+    tx.Commit();
+}
+
+void ClubStore::AddRounds(long long gid, const std::array<long long, 12> &c)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
+    tx.Sql() << "UPDATE statistics SET x1 = x1 + :a1, x2 = x2 + :a2, x3 = x3 + :a3, x4 = x4 + :a4, x5 = x5 + :a5,"
+                " x6 = x6 + :a6, x7 = x7 + :a7, x8 = x8 + :a8, x9 = x9 + :a9, x10 = x10 + :a10,"
+                " x11 = x11 + :a11, x12 = x12 + :a12 WHERE gid = :g",
+        use(c[0]), use(c[1]), use(c[2]), use(c[3]), use(c[4]), use(c[5]), use(c[6]), use(c[7]), use(c[8]), use(c[9]),
+        use(c[10]), use(c[11]), use(gid);
+    tx.Commit();
+}
+
+std::optional<std::string> ClubStore::Setting(const std::string &name)
+{
+    Lease lease(*pool_);
+    std::string value;
+    lease.Sql() << "SELECT value FROM club_settings WHERE name = :n", into(value), use(name);
+    if (!lease.Sql().got_data())
+        return std::nullopt;
+    return value;
+}
+
+void ClubStore::SetSetting(const std::string &name, const std::string &value)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO club_settings (name, value) VALUES (:n, :v)"
+                " ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+        use(name), use(value);
+    tx.Commit();
+}
+
+void ClubStore::RemoveSetting(const std::string &name)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "DELETE FROM club_settings WHERE name = :n", use(name);
+    tx.Commit();
+}
+
+std::vector<Offer> ClubStore::Offers()
+{
+    Lease lease(*pool_);
+    std::vector<Offer> offers;
+    Offer o;
+    soci::statement select = (lease.Sql().prepare <<
+        "SELECT position, picture, name, link FROM offers ORDER BY position",
+        into(o.Position), into(o.Picture), into(o.Name), into(o.Link));
+    select.execute();
+    while (select.fetch())
+        offers.push_back(o);
+    return offers;
+}
+
+long long ClubStore::AddOffer(const Offer &offer)
+{
+    WriteTransaction tx(*this);
+    long long last = 0;
+    soci::indicator any = soci::i_null;
+    tx.Sql() << "SELECT MAX(position) FROM offers", into(last, any);
+    const long long position = (any == soci::i_ok ? last : 0) + 1;
+    tx.Sql() << "INSERT INTO offers (position, picture, name, link) VALUES (:p, :i, :n, :l)", use(position),
+        use(offer.Picture), use(offer.Name), use(offer.Link);
+    tx.Commit();
+    return position;
+}
+
+bool ClubStore::RemoveOffer(long long position)
+{
+    WriteTransaction tx(*this);
+    soci::statement remove = (tx.Sql().prepare << "DELETE FROM offers WHERE position = :p", use(position));
+    remove.execute(true);
+    const bool removed = AffectedRows(remove) == 1;
+    // The page numbers its offers 1 … N without gaps.
+    if (removed)
+        tx.Sql() << "UPDATE offers SET position = position - 1 WHERE position > :p", use(position);
+    tx.Commit();
+    return removed;
+}
+
+void ClubStore::ReplaceOffers(const std::vector<Offer> &offers)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "DELETE FROM offers";
+    for (const Offer &o : offers)
+        tx.Sql() << "INSERT INTO offers (position, picture, name, link) VALUES (:p, :i, :n, :l)", use(o.Position),
+            use(o.Picture), use(o.Name), use(o.Link);
+    tx.Commit();
+}
+
+void ClubStore::NotePhoto(const std::string &nickKey, long long bytes, long long now)
+{
+    WriteTransaction tx(*this);
+    tx.Sql() << "INSERT INTO photos (nick_key, bytes, updated) VALUES (:k, :b, :u)"
+                " ON CONFLICT (nick_key) DO UPDATE SET bytes = excluded.bytes, updated = excluded.updated",
+        use(nickKey), use(bytes), use(now);
+    tx.Commit();
+}
+
+} // namespace vexil::club

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace soci {
+class connection_pool;
+class session;
+} // namespace soci
+
+namespace vexil::club {
+
+class StoreBackend;
+
+// The club's data: one schema, created and brought up to date by the store itself, spoken to
+// in SQL that SQLite and PostgreSQL both understand (the differences live in StoreBackend).
+// Texts are UTF-8. Member keys are the nick in lower case: nicks are unique without regard to
+// case. Times are milliseconds since 1970. Safe to call from many threads.
+
+struct Member {
+    std::string NickKey;
+    std::string Nick;
+    std::string PwHash;
+    std::string City, Country1, Country2, Sex, EMail, DateR, R01, R02, R03;
+    long long Balance = 0;
+    long long R05 = 0, R06 = 0;
+    long long Registered = 0;
+};
+
+inline constexpr int ProfileFieldCount = 14;
+// In the order of the game's profile answer: the web site before Skype.
+using Profile = std::array<std::string, ProfileFieldCount>;
+
+struct GameRecord {
+    long long Kon = 0, Best = 0;
+    double Rating = 0;
+    long long Sessions = 0, KonL = 0, Score = 0, R1 = 0;
+    std::string R2 = "#";
+};
+
+struct TopMember {
+    std::string Nick, City, Country1, Country2, Sex;
+    double Rating = 0;
+};
+
+struct RecordEntry {
+    long long Rid = 0;
+    long long Gid = 0;
+    long long Score = 0;
+    std::string Nick, Country, City, R07, R08, R09, R10;
+    long long Posted = 0;
+    long long Place = 0;
+};
+
+struct Statistics {
+    long long Stat1 = 0, Stat2 = 0, Stat3 = 0;
+    std::string Stat4;
+    std::array<long long, 12> X{};
+    long long StatY = 0;
+    std::string StatZ = "#";
+};
+
+struct Offer {
+    long long Position = 0;
+    std::string Picture, Name, Link;
+};
+
+struct LedgerLine {
+    long long At = 0;
+    std::string NickKey;
+    long long Delta = 0, BalanceAfter = 0;
+    std::string Reason, Other;
+};
+
+class ClubStore {
+public:
+    explicit ClubStore(const std::string &databaseUrl);
+    ~ClubStore();
+    ClubStore(const ClubStore &) = delete;
+    ClubStore &operator=(const ClubStore &) = delete;
+
+    std::string EngineName() const;
+
+    // Members.
+    bool AddMember(const Member &member); // false when the nick (any case) is taken
+    std::optional<Member> FindMember(const std::string &nickKey);
+    long long MemberCount();
+    // Members whose nick, city or e-mail holds `text` (all when empty), by nick.
+    std::vector<Member> FindMembers(const std::string &text);
+    // The member with profile, game records, sessions and pending transfers; the ledger and
+    // the posted records stay (they are history).
+    bool RemoveMember(const std::string &nickKey);
+    bool SetPasswordHash(const std::string &nickKey, const std::string &hash);
+
+    // Sessions, kept in the database so that several club processes share them.
+    void AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now);
+    // The member of a live session; its end moves to `newExpiry`.
+    std::optional<std::string> SessionMember(const std::string &tokenHash, long long now, long long newExpiry);
+
+    std::optional<Profile> FindProfile(const std::string &nickKey);
+    void SaveProfile(const std::string &nickKey, const Profile &profile);
+
+    std::optional<GameRecord> FindGame(const std::string &nickKey, const std::string &game);
+    void SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record, long long now);
+    // Members with a record of the game, best rating first, ties by the earlier member.
+    std::vector<TopMember> ClubTop(const std::string &game, int count);
+    // 1 + the number of records of the game with a higher rating.
+    long long RatingPlace(const std::string &game, double rating);
+
+    // ZuMs. Every change is one transaction and leaves a ledger line; no balance goes below 0
+    // or past the 32-bit range the game reads.
+    enum class TransferResult { Done, NoRecipient, Short, Overflow };
+    // Moves `amount` from `from` to `to` and notes the debit the sender's game will announce.
+    TransferResult Transfer(const std::string &from, const std::string &to, long long amount,
+                            const std::string &tokenHash, long long now);
+    // Takes the note of a transfer of this session whose debit the game now announces.
+    bool AcknowledgeDebit(const std::string &tokenHash, const std::string &nickKey, long long amount,
+                          long long since);
+    // Credits the bonus the member's last rated post earned, once.
+    bool ClaimBonus(const std::string &nickKey, long long amount, long long now);
+    std::vector<LedgerLine> Ledger(const std::string &nickKey);
+
+    // Records tables (the world Top Ten tables and the chat, table 100).
+    enum class PostOutcome { Posted, TooSoon };
+    struct PostResult {
+        PostOutcome Outcome = PostOutcome::Posted;
+        long long Place = 0;
+        long long Score = 0;
+    };
+    // Appends the entry. For the chat the store numbers the message and refuses a second one
+    // from the same sender key or address within `chatIntervalMs`. A rated post
+    // (`bonusMemberKey` set) records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
+    PostResult PostRecord(RecordEntry entry, const std::string &senderKey, const std::string &address,
+                          long long now, long long chatIntervalMs, const std::string &bonusMemberKey);
+    long long RecordCount(long long gid);
+    std::vector<RecordEntry> TopRecords(long long gid, int count);
+    std::vector<RecordEntry> OwnRecords(long long gid, const std::string &nick, const std::string &city, int count);
+    bool DeleteChatMessage(long long number);
+
+    Statistics ReadStatistics(long long gid);
+    void AddStarts(long long gid, long long starts, long long uniqueStarts);
+    void AddLike(long long gid, long long likes, const std::string &nick);
+    void AddRounds(long long gid, const std::array<long long, 12> &counters);
+
+    // The club's own settings (news, pauses, moved addresses) and its offers.
+    std::optional<std::string> Setting(const std::string &name);
+    void SetSetting(const std::string &name, const std::string &value);
+    void RemoveSetting(const std::string &name);
+    std::vector<Offer> Offers();
+    long long AddOffer(const Offer &offer); // the new offer's position
+    bool RemoveOffer(long long position);
+    void ReplaceOffers(const std::vector<Offer> &offers);
+
+    void NotePhoto(const std::string &nickKey, long long bytes, long long now);
+
+private:
+    class Lease;
+    class WriteTransaction;
+    void Migrate();
+
+    std::unique_ptr<StoreBackend> backend_;
+    std::unique_ptr<soci::connection_pool> pool_;
+    std::mutex writeMutex_;
+};
+
+} // namespace vexil::club

@@ -1,0 +1,48 @@
+#include "server/PhotoIntake.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace vexil::club {
+
+std::string PhotoProblem(const QByteArray &bytes)
+{
+    if (bytes.size() > PhotoMaxBytes)
+        return "larger than 200 KiB";
+    // Every JPEG starts with a start-of-image marker; the decoder would take other formats too.
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return "not a JPEG";
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "jpeg");
+    if (reader.size() != QSize(PhotoWidth, PhotoHeight))
+        return "not 200x250 pixels";
+    const QImage image = reader.read();
+    if (image.isNull())
+        return "does not decode as a JPEG";
+    if (image.size() != QSize(PhotoWidth, PhotoHeight))
+        return "not 200x250 pixels";
+    return {};
+}
+
+std::string PublishPhoto(const QString &uploaded, const QString &published)
+{
+    QFile file(uploaded);
+    if (!file.open(QIODevice::ReadOnly))
+        return "no uploaded file";
+    // One byte past the limit is enough to know the file is too large.
+    const QByteArray bytes = file.read(PhotoMaxBytes + 1);
+    file.close();
+    QFile::remove(uploaded);
+    if (std::string problem = PhotoProblem(bytes); !problem.empty())
+        return problem;
+    QSaveFile out(published);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return "the photo folder cannot be written";
+    return {};
+}
+
+} // namespace vexil::club

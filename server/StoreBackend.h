@@ -1,0 +1,33 @@
+#pragma once
+
+#include <soci/soci.h>
+
+#include <memory>
+#include <string>
+
+namespace vexil::club {
+
+// Everything that differs between the database engines the club runs on. The rest of the store
+// speaks SQL that both understand.
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+
+    // "sqlite:PATH", "sqlite:///PATH", "postgresql://…" or "postgres://…". Throws
+    // std::invalid_argument for anything else.
+    static std::unique_ptr<StoreBackend> ForUrl(const std::string &url);
+
+    virtual std::string Name() const = 0;
+    virtual void Open(soci::session &sql) const = 0;
+    // The column type of a table's own increasing row number.
+    virtual std::string IdColumn() const = 0;
+    // Starts a transaction that will write: SQLite takes the write lock at once, so two writers
+    // queue instead of failing half-way.
+    virtual void BeginWrite(soci::session &sql) const = 0;
+    // Connections kept open; SQLite has one writer at a time anyway.
+    virtual std::size_t PoolSize() const = 0;
+    // True when writes of one process must also queue in memory (one writer per file).
+    virtual bool SingleWriter() const = 0;
+};
+
+} // namespace vexil::club

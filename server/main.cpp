@@ -1,0 +1,252 @@
+// vexil-club: the Vexil club server and its operator's commands.
+
+#include "server/ClubAdmin.h"
+#include "server/ClubInfo.h"
+#include "server/ClubServer.h"
+#include "server/ClubStore.h"
+#include "server/FtpSidecar.h"
+
+#include <sodium.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+namespace vexil::club {
+
+namespace {
+
+const char Usage[] = R"(vexil-club: the Vexil club server.
+
+Usage:
+  vexil-club serve [--listen HOST:PORT] [--data DIR] [--database URL] [--ftp-listen HOST:PORT]
+                   [--public-url URL] [--chat-interval SECONDS] [--signin-failures N]
+  vexil-club admin [--data DIR] [--database URL] COMMAND ...
+  vexil-club --help
+
+serve    runs the club in the foreground until Ctrl+C or SIGTERM.
+  --listen HOST:PORT     where the web side listens (default 127.0.0.1:8048, the address a game
+                         without settings looks for).
+  --data DIR             the club's folder: database, photos, offer pictures, downloads
+                         (default: $XDG_DATA_HOME/vexil-club, else ~/.local/share/vexil-club).
+  --database URL         sqlite:PATH (default sqlite:DIR/club.db) or postgresql://USER@HOST/NAME.
+  --ftp-listen HOST:PORT also run the photo upload (FTP); members log in with their nick and club
+                         password. Without it, photos cannot be uploaded.
+  --public-url URL       the address players reach the club at, for the links of the
+                         information page (default: http://HOST:PORT of --listen).
+  --chat-interval S      seconds between two chat messages of one member or address (default 15).
+  --signin-failures N    refused sign-ins a minute per nick and per address before all attempts
+                         are refused for the rest of that minute (default 10).
+
+admin    changes the club's data; works while the club runs.
+  news                              shows the news item.
+  news set TEXT [CAPTION LINK]      sets the news text and its link; shown at the next start.
+  news show | news hide             whether the game shows the news once at its start.
+  pause top|chat on|off             pauses the world Top Ten or the chat, or resumes it.
+  move records|stats|account URL    tells the games a script moved (URL "-" undoes it).
+  links store|download URL          the mobile edition's store page and package ("-" removes).
+  offers list                       the offers of the advertisement dialog, by number.
+  offers add NAME LINK PICTURE      adds an offer; PICTURE is a 48x48 PNG file (copied into the
+                                    club's folder) or an http(s) address.
+  offers remove N                   removes offer N (the game needs at least four).
+  members list | members find TEXT  members (nick, city, country, e-mail, ZuMs, joined).
+  members remove NICK               removes a member with profile, photo, results and sessions.
+  reset-password NICK               gives the member a new password, printed once; or read from
+                                    standard input with --stdin.
+  ledger NICK                       every change of the member's ZuMs.
+  chat list                         the latest chat messages with their numbers.
+  chat delete NUMBER                removes a chat message.
+)";
+
+struct CommonOptions {
+    QString DataDir;
+    std::string Database;
+};
+
+bool SplitHostPort(const std::string &text, std::string &host, int &port)
+{
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    try {
+        std::size_t used = 0;
+        port = std::stoi(text.substr(colon + 1), &used);
+        return used == text.size() - colon - 1 && port >= 0 && port <= 65535;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString DefaultDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexil-club");
+}
+
+std::string DatabaseUrl(const CommonOptions &o)
+{
+    if (!o.Database.empty())
+        return o.Database;
+    return "sqlite:" + (o.DataDir + QStringLiteral("/club.db")).toStdString();
+}
+
+std::string RandomKey()
+{
+    unsigned char raw[32];
+    randombytes_buf(raw, sizeof raw);
+    char hex[sizeof raw * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+    return hex;
+}
+
+// The FTP side's script: beside the program when built, in the shared folder when installed.
+std::string FtpScript()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + QStringLiteral("/vexil-club-ftp.py"),
+                                     dir + QStringLiteral("/../share/vexil/vexil-club-ftp.py")})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).absoluteFilePath().toStdString();
+    return {};
+}
+
+int Serve(const std::vector<std::string> &args)
+{
+    CommonOptions common;
+    ServerOptions options;
+    std::string ftpListen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const auto value = [&]() -> std::string { return args[++i]; };
+        if (a == "--listen" && hasValue) {
+            if (!SplitHostPort(value(), options.Host, options.Port)) {
+                std::cerr << "vexil-club: --listen wants HOST:PORT\n";
+                return 2;
+            }
+        } else if (a == "--data" && hasValue) {
+            common.DataDir = QString::fromStdString(value());
+        } else if (a == "--database" && hasValue) {
+            common.Database = value();
+        } else if (a == "--ftp-listen" && hasValue) {
+            ftpListen = value();
+            std::string host;
+            int port = 0;
+            if (!SplitHostPort(ftpListen, host, port) || port == 0) {
+                std::cerr << "vexil-club: --ftp-listen wants HOST:PORT with a port number\n";
+                return 2;
+            }
+        } else if (a == "--public-url" && hasValue) {
+            options.PublicUrl = value();
+            while (!options.PublicUrl.empty() && options.PublicUrl.back() == '/')
+                options.PublicUrl.pop_back();
+        } else if (a == "--chat-interval" && hasValue) {
+            options.Rules.ChatIntervalMs = std::stoll(value()) * 1000;
+        } else if (a == "--signin-failures" && hasValue) {
+            options.Rules.SignInFailuresPerMinute = std::stoi(value());
+        } else if (a == "--threads" && hasValue) {
+            options.Threads = std::max(4, std::stoi(value()));
+        } else {
+            std::cerr << "vexil-club serve: unknown option " << a << " (see vexil-club --help)\n";
+            return 2;
+        }
+    }
+    if (common.DataDir.isEmpty())
+        common.DataDir = DefaultDataDir();
+    if (!QDir().mkpath(common.DataDir)) {
+        std::cerr << "vexil-club: cannot make the data folder " << common.DataDir.toStdString() << "\n";
+        return 1;
+    }
+    options.DataDir = QFileInfo(common.DataDir).absoluteFilePath();
+
+    // Signals are taken by one thread that stops the server; every other thread ignores them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ClubStore store(DatabaseUrl(common));
+    EnsureClubDefaults(store);
+    if (!ftpListen.empty())
+        options.IntakeKey = RandomKey();
+    ClubServer server(store, options);
+    if (!server.Bind()) {
+        std::cerr << "vexil-club: cannot listen on " << options.Host << ":" << options.Port
+                  << " (is another club running there?)\n";
+        return 1;
+    }
+    FtpSidecar ftp;
+    if (!ftpListen.empty()) {
+        const std::string script = FtpScript();
+        if (script.empty()) {
+            std::cerr << "vexil-club: the FTP side (vexil-club-ftp.py) is not installed beside the program\n";
+            return 1;
+        }
+        std::string host = options.Host;
+        if (host == "0.0.0.0" || host == "::")
+            host = "127.0.0.1";
+        const std::string loopback = "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":"
+                                   + std::to_string(server.Port());
+        ftp.Start(script, ftpListen, (options.DataDir + QStringLiteral("/ftp")).toStdString(), loopback,
+                  options.IntakeKey);
+    }
+    std::thread stopper([&server, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
+    std::cerr << "vexil-club: serving " << server.PublicUrl() << " (" << store.EngineName() << ", data in "
+              << options.DataDir.toStdString() << ")" << (ftpListen.empty() ? "" : ", photo upload on ftp://" + ftpListen)
+              << std::endl;
+    server.Run();
+    ftp.Stop();
+    // Wake the signal thread if the server stopped some other way.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    std::cerr << "vexil-club: stopped" << std::endl;
+    return 0;
+}
+
+} // namespace
+
+} // namespace vexil::club
+
+int main(int argc, char **argv)
+{
+    using namespace vexil::club;
+    QCoreApplication app(argc, argv);
+    if (sodium_init() < 0) {
+        std::cerr << "vexil-club: libsodium cannot start\n";
+        return 1;
+    }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::cout << Usage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "serve")
+            return Serve(args);
+        if (command == "admin")
+            return RunAdmin(args, DefaultDataDir().toStdString(), std::cout, std::cerr, std::cin);
+    } catch (const std::exception &e) {
+        std::cerr << "vexil-club: " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "vexil-club: unknown command " << command << " (see vexil-club --help)\n";
+    return 2;
+}

@@ -1,0 +1,148 @@
+// The operator's commands, run as the operator runs them, on a club that is serving.
+
+#include "server/tests/ClubProcess.h"
+
+#include "media/FormAdv.h"
+#include "online/InfoPage.h"
+#include "online/ServerConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+using namespace vexil;
+using namespace vexil::test;
+
+namespace {
+
+struct AdminRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+AdminRun Admin(const ClubProcess &club, QStringList args, const QByteArray &input = {})
+{
+    args.prepend(club.Data());
+    args.prepend(QStringLiteral("--data"));
+    args.prepend(QStringLiteral("admin"));
+    QProcess process;
+    process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), args);
+    process.waitForStarted(10000);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ClubAdmin, NewsPausesAndOffersReachTheInformationPage)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    EXPECT_EQ(Admin(club, {"news", "set", "Season two starts!", "Read more", "https://club.example/s2"}).Code, 0);
+    EXPECT_EQ(Admin(club, {"news", "hide"}).Code, 0);
+    EXPECT_NE(Admin(club, {"news", "set", "A #hash ends the entry"}).Code, 0);
+    EXPECT_NE(Admin(club, {"news", "set", "CTGamesPause would pause the chat"}).Code, 0);
+    EXPECT_EQ(Admin(club, {"pause", "top", "on"}).Code, 0);
+    EXPECT_EQ(Admin(club, {"pause", "chat", "on"}).Code, 0);
+
+    QTemporaryDir dir;
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(1, 2, 3));
+    const QString png = dir.filePath(QStringLiteral("five.png"));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    EXPECT_EQ(Admin(club, {"offers", "add", "Fifth offer", "https://club.example/5", png}).Code, 0);
+    EXPECT_NE(Admin(club, {"offers", "add", "Bad", "https://x.example", dir.filePath("missing.png")}).Code, 0);
+    EXPECT_EQ(Admin(club, {"offers", "remove", "1"}).Code, 0);
+    EXPECT_NE(Admin(club, {"offers", "remove", "1"}).Code, 0) << "the game needs four offers";
+
+    EXPECT_EQ(Admin(club, {"move", "account", "https://club.example/acc"}).Code, 0);
+    EXPECT_EQ(Admin(club, {"move", "stats", "https://club.example/st"}).Code, 0);
+    EXPECT_NE(Admin(club, {"move", "stats", "ftp://club.example/st"}).Code, 0);
+
+    const InfoPageNews news = FetchInfoPage(club.Url("/info.txt"));
+    EXPECT_FALSE(news.NewsShow);
+    EXPECT_EQ(DecipherAccountPath(FetchAccountPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/acc"));
+    EXPECT_EQ(DecipherPath(FetchStatPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/st"));
+    EXPECT_EQ(news.NewsMessage, QStringLiteral("Season two starts!"));
+    EXPECT_EQ(news.NewsLinkAddress, QStringLiteral("https://club.example/s2"));
+    const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
+    ASSERT_TRUE(page);
+    bool chat = true;
+    EXPECT_EQ(ReadWorldTopPath(*page, chat), QByteArray(WorldTopPause));
+    EXPECT_FALSE(chat);
+    ASSERT_EQ(ReadOfferCount(*page), 4);
+    const TOffer last = ReadOffer(*page, 4);
+    EXPECT_EQ(last.Name, QStringLiteral("Fifth offer"));
+    const HttpAnswer image = HttpGet(last.Picture);
+    ASSERT_TRUE(image.Ok());
+    EXPECT_EQ(QImage::fromData(image.Body, "PNG").pixelColor(5, 5), QColor(1, 2, 3));
+}
+
+TEST(ClubAdmin, MembersPasswordsAndChatMessages)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+
+    const AdminRun list = Admin(club, {"members", "list"});
+    EXPECT_EQ(list.Code, 0);
+    EXPECT_TRUE(list.Out.contains(QStringLiteral("Ann")) && list.Out.contains(QStringLiteral("Bob")));
+    EXPECT_FALSE(list.Out.contains(QStringLiteral("argon2"))) << "no password hash is shown";
+    const AdminRun found = Admin(club, {"members", "find", "bob"});
+    EXPECT_TRUE(found.Out.contains(QStringLiteral("Bob")) && !found.Out.contains(QStringLiteral("Ann")));
+
+    // Every change of ZuMs is in the ledger.
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 100, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 5));
+    const QString ledger = Admin(club, {"ledger", "Ann"}).Out;
+    EXPECT_TRUE(ledger.contains(QStringLiteral("+25  = 25  bonus"))) << ledger.toStdString();
+    EXPECT_TRUE(ledger.contains(QStringLiteral("-5  = 20  sent bob"))) << ledger.toStdString();
+    EXPECT_TRUE(Admin(club, {"ledger", "Bob"}).Out.contains(QStringLiteral("+5  = 5  received ann")));
+
+    const AdminRun reset = Admin(club, {"reset-password", "Ann"});
+    ASSERT_EQ(reset.Code, 0);
+    const QByteArray fresh = reset.Out.section(QStringLiteral(": "), 1).trimmed().toLatin1();
+    TZuMUser read;
+    EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_TRUE(SignIn(ann.Http, club.Account(), "Ann", fresh, read));
+    EXPECT_EQ(Admin(club, {"reset-password", "Ann", "--stdin"}, "mine99\n").Code, 0);
+    EXPECT_TRUE(SignIn(ann.Http, club.Account(), "Ann", "mine99", read));
+    EXPECT_NE(Admin(club, {"reset-password", "Ann", "--stdin"}, "a b\n").Code, 0);
+
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "keep"), 1);
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "rude"), 1);
+    EXPECT_TRUE(Admin(club, {"chat", "list"}).Out.contains(QStringLiteral("rude")));
+    EXPECT_EQ(Admin(club, {"chat", "delete", "2"}).Code, 0);
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].Score, 1);
+    EXPECT_TRUE(chat[1].IsEmpty());
+
+    EXPECT_EQ(Admin(club, {"members", "remove", "bob"}).Code, 0);
+    EXPECT_FALSE(bob.SignIn(club));
+    EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
+    EXPECT_NE(Admin(club, {"members", "remove", "bob"}).Code, 0);
+    EXPECT_NE(Admin(club, {"no-such-command"}).Code, 0);
+}
+
+TEST(ClubAdmin, HelpNamesEveryCommand)
+{
+    QProcess process;
+    process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char *word : {"serve", "--listen", "--data", "--database", "--ftp-listen", "news", "pause", "offers add",
+                             "offers remove", "members list", "members find", "members remove", "reset-password",
+                             "chat delete"})
+        EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
+}

@@ -1,0 +1,260 @@
+// The game's request sequences, end to end against a real club.
+
+#include "server/tests/ClubProcess.h"
+
+#include "media/FormAdv.h"
+#include "online/AnswerScans.h"
+#include "online/InfoPage.h"
+#include "shell/AnsiText.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace vexil;
+using namespace vexil::test;
+
+namespace {
+
+QByteArray Ansi(const char *utf8)
+{
+    return ToAnsi(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+// Create an account, then the reads of the account dialog.
+TEST(ClubFlows, RegisterSignInAndTheAccountDialogReads)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12", Ansi("Казань"), "1-001", 'W');
+    EXPECT_EQ(ann.Register(club), 0);
+    EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
+
+    TZuMUser read;
+    ASSERT_TRUE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_EQ(read.City, Ansi("Казань"));
+    EXPECT_EQ(read.Country1, "Russia");
+    EXPECT_EQ(read.Country2, "1-001");
+    EXPECT_EQ(read.Sex, 'W');
+    EXPECT_EQ(read.EMail, "ann@example.org");
+    EXPECT_EQ(read.DateR, "15.12.2024");
+    EXPECT_EQ(read.R01, "xxx");
+    EXPECT_EQ(read.R04, 0) << "a new member starts with no ZuMs, whatever the game proposed";
+
+    TZuMGame game;
+    EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
+    EXPECT_EQ(game.Kon, 0);
+    EXPECT_EQ(game.R2, "#");
+    EXPECT_EQ(PostRating(ann.Http, club.Account(), game.Rating), 1);
+    EXPECT_EQ(ReadProfile(ann.Http, club.Account(), "Ann"), TInfo14());
+    TZuMTop10Table top;
+    EXPECT_TRUE(ReadClubTop(ann.Http, club.Account(), top));
+    EXPECT_EQ(top[0].Nick, "") << "no one has a rated record yet";
+
+    // The same nick in other letters is the same member.
+    Player again("ANN", "pw99");
+    EXPECT_EQ(again.Register(club), 1);
+    EXPECT_TRUE(SignIn(again.Http, club.Account(), "aNN", "pw12", read));
+    EXPECT_FALSE(SignIn(again.Http, club.Account(), "Ann", "pw13", read));
+    EXPECT_FALSE(SignIn(again.Http, club.Account(), "Nobody", "pw12", read));
+    EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
+}
+
+// A rated cycle: start, checkpoint, finish, the rated post and its bonus.
+TEST(ClubFlows, RatedCycleEarnsItsBonusOnce)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+
+    TZuMGame game;
+    game.Kon = 1;
+    game.Rating = 0;
+    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // rated start
+    game.KonL = 40;
+    game.Score = 37;
+    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // checkpoint
+    game = TZuMGame();
+    game.Kon = 1;
+    game.Best = 95;
+    game.Sessions = 1;
+    game.Rating = 87.75;
+    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // finished
+
+    TZuMGame read;
+    ASSERT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_EQ(read.Kon, 1);
+    EXPECT_EQ(read.Best, 95);
+    EXPECT_DOUBLE_EQ(read.Rating, 87.75);
+    EXPECT_EQ(read.Sessions, 1);
+    EXPECT_EQ(read.KonL, 0);
+
+    TZuMTop10Table top;
+    ASSERT_TRUE(ReadClubTop(ann.Http, club.Account(), top));
+    EXPECT_EQ(top[0].Nick, "Ann") << "the chairman";
+    EXPECT_EQ(top[0].Country, "1-001");
+    EXPECT_DOUBLE_EQ(top[0].Rating, 87.75);
+    EXPECT_EQ(PostRating(ann.Http, club.Account(), 90), 1);
+    EXPECT_EQ(PostRating(ann.Http, club.Account(), 80), 2);
+
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 1);
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    EXPECT_EQ(ann.Balance(club), 25);
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 25)) << "a bonus is paid once";
+    EXPECT_EQ(ann.Balance(club), 25);
+
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(ann.Http, club.Records(), 348, "Ann", "Kazan", own));
+    EXPECT_EQ(own[0].Nick, "Ann");
+    EXPECT_EQ(own[0].Score, 95);
+    EXPECT_EQ(own[0].Place, 1);
+}
+
+TEST(ClubFlows, TransferMovesZuMsFromTheSenderToTheRecipient)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 99, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+
+    // The game's own sequence: fresh balance, credit, debit, balance.
+    EXPECT_EQ(ann.Balance(club), 25);
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 10));
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", -10));
+    EXPECT_EQ(ann.Balance(club), 15);
+    EXPECT_EQ(bob.Balance(club), 10);
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", -10)) << "one debit per transfer";
+    EXPECT_EQ(ann.Balance(club), 15);
+}
+
+TEST(ClubFlows, ChatNumbersMessagesAndReadsTheLatestTenFirst)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
+    EXPECT_TRUE(chat[0].IsEmpty());
+    for (int i = 1; i <= 12; ++i) {
+        // The game proposes a number; the club numbers the messages itself.
+        const QByteArray text = Ansi("Привет,_мир!_") + QByteArray::number(i);
+        EXPECT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", Ansi("Москва"), "1-001", 7, "W",
+                             "14:03:11_15.12.2024_Vexil", text),
+                  1);
+    }
+    ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].Score, 12);
+    EXPECT_EQ(chat[0].R10, Ansi("Привет,_мир!_12")) << "the star the game adds is the wire's, not the text's";
+    EXPECT_EQ(chat[0].City, Ansi("Москва"));
+    EXPECT_EQ(chat[0].R09, "14:03:11_15.12.2024_Vexil");
+    EXPECT_EQ(chat[9].Score, 3);
+    EXPECT_EQ(ReadRecordCount(ann.Http, club.Records(), 100), 12);
+}
+
+TEST(ClubFlows, WorldTopTenPlacesByScoreThenByTime)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player p("Ann", "pw12");
+    const auto post = [&](const char *nick, const char *city, int score) {
+        return PostRecord(p.Http, club.Records(), 48, nick, city, "1-005", score, "M", "#", "#");
+    };
+    EXPECT_EQ(post("Bob", "Minsk", 92), 1);
+    EXPECT_EQ(post("Ann", "Kazan", 97), 1);
+    EXPECT_EQ(post("Cid", "Omsk", 92), 3) << "a tie goes behind the earlier entry";
+    EXPECT_EQ(post("Ann", "Kazan", 90), 4);
+    TZuMRecordTable top;
+    ASSERT_TRUE(ReadTopRecords(p.Http, club.Records(), 48, top));
+    EXPECT_EQ(top[0].Nick, "Ann");
+    EXPECT_EQ(top[1].Nick, "Bob");
+    EXPECT_EQ(top[2].Nick, "Cid");
+    EXPECT_EQ(top[2].Place, 3);
+    EXPECT_EQ(top[1].Country, "1-005");
+    EXPECT_EQ(top[1].R07, "M");
+    EXPECT_EQ(top[1].R08, "4.2");
+    EXPECT_EQ(ReadRecordCount(p.Http, club.Records(), 48), 4);
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(p.Http, club.Records(), 48, "Ann", "Kazan", own));
+    EXPECT_EQ(own[0].Place, 1);
+    EXPECT_EQ(own[1].Place, 4);
+    EXPECT_EQ(own[1].Score, 90);
+    EXPECT_TRUE(own[2].IsEmpty());
+    ASSERT_TRUE(ReadOwnRecords(p.Http, club.Records(), 48, "Ann", "Omsk", own));
+    EXPECT_TRUE(own[0].IsEmpty()) << "nick and city must both match";
+}
+
+TEST(ClubFlows, ProfileSaveAndRead)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    TInfo14 info;
+    info.Name1 = "Ann";
+    info.Name2 = "Lee";
+    info.About = "I like flags; nothing else";
+    info.WebSite = "https://ann.example";
+    info.Skype = "ann.skype";
+    info.Telegram = "@ann";
+    ASSERT_TRUE(SaveProfile(ann.Http, club.Account(), "Ann", info));
+    EXPECT_EQ(ReadProfile(ann.Http, club.Account(), "Ann"), info);
+    EXPECT_EQ(ReadProfile(ann.Http, club.Account(), "ann"), info);
+}
+
+TEST(ClubFlows, StatisticsCountStartsLikesAndRounds)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    HttpClient http;
+    EXPECT_TRUE(PostStartStats(http, club.Stats(), 48, 1, 1));
+    EXPECT_TRUE(PostStartStats(http, club.Stats(), 48, 1, 0));
+    EXPECT_TRUE(PostLike(http, club.Stats(), 48, 1, Ansi("Иван")));
+    std::array<qint32, 12> rounds{};
+    rounds[0] = 5;
+    rounds[1] = 1;
+    EXPECT_TRUE(PostGameStats(http, club.Stats(), 48, rounds));
+    rounds[1] = 0;
+    EXPECT_TRUE(PostGameStats(http, club.Stats(), 48, rounds));
+    TZuMStat stat;
+    ASSERT_TRUE(ReadStats(http, club.Stats(), 48, stat));
+    EXPECT_EQ(stat.Stat1, 2);
+    EXPECT_EQ(stat.Stat2, 1);
+    EXPECT_EQ(stat.Stat3, 1);
+    EXPECT_EQ(stat.Stat4, Ansi("Иван"));
+    EXPECT_EQ(stat.StatX[1], 10);
+    EXPECT_EQ(stat.StatX[2], 1);
+    ASSERT_TRUE(ReadStats(http, club.Stats(), 49, stat));
+    EXPECT_EQ(stat.Stat1, 0) << "another game's counters are apart";
+}
+
+// The information page of a fresh club, read by the game's own readers.
+TEST(ClubFlows, InformationPageCarriesNewsSwitchesAndFourOffersWithPictures)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const InfoPageNews news = FetchInfoPage(club.Url("/info.txt"));
+    EXPECT_TRUE(news.NewsShow);
+    EXPECT_TRUE(news.NewsMessage.startsWith(QStringLiteral("Welcome")));
+    EXPECT_EQ(news.NewsLinkAddress, club.Url("/"));
+    const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
+    ASSERT_TRUE(page);
+    bool chat = false;
+    EXPECT_NE(ReadWorldTopPath(*page, chat), QByteArray(WorldTopPause));
+    EXPECT_TRUE(chat);
+    ASSERT_EQ(ReadOfferCount(*page), 4);
+    for (int k = 1; k <= 4; ++k) {
+        const TOffer offer = ReadOffer(*page, k);
+        EXPECT_FALSE(offer.Name.isEmpty());
+        EXPECT_TRUE(offer.Link.startsWith(club.Url("/offers/"))) << offer.Link.toStdString();
+        const HttpAnswer picture = HttpGet(offer.Picture);
+        ASSERT_TRUE(picture.Ok()) << offer.Picture.toStdString();
+        EXPECT_EQ(QImage::fromData(picture.Body, "PNG").size(), QSize(48, 48));
+        EXPECT_TRUE(HttpGet(offer.Link).Ok());
+    }
+}

@@ -1,0 +1,186 @@
+// The photo upload: real FTP into the club, then the game's own download over HTTP.
+
+#include "server/tests/ClubProcess.h"
+
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
+#include "online/CurlLibrary.h"
+#include "online/PhotoFetch.h"
+#include "online/PhotoUpload.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+
+#include <cstring>
+
+using namespace vexil;
+using namespace vexil::test;
+
+namespace {
+
+QByteArray Jpeg(QSize size, QColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+QString WriteFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+struct Sent {
+    QByteArray Bytes;
+    qsizetype At = 0;
+};
+
+size_t ReadSent(char *buffer, size_t size, size_t count, void *data)
+{
+    auto *sent = static_cast<Sent *>(data);
+    const size_t now = std::min(size * count, size_t(sent->Bytes.size() - sent->At));
+    std::memcpy(buffer, sent->Bytes.constData() + sent->At, now);
+    sent->At += qsizetype(now);
+    return now;
+}
+
+size_t Discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+// One FTP transfer of any bytes to any path, as a hostile client would make it.
+bool FtpTransfer(int port, const char *user, const char *pw, const std::string &path, const QByteArray *upload)
+{
+    const CurlLibrary *curl = Curl();
+    if (!curl)
+        return false;
+    CURL *easy = curl->easy_init();
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/" + path;
+    Sent sent{upload ? *upload : QByteArray()};
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_USERNAME, user);
+    curl->easy_setopt(easy, CURLOPT_PASSWORD, pw);
+    curl->easy_setopt(easy, CURLOPT_PROXY, "");
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4000L);
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT, 20L);
+    curl->easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    if (upload) {
+        curl->easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl->easy_setopt(easy, CURLOPT_READFUNCTION, ReadSent);
+        curl->easy_setopt(easy, CURLOPT_READDATA, &sent);
+        curl->easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(sent.Bytes.size()));
+    } else {
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+    }
+    const CURLcode result = curl->easy_perform(easy);
+    curl->easy_cleanup(easy);
+    return result == CURLE_OK;
+}
+
+PhotoFtpSettings ClubFtp(const ClubProcess &club, const QByteArray &nick, const QByteArray &pw)
+{
+    PhotoFtpSettings settings = MemberPhotoFtpSettings(nick, pw);
+    settings.PhotoFtpHost = EncodeText("127.0.0.1:" + QByteArray::number(club.FtpPort()), AccountKey);
+    return settings;
+}
+
+QColor PhotoColour(const ClubProcess &club, const char *nick)
+{
+    QImage photo;
+    if (!FetchPhotoFrom(club.Url("/photos/") + QString::fromLatin1(nick) + QStringLiteral(".jpg"), photo))
+        return QColor();
+    return photo.size() == QSize(200, 250) ? photo.pixelColor(100, 125) : QColor();
+}
+
+bool Near(QColor a, QColor b)
+{
+    return a.isValid() && std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16
+        && std::abs(a.blue() - b.blue()) < 16;
+}
+
+} // namespace
+
+TEST(ClubPhoto, TheMembersUploadIsPublishedAndANewOneReplacesIt)
+{
+    ClubProcess club(ClubOptions{true, 0, 10});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    QTemporaryDir dir;
+    const QString first = WriteFile(dir, "first.jpg", Jpeg({200, 250}, QColor(200, 30, 30)));
+    const QString second = WriteFile(dir, "second.jpg", Jpeg({200, 250}, QColor(30, 30, 200)));
+
+    EXPECT_FALSE(PhotoColour(club, "Ann").isValid()) << "no photo yet";
+    ASSERT_TRUE(UploadPhoto(first, "Ann", ClubFtp(club, "Ann", "pw12"))) << club.Log().constData();
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30)));
+    EXPECT_TRUE(Near(PhotoColour(club, "ann"), QColor(200, 30, 30))) << "nicks are one member in any case";
+    ASSERT_TRUE(UploadPhoto(second, "Ann", ClubFtp(club, "Ann", "pw12")));
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(30, 30, 200)));
+    EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files))
+        << "nothing is left in the upload folder";
+}
+
+TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)
+{
+    ClubProcess club(ClubOptions{true, 0, 50});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    QTemporaryDir dir;
+    const QByteArray annPhoto = Jpeg({200, 250}, QColor(20, 160, 20));
+    const QByteArray bobPhoto = Jpeg({200, 250}, QColor(160, 160, 20));
+    ASSERT_TRUE(FtpTransfer(club.FtpPort(), "Ann", "pw12", "photos/Ann.jpg", &annPhoto));
+    ASSERT_TRUE(FtpTransfer(club.FtpPort(), "Bob", "pw34", "photos/Bob.jpg", &bobPhoto));
+
+    QImage png(200, 250, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    QByteArray pngBytes;
+    QBuffer buffer(&pngBytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    const QByteArray small = Jpeg({100, 100}, Qt::black);
+    const QByteArray padded = Jpeg({200, 250}, Qt::black) + QByteArray(205 * 1024, '\0');
+    const QByteArray truncated = Jpeg({200, 250}, Qt::black).left(300);
+    struct Case {
+        const char *what;
+        const char *user;
+        const char *pw;
+        std::string path;
+        const QByteArray *bytes;
+    };
+    const Case cases[] = {
+        {"a PNG under a JPEG's name", "Ann", "pw12", "photos/Ann.jpg", &pngBytes},
+        {"the wrong size", "Ann", "pw12", "photos/Ann.jpg", &small},
+        {"over 200 KiB", "Ann", "pw12", "photos/Ann.jpg", &padded},
+        {"not a whole JPEG", "Ann", "pw12", "photos/Ann.jpg", &truncated},
+        {"out of the folder", "Ann", "pw12", "photos/../x.jpg", &annPhoto},
+        {"out of the folder, plainly", "Ann", "pw12", "../x", &annPhoto},
+        {"another member's nick", "Ann", "pw12", "photos/Bob.jpg", &annPhoto},
+        {"another name", "Ann", "pw12", "photos/Ann2.jpg", &annPhoto},
+        {"a wrong password", "Bob", "pw35", "photos/Bob.jpg", &annPhoto},
+        {"no member at all", "Eve", "pw12", "photos/Eve.jpg", &annPhoto},
+        {"reading a photo back", "Ann", "pw12", "photos/Ann.jpg", nullptr},
+        {"listing the folder", "Ann", "pw12", "photos/", nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(FtpTransfer(club.FtpPort(), c.user, c.pw, c.path, c.bytes)) << c.what;
+
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(20, 160, 20))) << "the refused uploads changed nothing";
+    EXPECT_TRUE(Near(PhotoColour(club, "Bob"), QColor(160, 160, 20)));
+    EXPECT_FALSE(QFile::exists(club.Data() + QStringLiteral("/ftp/x.jpg")));
+    EXPECT_FALSE(QFile::exists(club.Data() + QStringLiteral("/ftp/x")));
+    EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files));
+}

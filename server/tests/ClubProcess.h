@@ -1,0 +1,189 @@
+#pragma once
+
+// A real vexil-club for the tests: started on 127.0.0.1 at free ports with a data folder of its
+// own, gone with the test (SIGTERM in the destructor, and the kernel ends it if the test
+// program dies first).
+
+#include "online/ClubRecords.h"
+#include "online/ClubRequests.h"
+#include "online/HttpClient.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexil::test {
+
+// A port nothing listens on right now (the system's pick, released at once).
+inline int FreePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = -1;
+    if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(s);
+    return port;
+}
+
+inline bool Accepts(int port)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(s);
+    return ok;
+}
+
+struct ClubOptions {
+    bool Ftp = false;
+    int ChatIntervalS = 0; // most tests chat more than once every 15 seconds
+    int SignInFailures = 10;
+};
+
+class ClubProcess {
+public:
+    explicit ClubProcess(ClubOptions options = {}) : options_(options)
+    {
+        port_ = FreePort();
+        if (options_.Ftp)
+            ftpPort_ = FreePort();
+        std::vector<std::string> args = {VEXIL_CLUB_PROGRAM, "serve", "--listen",
+            "127.0.0.1:" + std::to_string(port_), "--data", Data().toStdString(), "--chat-interval",
+            std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures)};
+        if (options_.Ftp) {
+            args.push_back("--ftp-listen");
+            args.push_back("127.0.0.1:" + std::to_string(ftpPort_));
+        }
+        const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::vector<char *> argv;
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Bounded wait until both sides answer.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (Accepts(port_) && (!options_.Ftp || Accepts(ftpPort_))) {
+                ready_ = true;
+                break;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    ~ClubProcess()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+
+    ClubProcess(const ClubProcess &) = delete;
+    ClubProcess &operator=(const ClubProcess &) = delete;
+
+    bool Ready() const { return ready_; }
+    int Port() const { return port_; }
+    int FtpPort() const { return ftpPort_; }
+    QString Data() const { return dir_.path() + QStringLiteral("/data"); }
+    QString Url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
+    }
+    QString Account() const { return Url("/account"); }
+    QString Records() const { return Url("/records"); }
+    QString Stats() const { return Url("/stats"); }
+    // What the club wrote to its log, for a failing test's message.
+    QByteArray Log() const
+    {
+        QFile file(dir_.path() + QStringLiteral("/club.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    ClubOptions options_;
+    QTemporaryDir dir_;
+    int port_ = -1;
+    int ftpPort_ = -1;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// A player with a game of their own: one client, so one cookie jar, as one running game has.
+struct Player {
+    HttpClient Http;
+    TZuMUser User;
+
+    Player(const QByteArray &nick, const QByteArray &pw, const QByteArray &city = "Kazan",
+           const QByteArray &country2 = "1-001", char sex = 'W')
+    {
+        Http.SetConnectTimeoutForTesting(2000);
+        Http.SetDefaultReadBoundForTesting(10000);
+        User.Nick = nick;
+        User.Pw = pw;
+        User.City = city;
+        User.Country1 = "Russia";
+        User.Country2 = country2;
+        User.Sex = sex;
+        User.EMail = nick.toLower() + "@example.org";
+        User.EMail.replace("(", "").replace(")", "").replace("!", "").replace(",", "").replace("?", "");
+        User.DateR = "15.12.2024";
+        User.R01 = User.R02 = User.R03 = "xxx";
+    }
+
+    int Register(const ClubProcess &club) { return RegisterMember(Http, club.Account(), User); }
+    bool SignIn(const ClubProcess &club)
+    {
+        TZuMUser read;
+        return vexil::SignIn(Http, club.Account(), User.Nick, User.Pw, read);
+    }
+    bool Join(const ClubProcess &club) { return Register(club) == 0 && SignIn(club); }
+    qint32 Balance(const ClubProcess &club) { return ReadBalance(Http, club.Account(), User.Nick).value_or(-1); }
+};
+
+} // namespace vexil::test

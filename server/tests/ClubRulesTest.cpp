@@ -1,0 +1,350 @@
+// The club's own rules, each with the case a careless server gets wrong.
+
+#include "server/tests/ClubProcess.h"
+
+#include "online/AnswerScans.h"
+#include "online/RequestBodies.h"
+#include "shell/AnsiText.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace vexil;
+using namespace vexil::test;
+
+namespace {
+
+QByteArray Ansi(const char *utf8)
+{
+    return ToAnsi(QString::fromUtf8(utf8));
+}
+
+// A member with a place-1 bonus in hand: 25 ZuMs, earned the only way there is.
+void EarnTwentyFive(Player &p, const ClubProcess &club)
+{
+    ASSERT_EQ(PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, "Russia", 100, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(p.Http, club.Account(), p.User.Nick, 25));
+}
+
+QByteArray RawPost(const ClubProcess &club, const QString &script, const QByteArray &body)
+{
+    HttpClient http;
+    const HttpAnswer answer = http.Post(script, body, FormContentType);
+    return answer.Ok() ? answer.Body : QByteArray("<failed>");
+}
+
+} // namespace
+
+TEST(ClubRules, TransfersNeedTheSendersSessionACoveredAmountAndARealRecipient)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    EarnTwentyFive(ann, club);
+
+    HttpClient stranger; // never signed in: no session
+    struct Case {
+        const char *what;
+        HttpClient *http;
+        QByteArray nick;
+        qint32 amount;
+    };
+    const Case refused[] = {
+        {"no session", &stranger, "Bob", 5},
+        {"no session, minting for oneself", &stranger, "Ann", 25},
+        {"unknown recipient", &ann.Http, "Nobody", 5},
+        {"SQL in the recipient", &ann.Http, "Bob' OR '1'='1", 5},
+        {"more than the balance", &ann.Http, "Bob", 26},
+        {"taking from another member", &ann.Http, "Bob", -5},
+        {"a debit with no transfer before it", &ann.Http, "Ann", -5},
+        {"an empty transfer", &ann.Http, "Bob", 0},
+        {"a bonus never earned", &bob.Http, "Bob", 10},
+    };
+    for (const Case &c : refused)
+        EXPECT_FALSE(AddToBalance(*c.http, club.Account(), c.nick, c.amount)) << c.what;
+    EXPECT_EQ(ann.Balance(club), 25);
+    EXPECT_EQ(bob.Balance(club), 0);
+
+    // The whole balance may go; then nothing more.
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "bob", 25));
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", -25));
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Bob", 1));
+    EXPECT_EQ(ann.Balance(club), 0);
+    EXPECT_EQ(bob.Balance(club), 25);
+}
+
+TEST(ClubRules, ABonusIsOnlyWhatTheLastRatedPostEarned)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    ASSERT_EQ(PostRecord(bob.Http, club.Records(), 348, "Bob", "Kazan", "Russia", 99, "M", "#", "#"), 1);
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 2);
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 25)) << "place 2 earns 10, not 25";
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 10));
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 10)) << "once";
+    EXPECT_EQ(ann.Balance(club), 10);
+    // A rated post needs the member's own session: no one posts (and earns) for another.
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Bob", "Kazan", "Russia", 100, "M", "#", "#"), -1);
+    HttpClient stranger;
+    EXPECT_EQ(PostRecord(stranger, club.Records(), 348, "Ann", "Kazan", "Russia", 100, "W", "#", "#"), -1);
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 101, "W", "#", "#"), -1)
+        << "no cycle scores above 100";
+}
+
+// Eight games of one member transfer at once: only what the balance covers goes through.
+TEST(ClubRules, SimultaneousTransfersNeverOverdraw)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Register(club) == 0);
+    EarnTwentyFive(ann, club);
+
+    constexpr int Games = 8;
+    std::vector<std::unique_ptr<Player>> games;
+    for (int i = 0; i < Games; ++i) {
+        games.push_back(std::make_unique<Player>("Ann", "pw12"));
+        ASSERT_TRUE(games.back()->SignIn(club));
+    }
+    std::atomic<int> credited{0}, debited{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Games; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            Player &g = *games[i];
+            if (AddToBalance(g.Http, club.Account(), "Bob", 10)) {
+                ++credited;
+                if (AddToBalance(g.Http, club.Account(), "Ann", -10))
+                    ++debited;
+            }
+        });
+    }
+    go = true;
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(credited, 2);
+    EXPECT_EQ(debited, 2);
+    EXPECT_EQ(ann.Balance(club), 5);
+    EXPECT_EQ(bob.Balance(club), 20);
+}
+
+TEST(ClubRules, OnlyTheMemberSavesTheirProfile)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    TInfo14 mine;
+    mine.About = "Ann's own words";
+    ASSERT_TRUE(SaveProfile(ann.Http, club.Account(), "Ann", mine));
+    TInfo14 forged;
+    forged.About = "hacked";
+    EXPECT_FALSE(SaveProfile(bob.Http, club.Account(), "Ann", forged));
+    HttpClient stranger;
+    EXPECT_FALSE(SaveProfile(stranger, club.Account(), "Ann", forged));
+    EXPECT_EQ(ReadProfile(bob.Http, club.Account(), "Ann"), mine);
+    TInfo14 tooLong;
+    tooLong.Name1 = QByteArray(21, 'x');
+    EXPECT_FALSE(SaveProfile(ann.Http, club.Account(), "Ann", tooLong)) << "the editor's limit is 20";
+}
+
+// The letters "no" in the member's own data are data, not a refusal.
+TEST(ClubRules, NoInACityIsNotARefusal)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player nora("Nora", "pw12", "Novosibirsk");
+    nora.User.EMail = "nora@no.example";
+    ASSERT_EQ(nora.Register(club), 0);
+    TZuMUser read;
+    ASSERT_TRUE(SignIn(nora.Http, club.Account(), "Nora", "pw12", read));
+    EXPECT_EQ(read.City, "Novosibirsk");
+    EXPECT_EQ(read.EMail, "nora@no.example");
+    TInfo14 info;
+    info.About = "no, nothing, none";
+    ASSERT_TRUE(SaveProfile(nora.Http, club.Account(), "Nora", info));
+    EXPECT_EQ(ReadProfile(nora.Http, club.Account(), "Nora").About, info.About);
+    EXPECT_EQ(nora.Balance(club), 0);
+    ASSERT_EQ(PostRecord(nora.Http, club.Records(), 348, "Nora", "Novosibirsk", "Russia", 93, "W", "#", "#"), 1);
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(nora.Http, club.Records(), 348, "Nora", "Novosibirsk", own));
+    EXPECT_EQ(own[0].City, "Novosibirsk");
+}
+
+// SQL metacharacters and Cyrillic in every free text, stored and read back unchanged.
+TEST(ClubRules, EveryTextRoundTripsUnchanged)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const QByteArray nasty = Ansi("'; DROP TABLE members; -- \"Ж\" 100% _x_ \\ ?");
+    Player ivan("I(v)a.-_!,?@", "p'w'", Ansi("Санкт-Петербург"));
+    EXPECT_EQ(ivan.Register(club), 2) << "a quote is outside the password rule";
+    ivan.User.Pw = "p(w)!,.?@_-";
+    ivan.User.EMail = "i(v)an@x.ru";
+    ASSERT_EQ(ivan.Register(club), 0);
+    TZuMUser read;
+    ASSERT_TRUE(SignIn(ivan.Http, club.Account(), ivan.User.Nick, ivan.User.Pw, read));
+    EXPECT_EQ(read.City, Ansi("Санкт-Петербург"));
+    EXPECT_EQ(read.EMail, "i(v)an@x.ru");
+
+    TInfo14 info;
+    QByteArray TInfo14::*const fields[] = {&TInfo14::Name1, &TInfo14::Name2, &TInfo14::About, &TInfo14::Telephone,
+        &TInfo14::EMailO, &TInfo14::WebSite, &TInfo14::Skype, &TInfo14::OK, &TInfo14::VK, &TInfo14::Telegram,
+        &TInfo14::FaceBook, &TInfo14::Twitter, &TInfo14::Instagramm, &TInfo14::YouTube};
+    int i = 0;
+    for (QByteArray TInfo14::*field : fields)
+        info.*field = (Ansi("Ж'") + QByteArray::number(i++) + "\";--%&=+").left(20);
+    info.About = nasty;
+    ASSERT_TRUE(SaveProfile(ivan.Http, club.Account(), ivan.User.Nick, info));
+    EXPECT_EQ(ReadProfile(ivan.Http, club.Account(), ivan.User.Nick), info);
+
+    const QByteArray chatText = Ansi("Привет,_'quoted';--_%_&_=_+_\\");
+    ASSERT_EQ(PostRecord(ivan.Http, club.Records(), 100, Ansi("Иван"), Ansi("Омск"), "1-001", 1, "M",
+                         "10:00:00_15.12.2024_Vexil", chatText),
+              1);
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(ivan.Http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].Nick, Ansi("Иван"));
+    EXPECT_EQ(chat[0].City, Ansi("Омск"));
+    EXPECT_EQ(chat[0].R10, chatText);
+    ASSERT_EQ(PostRecord(ivan.Http, club.Records(), 48, Ansi("Иван"), Ansi("Омск"), "1-001", 91, "M", "#", "#"), 1);
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(ivan.Http, club.Records(), 48, Ansi("Иван"), Ansi("Омск"), own));
+    EXPECT_EQ(own[0].Score, 91);
+    EXPECT_TRUE(PostLike(ivan.Http, club.Stats(), 48, 1, Ansi("Ёжик")));
+    TZuMStat stat;
+    ASSERT_TRUE(ReadStats(ivan.Http, club.Stats(), 48, stat));
+    EXPECT_EQ(stat.Stat4, Ansi("Ёжик"));
+    EXPECT_EQ(ReadMemberCount(ivan.Http, club.Account()), 1) << "the members table is still there";
+}
+
+// Separators in a text would break the answer the game scans: they are taken out on the way in.
+TEST(ClubRules, StoredTextsCannotBreakTheAnswerForms)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    HttpClient http;
+    ASSERT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "10:00:00_1.1.2025_Vexil",
+                         "a$b*c~d#e f"),
+              1);
+    ASSERT_EQ(PostRecord(http, club.Records(), 100, "Bob", "Omsk", "1-001", 1, "M", "t", "next"), 1);
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].R10, "next");
+    EXPECT_EQ(chat[1].R10, "abcde_f");
+    EXPECT_EQ(chat[1].Score, 1);
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", QByteArray(81, 'x')), -1)
+        << "a chat message is at most 80 characters";
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", QByteArray(80, 'x')), 1)
+        << "the newest message is always first";
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "9-999", 1, "W", "t", "x"), -1)
+        << "an unknown country code";
+}
+
+TEST(ClubRules, OneChatMessageEveryFifteenSecondsPerSenderOrAddress)
+{
+    ClubProcess club(ClubOptions{false, 15, 10});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    HttpClient http;
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "first"), 1);
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "second"), -1);
+    EXPECT_EQ(PostRecord(http, club.Records(), 100, "Bob", "Omsk", "1-001", 1, "M", "t", "same address"), -1);
+    EXPECT_EQ(ReadRecordCount(http, club.Records(), 100), 1);
+}
+
+TEST(ClubRules, WrongPasswordsFailGameRecordsAndRepeatedOnesLockTheNick)
+{
+    ClubProcess club(ClubOptions{false, 0, 3});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    TZuMGame game;
+    EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
+    EXPECT_FALSE(ReadGameRecord(ann.Http, club.Account(), "Ann", "wrong", game)) << "a failure, not zeros";
+    EXPECT_FALSE(WriteGameRecord(ann.Http, club.Account(), "Ann", "wrong", game));
+    TZuMUser read;
+    EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "wrong", read));
+    // Three refusals in a minute: now even the right password is answered "no".
+    EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_EQ(RawPost(club, club.Account(), "nick=Ann&pw=pw12&label0=0"), "no");
+}
+
+TEST(ClubRules, ImplausibleGameRecordsAreRefused)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    struct Case {
+        const char *what;
+        qint32 kon, best, ses, konl, score;
+    };
+    const Case cases[] = {
+        {"two cycles started at once", 2, 0, 0, 0, 0},
+        {"a best above 100", 1, 101, 0, 0, 0},
+        {"more finished than started", 1, 0, 2, 0, 0},
+        {"a checkpoint past puzzle 100", 1, 0, 0, 101, 0},
+        {"more right than played", 1, 0, 0, 10, 11},
+    };
+    for (const Case &c : cases) {
+        TZuMGame g;
+        g.Kon = c.kon;
+        g.Best = c.best;
+        g.Sessions = c.ses;
+        g.KonL = c.konl;
+        g.Score = c.score;
+        EXPECT_FALSE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", g)) << c.what;
+    }
+    TZuMGame read;
+    ASSERT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_EQ(read.Kon, 0);
+}
+
+// Nothing a broken or hostile post says is stored, and the answer holds no letters a scan reads.
+TEST(ClubRules, BadPostsGetAnErrorTextAndStoreNothing)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const QByteArray registration =
+        "nick=Ann&pw=pw12&city=Kazan&country1=Russia&country2=1-001&sex=W&email=a@b.c&dater=1.1.2025"
+        "&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0";
+    const QByteArray huge = registration + "&pad=" + QByteArray(70 * 1024, 'x');
+    struct Case {
+        const char *what;
+        QString script;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"over 64 KiB", club.Account(), huge},
+        {"unknown operation", club.Account(), "hello=1"},
+        {"broken escape", club.Account(), registration + "&x=%G1"},
+        {"not pairs", club.Records(), "gid"},
+        {"unknown table", club.Records(), "gid=7&nick=a&city=bb&country=1-001&score=1&R7=M&R8=4.2&R9=%23&R10=%23*"},
+        {"a number that is not one", club.Stats(), "gid=48&stat1=1x&stat2=0"},
+        {"a start counted twice", club.Stats(), "gid=48&stat1=2&stat2=0"},
+        {"the balance set at registration", club.Account(), QByteArray(registration).replace("R04=0", "R04=x")},
+        {"a country code that is no country", club.Account(), QByteArray(registration).replace("1-001", "7-001")},
+        {"a space in the nick", club.Account(), QByteArray(registration).replace("nick=Ann", "nick=A n")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray answer = RawPost(club, c.script, c.body);
+        EXPECT_EQ(answer, "error") << c.what;
+        EXPECT_FALSE(HasPair(answer, 'o', 'k') || HasPair(answer, 'i', 's') || HasPair(answer, 'n', 'o')) << c.what;
+    }
+    HttpClient http;
+    EXPECT_EQ(ReadMemberCount(http, club.Account()), 0);
+    TZuMStat stat;
+    ASSERT_TRUE(ReadStats(http, club.Stats(), 48, stat));
+    EXPECT_EQ(stat.Stat1, 0);
+    EXPECT_EQ(ReadRecordCount(http, club.Records(), 7), 0);
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The Vexil club's photo upload: an FTP server where each member logs in with the club nick
+and password and may store exactly one file, "<nick>.jpg", in the folder "photos". Nothing can
+be listed, read, renamed or deleted. The club checks every login and every uploaded file itself
+(vexil-club, over loopback); this side holds no member data.
+
+Started and stopped by `vexil-club serve --ftp-listen HOST:PORT`."""
+
+import argparse
+import os
+import signal
+import sys
+import threading
+import time
+import urllib.parse
+import urllib.request
+
+from pyftpdlib.authorizers import AuthenticationFailed
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+UPLOAD_FOLDER = "photos"
+MAX_UPLOAD_BYTES = 256 * 1024  # the club publishes at most 200 KiB; anything far past that is cut off
+CLUB_TIMEOUT_S = 10
+
+
+def ask_club(club, key, path, fields):
+    body = urllib.parse.urlencode(fields).encode("ascii")
+    request = urllib.request.Request(club + path, data=body, method="POST",
+                                     headers={"X-Vexil-Intake-Key": key,
+                                              "Content-Type": "application/x-www-form-urlencoded"})
+    # Straight to the club on loopback, whatever proxy the environment names.
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    with opener.open(request, timeout=CLUB_TIMEOUT_S) as answer:
+        return answer.read().decode("utf-8", "replace")
+
+
+class MemberAuthorizer:
+    """Logins are the club's members; each may store only its own photo."""
+
+    def __init__(self, root, club, key):
+        self.root = os.path.realpath(root)
+        self.upload = os.path.join(self.root, UPLOAD_FOLDER)
+        self.club = club
+        self.key = key
+
+    def validate_authentication(self, username, password, handler):
+        try:
+            verdict = ask_club(self.club, self.key, "/club-internal/ftp-login",
+                               {"nick": username, "pw": password, "peer": handler.remote_ip})
+        except OSError:
+            verdict = "no"
+        if verdict != "ok":
+            raise AuthenticationFailed("Login refused.")
+
+    def photo_path(self, username):
+        return os.path.join(self.upload, username + ".jpg")
+
+    def get_home_dir(self, username):
+        return self.root
+
+    def has_user(self, username):
+        return True
+
+    def has_perm(self, username, perm, path=None):
+        if path is None:
+            return False
+        path = os.path.realpath(path)
+        if perm == "e":
+            return path in (self.root, self.upload)
+        if perm == "w":
+            return path == self.photo_path(username)
+        return False
+
+    def get_perms(self, username):
+        return "ew"
+
+    def get_msg_login(self, username):
+        return "Welcome to the Vexil club's photo upload."
+
+    def get_msg_quit(self, username):
+        return "Goodbye."
+
+    def impersonate_user(self, username, password):
+        pass
+
+    def terminate_impersonation(self, username):
+        pass
+
+
+class PhotoDTPHandler(DTPHandler):
+    """Stops an upload that grows far past a photo, and has the club check a finished one before
+    the transfer is reported complete, so the photo is on the web as soon as the game asks."""
+
+    def handle_read(self):
+        super().handle_read()
+        if self.receive and self.get_transmitted_bytes() > MAX_UPLOAD_BYTES:
+            self._resp = ("552 Too large for a photo.", lambda *a: None)
+            self.transfer_finished = False
+            self.close()
+
+    def close(self):
+        if (not self._closed and self.receive and self.file_obj is not None
+                and self._resp and self._resp[0].startswith("226")):
+            handler = self.cmd_channel
+            try:
+                # Flushed, not closed: the handler still reports on the open file.
+                self.file_obj.flush()
+                verdict = ask_club(handler.club, handler.key, "/club-internal/photo",
+                                   {"nick": handler.username})
+            except OSError:
+                verdict = "refused: the club did not answer"
+            if verdict != "published":
+                self._resp = ("550 Photo refused: %s." % verdict.replace("refused: ", ""),
+                              lambda *a: None)
+        super().close()
+
+
+class PhotoHandler(FTPHandler):
+    dtp_handler = PhotoDTPHandler
+    banner = "Vexil club photo upload."
+    permit_foreign_addresses = False
+    permit_privileged_ports = False
+
+    def on_incomplete_file_received(self, file):
+        try:
+            os.remove(file)
+        except OSError:
+            pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--listen", required=True, help="HOST:PORT")
+    parser.add_argument("--root", required=True, help="the folder that holds the upload folder")
+    parser.add_argument("--club", required=True, help="the club's address on loopback")
+    args = parser.parse_args()
+    key = os.environ.get("VEXIL_CLUB_INTAKE_KEY", "")
+    if not key:
+        sys.exit("vexil-club-ftp: no intake key in the environment")
+    host, _, port = args.listen.rpartition(":")
+    os.makedirs(os.path.join(args.root, UPLOAD_FOLDER), exist_ok=True)
+
+    PhotoHandler.authorizer = MemberAuthorizer(args.root, args.club.rstrip("/"), key)
+    PhotoHandler.club = args.club.rstrip("/")
+    PhotoHandler.key = key
+    PhotoHandler.timeout = 60
+    server = FTPServer((host.strip("[]"), int(port)), PhotoHandler)
+    server.max_cons = 64
+    server.max_cons_per_ip = 8
+
+    def stop(*_):
+        # Whatever state the connections are in, the club asked us to go: go.
+        try:
+            server.close_all()
+        finally:
+            os._exit(0)
+
+    # The club runs us; without it there is no one to check logins, so we end with it.
+    club_pid = os.getppid()
+
+    def watch_club():
+        while os.getppid() == club_pid:
+            time.sleep(1)
+        os._exit(0)
+
+    threading.Thread(target=watch_club, daemon=True).start()
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    print("vexil-club-ftp: listening on %s:%d" % server.address[:2], file=sys.stderr, flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()
