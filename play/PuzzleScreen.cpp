@@ -12,6 +12,7 @@
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
 #include "play/PuzzleSet.h"
+#include "play/WordKeys.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
 #include "shell/Rounding.h"
@@ -31,7 +32,6 @@ int Round(Extended v)
 }
 
 constexpr char16_t FirstCapital = 0x0410; // А
-constexpr char16_t FirstSmall = 0x0430;   // а
 constexpr QChar DeleteCode = QLatin1Char('#');
 constexpr int CheckpointEvery = 5;
 
@@ -279,12 +279,7 @@ bool TForm1::FormKeyPress(QKeyEvent *event)
     const QString text = event->text();
     if (text.size() != 1)
         return false;
-    const char16_t c = text[0].unicode();
-    int i = 0;
-    if (c >= FirstSmall && c < FirstSmall + LetterCount)
-        i = c - FirstSmall + 1;
-    else if (c >= FirstCapital && c < FirstCapital + LetterCount)
-        i = c - FirstCapital + 1;
+    const int i = WordKeyLetter(text[0]);
     if (i == 0)
         return false;
     if (BLetters[i]->isEnabled() && BLetters[i]->isVisible())

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "play/FormEndGame.h"
+#include "play/WordKeys.h"
 #include "online/FormServerInfo.h"
 #include "online/FormServerWrite.h"
 #include "players/FormPassword.h"
@@ -201,8 +203,16 @@ TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)
     // Keys outside the alphabet do nothing.
     g.Backspace();
     const QString before = g.state.AnswerLine;
-    g.Type(QStringLiteral("Ёё1Zz "));
+    g.Type(QStringLiteral("Ёё1 `~/?-"));
     EXPECT_EQ(g.state.AnswerLine, before);
+
+    // A keyboard without a Russian layout types the letters of the same keys.
+    while (!g.state.AnswerLine.isEmpty())
+        g.Backspace();
+    g.Type(QStringLiteral("ghbdtN{"));
+    EXPECT_EQ(g.state.AnswerLine, QStringLiteral("ПРИВЕТХ"));
+    while (!g.state.AnswerLine.isEmpty())
+        g.Backspace();
 
     // A right answer plays its sound with the sound switched off.
     while (!g.state.AnswerLine.isEmpty())
@@ -210,6 +220,34 @@ TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)
     sound->Played.clear();
     g.Type(g.Answer());
     EXPECT_EQ(sound->Played.last(), QStringLiteral("WGMil"));
+}
+
+TEST(Game, KeysTypeTheRussianLetterOfTheirKey)
+{
+    struct Case {
+        char16_t typed;
+        int letter; // 1 = А ... 32 = Я, 0 = nothing
+    };
+    const Case cases[] = {
+        // Russian letters, small and capital, whatever the keyboard.
+        {u'а', 1}, {u'А', 1}, {u'й', 10}, {u'Й', 10}, {u'я', 32}, {u'Я', 32}, {u'ъ', 27},
+        // Latin letters and the punctuation keys of the Russian layout: the Russian letter on the key.
+        {u'q', 10}, {u'Q', 10}, {u'f', 1}, {u'F', 1}, {u'z', 32}, {u'Z', 32}, {u'[', 22}, {u'{', 22},
+        {u']', 27}, {u'}', 27}, {u';', 7}, {u':', 7}, {u'\'', 30}, {u'"', 30}, {u',', 2}, {u'<', 2},
+        {u'.', 31}, {u'>', 31}, {u'm', 29}, {u'b', 9}, {u'p', 8}, {u'i', 25}, {u'o', 26}, {u's', 28},
+        // Ё is no answer letter, neither is the key that carries it; digits and the rest type nothing.
+        {u'ё', 0}, {u'Ё', 0}, {u'`', 0}, {u'~', 0}, {u'1', 0}, {u' ', 0}, {u'/', 0}, {u'?', 0},
+        {u'-', 0}, {u'ä', 0}, {u'\\', 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WordKeyLetter(QChar(c.typed)), c.letter) << QString(QChar(c.typed)).toStdString();
+
+    // Every Latin letter reaches a different Russian letter: 26 keys, no two alike.
+    QSet<int> reached;
+    for (char16_t l = u'a'; l <= u'z'; ++l)
+        reached.insert(WordKeyLetter(QChar(l)));
+    EXPECT_EQ(reached.size(), 26);
+    EXPECT_FALSE(reached.contains(0));
 }
 
 TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)
