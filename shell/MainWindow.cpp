@@ -21,6 +21,7 @@
 #include "play/PuzzleSet.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
+#include "shell/QtLanguage.h"
 #include "shell/TextTable.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
@@ -318,6 +319,7 @@ void TForm1::FirstPaint()
 {
     GameState &st = state_;
     st.LangIndex = 1;
+    SetQtLanguage(st.LangIndex);
     // The settings; the club's addresses follow them only when the file was read through.
     // The club's addresses follow the settings only when the file was read through.
     bool settingsComplete = false;
