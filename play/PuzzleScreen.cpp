@@ -19,6 +19,7 @@
 #include "shell/TextTable.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -140,7 +141,19 @@ void TForm1::StartPuzzle(bool first)
 
     const bool pictures = s.Scale > 1.3;
     const int glyph = s.Scale <= 1.6 ? 28 : 40;
-    const QFont letterFont = CellHeightFont(s.GameFont, s.Scaled(20), true);
+    // The letters' height, unless the tallest and the deepest of them (Й over the line, Щ
+    // under it) would not fit the button together: then as high as they fit.
+    const int buttonH = BLetters[1]->height();
+    int letterCell = s.Scaled(20);
+    QFont letterFont = CellHeightFont(s.GameFont, letterCell, true);
+    while (letterCell > 8) {
+        const QFontMetrics metrics(letterFont);
+        const int span = metrics.tightBoundingRect(QStringLiteral("ДЦЩ")).bottom()
+            - metrics.tightBoundingRect(QStringLiteral("ЙЁ")).top() + 1;
+        if (span <= buttonH - 2)
+            break;
+        letterFont = CellHeightFont(s.GameFont, --letterCell, true);
+    }
     for (int k = 1; k <= LetterCount; ++k) {
         TZuMQuizButton *letter = BLetters[k];
         letter->Layout = TButtonLayout::blGlyphBottom;
