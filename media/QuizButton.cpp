@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -273,6 +274,25 @@ void TZuMQuizButton::PaintFace(QPainter &painter, QRect rect, unsigned state) co
             t.setRight(t.right() - geo.CaptionShift);
     }
     t.setTop(t.top() - 4);
+    // The lift suits captions well inside the bar; a caption nearly as tall as the button
+    // would lose the tops of its letters (the breve of «Й»), so it is lifted only as far as
+    // the letters of the font stay whole on the button. Measured on the font's tallest and
+    // deepest letters as well as on the caption, so a row of buttons keeps one baseline.
+    if (!text().isEmpty()) {
+        const QFontMetrics metrics(font());
+        const QRect caption = metrics.tightBoundingRect(text());
+        const int baseline = t.top() + (t.height() - metrics.height()) / 2 + metrics.ascent();
+        const int inkTop = baseline + qMin(caption.top(), metrics.tightBoundingRect(QStringLiteral("ЙЁ")).top());
+        const int inkBottom = baseline + qMax(caption.bottom(), metrics.tightBoundingRect(QStringLiteral("ДЦЩ")).bottom());
+        const int topLimit = rect.top() + (pressed ? 2 : 1);
+        const int bottomLimit = rect.bottom() + (pressed ? 0 : -1);
+        if (inkTop < topLimit) {
+            int shift = topLimit - inkTop;
+            if (inkBottom + shift > bottomLimit) // too tall either way: cut both ends alike
+                shift = (topLimit - inkTop + bottomLimit - inkBottom) / 2;
+            t.translate(0, qMax(0, shift));
+        }
+    }
     painter.setFont(font());
     painter.setPen(captionColor);
     painter.drawText(t, flags, text());

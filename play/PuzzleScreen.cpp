@@ -12,12 +12,14 @@
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
 #include "play/PuzzleSet.h"
+#include "play/WordKeys.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
 #include "shell/Rounding.h"
 #include "shell/TextTable.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -31,7 +33,6 @@ int Round(Extended v)
 }
 
 constexpr char16_t FirstCapital = 0x0410; // А
-constexpr char16_t FirstSmall = 0x0430;   // а
 constexpr QChar DeleteCode = QLatin1Char('#');
 constexpr int CheckpointEvery = 5;
 
@@ -140,7 +141,19 @@ void TForm1::StartPuzzle(bool first)
 
     const bool pictures = s.Scale > 1.3;
     const int glyph = s.Scale <= 1.6 ? 28 : 40;
-    const QFont letterFont = CellHeightFont(s.GameFont, s.Scaled(20), true);
+    // The letters' height, unless the tallest and the deepest of them (Й over the line, Щ
+    // under it) would not fit the button together: then as high as they fit.
+    const int buttonH = BLetters[1]->height();
+    int letterCell = s.Scaled(20);
+    QFont letterFont = CellHeightFont(s.GameFont, letterCell, true);
+    while (letterCell > 8) {
+        const QFontMetrics metrics(letterFont);
+        const int span = metrics.tightBoundingRect(QStringLiteral("ДЦЩ")).bottom()
+            - metrics.tightBoundingRect(QStringLiteral("ЙЁ")).top() + 1;
+        if (span <= buttonH - 2)
+            break;
+        letterFont = CellHeightFont(s.GameFont, --letterCell, true);
+    }
     for (int k = 1; k <= LetterCount; ++k) {
         TZuMQuizButton *letter = BLetters[k];
         letter->Layout = TButtonLayout::blGlyphBottom;
@@ -279,12 +292,7 @@ bool TForm1::FormKeyPress(QKeyEvent *event)
     const QString text = event->text();
     if (text.size() != 1)
         return false;
-    const char16_t c = text[0].unicode();
-    int i = 0;
-    if (c >= FirstSmall && c < FirstSmall + LetterCount)
-        i = c - FirstSmall + 1;
-    else if (c >= FirstCapital && c < FirstCapital + LetterCount)
-        i = c - FirstCapital + 1;
+    const int i = WordKeyLetter(text[0]);
     if (i == 0)
         return false;
     if (BLetters[i]->isEnabled() && BLetters[i]->isVisible())

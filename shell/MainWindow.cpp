@@ -21,6 +21,7 @@
 #include "play/PuzzleSet.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
+#include "shell/QtLanguage.h"
 #include "shell/TextTable.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
@@ -324,11 +325,12 @@ void TForm1::FirstPaint()
 {
     GameState &st = state_;
     st.LangIndex = 1;
-    // The settings. The club's stored records address counts as soon as its line was read;
-    // the rest of the club's addresses follow only when the file was read through.
+    SetQtLanguage(st.LangIndex);
     // Copies of the saves that a writer killed half-way left behind are ours to clear.
     for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), ClubUserFilePath(st.ExeDir)})
         RemoveStaleCopies(path);
+    // The settings. The club's stored records address counts as soon as its line was read;
+    // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
     const bool fontQuestionAsked = !st.DontAskFont;

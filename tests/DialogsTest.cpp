@@ -749,6 +749,30 @@ TEST(Help, OpensTheShippedPageAsAFileAddressAndNothingWhenItIsMissing)
     EXPECT_EQ(recorder.Opened[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/game.html"))));
 }
 
+// The pictures of the documentation keep their colours: a palette of 256 turns the flags'
+// reds and blues blotchy.
+TEST(Docs, PicturesAreSavedInFullColour)
+{
+    const QDir docs(QStringLiteral(VEXIL_TEST_DATA "/../../docs"));
+    QStringList pictures;
+    for (const QString &folder : {QStringLiteral("."), QStringLiteral("screenshots")})
+        for (const QString &name : QDir(docs.filePath(folder)).entryList({QStringLiteral("*.png")}, QDir::Files))
+            pictures << docs.filePath(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(pictures.contains(docs.filePath(QStringLiteral("./puzzles-sheet.png"))));
+    ASSERT_TRUE(pictures.contains(docs.filePath(QStringLiteral("screenshots/letters-sheet.png"))));
+    for (const QString &path : pictures) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray head = file.read(26);
+        ASSERT_EQ(head.size(), 26) << path.toStdString();
+        ASSERT_EQ(head.mid(12, 4), QByteArray("IHDR")) << path.toStdString();
+        // Colour type 2 is RGB, 6 RGB with alpha; 3 is a palette.
+        const int colourType = static_cast<unsigned char>(head[25]);
+        EXPECT_TRUE(colourType == 2 || colourType == 6) << path.toStdString() << " has colour type " << colourType;
+        EXPECT_EQ(static_cast<unsigned char>(head[24]), 8) << path.toStdString(); // 8 bits a channel
+    }
+}
+
 TEST(Help, PagesAreSelfContained)
 {
     const QDir help(QStringLiteral(VEXIL_TEST_DATA "/../../docs/help"));

@@ -8,18 +8,23 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "play/FormEndGame.h"
+#include "play/WordKeys.h"
 #include "online/FormServerInfo.h"
 #include "online/FormServerWrite.h"
 #include "players/FormPassword.h"
@@ -28,6 +33,7 @@
 #include "players/FormFont.h"
 #include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
+#include "shell/Scaling.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
@@ -207,8 +213,16 @@ TEST(Game, WordEntryRefusesTheTwelfthLetterAndDeletingFromNothing)
     // Keys outside the alphabet do nothing.
     g.Backspace();
     const QString before = g.state.AnswerLine;
-    g.Type(QStringLiteral("Ёё1Zz "));
+    g.Type(QStringLiteral("Ёё1 `~/?-"));
     EXPECT_EQ(g.state.AnswerLine, before);
+
+    // A keyboard without a Russian layout types the letters of the same keys.
+    while (!g.state.AnswerLine.isEmpty())
+        g.Backspace();
+    g.Type(QStringLiteral("ghbdtN{"));
+    EXPECT_EQ(g.state.AnswerLine, QStringLiteral("ПРИВЕТХ"));
+    while (!g.state.AnswerLine.isEmpty())
+        g.Backspace();
 
     // A right answer plays its sound with the sound switched off.
     while (!g.state.AnswerLine.isEmpty())
@@ -266,6 +280,110 @@ TEST(Game, KeysDuringAGameTypeOnlyAndPressNoHiddenButton)
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(SlotIsEmpty(g.Lines()[0])) << "the running game's slot stays out of the file, not overwritten";
     EXPECT_EQ(g.Lines()[1], lines[1]);
+}
+
+TEST(Game, KeysTypeTheRussianLetterOfTheirKey)
+{
+    struct Case {
+        char16_t typed;
+        int letter; // 1 = А ... 32 = Я, 0 = nothing
+    };
+    const Case cases[] = {
+        // Russian letters, small and capital, whatever the keyboard.
+        {u'а', 1}, {u'А', 1}, {u'й', 10}, {u'Й', 10}, {u'я', 32}, {u'Я', 32}, {u'ъ', 27},
+        // Latin letters and the punctuation keys of the Russian layout: the Russian letter on the key.
+        {u'q', 10}, {u'Q', 10}, {u'f', 1}, {u'F', 1}, {u'z', 32}, {u'Z', 32}, {u'[', 22}, {u'{', 22},
+        {u']', 27}, {u'}', 27}, {u';', 7}, {u':', 7}, {u'\'', 30}, {u'"', 30}, {u',', 2}, {u'<', 2},
+        {u'.', 31}, {u'>', 31}, {u'm', 29}, {u'b', 9}, {u'p', 8}, {u'i', 25}, {u'o', 26}, {u's', 28},
+        // Ё is no answer letter, neither is the key that carries it; digits and the rest type nothing.
+        {u'ё', 0}, {u'Ё', 0}, {u'`', 0}, {u'~', 0}, {u'1', 0}, {u' ', 0}, {u'/', 0}, {u'?', 0},
+        {u'-', 0}, {u'ä', 0}, {u'\\', 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WordKeyLetter(QChar(c.typed)), c.letter) << QString(QChar(c.typed)).toStdString();
+
+    // Every Latin letter reaches a different Russian letter: 26 keys, no two alike.
+    QSet<int> reached;
+    for (char16_t l = u'a'; l <= u'z'; ++l)
+        reached.insert(WordKeyLetter(QChar(l)));
+    EXPECT_EQ(reached.size(), 26);
+    EXPECT_FALSE(reached.contains(0));
+}
+
+// Where a widget's picture differs from the same widget drawn without its letter: the ink of
+// the letter.
+static QRect InkRect(QWidget *widget, const std::function<void()> &withoutLetter, const std::function<void()> &withLetter)
+{
+    withoutLetter();
+    const QImage blank = widget->grab().toImage();
+    withLetter();
+    const QImage drawn = widget->grab().toImage();
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != blank.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Every letter of the alphabet stands whole on its button and on the answer tiles, at each of
+// the five window sizes: nothing above the button's top edge or below its bottom, the breve of
+// «Й» included.
+TEST(Game, EveryLetterStandsWholeOnItsButtonAndTileAtEveryWindowSize)
+{
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    g.AnswerPasswordDialog(QStringLiteral("Тест"), QString(), QString());
+    QTest::mouseClick(g.form->Button6, Qt::LeftButton);
+    ASSERT_TRUE(g.state.GameActive);
+    TForm1 &form = *g.form;
+    struct Case {
+        int mode;
+        int workW, workH; // the work area's client size, for the full-screen window
+    };
+    const Case cases[] = {{1, 0, 0}, {2, 1920, 1140}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        static_cast<WindowGeometry &>(g.state) = ModeGeometry(c.mode, c.workW, c.workH);
+        g.state.WindowSizeMode = c.mode;
+        form.setFixedSize(g.state.ClientW, g.state.ClientH);
+        g.state.ChosenSlot = NewPlayerSlot;
+        form.StartPuzzle(true);
+        for (int k = 1; k <= LetterCount; ++k) {
+            TZuMQuizButton *button = form.BLetters[k];
+            SCOPED_TRACE(QString(TForm1::LetterOf(k)).toStdString());
+            const QString caption = button->text();
+            const QImage glyph = button->Glyph;
+            const QRect ink = InkRect(
+                button, [&] { button->setText(QString()); button->Glyph = QImage(); },
+                [&] { button->setText(caption); button->Glyph = glyph; });
+            ASSERT_FALSE(ink.isEmpty());
+            // Whole: as tall as the letter itself, and clear of the button's edges.
+            const int letterHeight = caption.isEmpty() ? glyph.height()
+                                                       : QFontMetrics(button->font()).tightBoundingRect(caption).height();
+            EXPECT_GE(ink.height(), letterHeight - 1) << "ink " << ink.top() << ".." << ink.bottom();
+            EXPECT_GE(ink.top(), 1);
+            EXPECT_LE(ink.bottom(), button->height() - 2);
+            EXPECT_GE(ink.left(), 1);
+            EXPECT_LE(ink.right(), button->width() - 2);
+        }
+        // The answer tiles: eleven at most, every letter once.
+        const QString alphabet = QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+        for (int from = 0; from < alphabet.size(); from += 11) {
+            const QString letters = alphabet.mid(from, 11);
+            const QRect ink = InkRect(
+                form.ImageWord, [&] { while (!g.state.AnswerLine.isEmpty()) form.PressLetter(QLatin1Char('#')); },
+                [&] { for (QChar l : letters) form.PressLetter(l); });
+            ASSERT_EQ(g.state.AnswerLine, letters);
+            const int tileH = qRound(0.3 * form.ImageWord->height());
+            EXPECT_GE(ink.height(), tileH - 1);
+            EXPECT_GE(ink.top(), 1);
+            EXPECT_LE(ink.bottom(), form.ImageWord->height() - 2);
+            EXPECT_LE(ink.right(), form.ImageWord->width() - 2);
+            while (!g.state.AnswerLine.isEmpty())
+                form.PressLetter(QLatin1Char('#'));
+        }
+    }
 }
 
 TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)

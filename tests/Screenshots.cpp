@@ -5,10 +5,13 @@
 #include "tests/LargeScreen.h"
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "media/ImageControl.h"
 #include "media/MessageBoxes.h"
+#include "media/QuizButton.h"
 #include "play/FormEndGame.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
@@ -32,6 +35,84 @@ bool Save(QWidget *widget, const QString &folder, const QString &name)
     const bool ok = widget->grab().save(path);
     printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
+}
+
+// The letters at every window size on one sheet: the two rows of letter buttons, and the whole
+// alphabet as answer tiles, eleven at a time as the answer strip holds them.
+bool SaveLetterSheet(TForm1 &form, GameState &state, const QString &folder)
+{
+    const QString alphabet = QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+    constexpr int Pad = 12, TitleH = 26;
+    QList<QImage> parts;
+    for (int mode = 1; mode <= 5; ++mode) {
+        form.ApplyWindowMode(mode);
+        QTest::qWait(100);
+        if (state.WindowSizeMode != mode)
+            continue;
+        state.ChosenSlot = NewPlayerSlot;
+        state.MenuActive = false;
+        state.GameActive = true;
+        form.StartPuzzle(true);
+        const QRect rows = form.BLetters[1]->geometry().united(form.BLetters[LetterCount]->geometry())
+                               .adjusted(-6, -6, 6, 6);
+        const QImage letters = form.grab(rows).toImage();
+        QList<QImage> strips;
+        for (int from = 0; from < alphabet.size(); from += 11) {
+            while (!state.AnswerLine.isEmpty())
+                form.PressLetter(QLatin1Char('#'));
+            for (QChar letter : alphabet.mid(from, 11))
+                form.PressLetter(letter);
+            strips << form.ImageWord->grab().toImage();
+        }
+        int stripsW = 0;
+        for (const QImage &strip : strips)
+            stripsW += strip.width() + Pad;
+        QImage part(qMax(letters.width(), stripsW), TitleH + letters.height() + Pad + strips[0].height(),
+                    QImage::Format_RGB32);
+        part.fill(QColor(236, 222, 190));
+        QPainter p(&part);
+        QFont title(QStringLiteral("DejaVu Sans"));
+        title.setPixelSize(16);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(QColor(74, 42, 18));
+        p.drawText(QRect(0, 0, part.width(), TitleH), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1 × %2, масштаб %3").arg(state.ClientW).arg(state.ClientH).arg(state.Scale, 0, 'f', 2));
+        p.drawImage(0, TitleH, letters);
+        int x = 0;
+        for (const QImage &strip : strips) {
+            p.drawImage(x, TitleH + letters.height() + Pad, strip);
+            x += strip.width() + Pad;
+        }
+        p.end();
+        parts << part;
+        while (!state.AnswerLine.isEmpty())
+            form.PressLetter(QLatin1Char('#'));
+        form.HideGameScreen();
+        state.GameActive = false;
+    }
+    form.ApplyWindowMode(1);
+    int w = 0, h = Pad;
+    for (const QImage &part : parts) {
+        w = qMax(w, part.width() + 2 * Pad);
+        h += part.height() + 2 * Pad;
+    }
+    QImage sheet(w, h, QImage::Format_RGB32);
+    sheet.fill(QColor(236, 222, 190));
+    QPainter p(&sheet);
+    int y = Pad;
+    for (const QImage &part : parts) {
+        p.drawImage(Pad, y, part);
+        y += part.height() + Pad;
+        p.setPen(QPen(QColor(160, 120, 70), 2));
+        p.drawLine(Pad, y, w - Pad, y);
+        y += Pad;
+    }
+    p.end();
+    const QString path = QDir(folder).filePath(QStringLiteral("letters-sheet.png"));
+    const bool saved = parts.size() == 5 && sheet.save(path);
+    printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
 }
 
 } // namespace
@@ -109,5 +190,8 @@ int main(int argc, char *argv[])
     QTest::qWait(300);
     ok &= Save(form.FormEndGame, out, QStringLiteral("end-of-game"));
     form.FormEndGame->hide();
+    form.HideGameScreen();
+
+    ok &= SaveLetterSheet(form, state, out);
     return ok ? 0 : 1;
 }

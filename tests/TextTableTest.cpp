@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <ostream>
 #include <string>
 
 #include "shell/GameState.h"
+#include "shell/QtLanguage.h"
 #include "shell/TextTable.h"
+#include "tests/WindowFixture.h"
 
 using namespace vexil;
 
@@ -126,4 +131,40 @@ TEST(TextTable, FixedTextsAreTheSameInEveryLanguage)
         EXPECT_EQ(FixedText(c.id).toStdString(), std::string(c.text));
     EXPECT_EQ(ApkDownloadHint(), QStringLiteral("Скачать Vexil.apk"));
     EXPECT_EQ(MobileStoreHint(), QStringLiteral("\"Vexil\" на Google Play"));
+}
+
+// Qt's own texts follow the table's language: the standard buttons of every message box and
+// question, and the edit fields' menus.
+TEST(TextTable, QtsOwnButtonsSpeakTheLanguageOfTheTable)
+{
+    struct Case {
+        int langIndex;
+        const char *yes, *no, *ok, *cancel;
+    };
+    const Case cases[] = {
+        {1, "&Да", "&Нет", "OK", "Отмена"},
+        {0, "&Yes", "&No", "OK", "Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.langIndex);
+        ASSERT_TRUE(SetQtLanguage(c.langIndex));
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes);
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), c.no);
+        EXPECT_EQ(box.button(QMessageBox::Ok)->text().toStdString(), c.ok);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), c.cancel);
+    }
+}
+
+// The game turns Russian at its first paint, Qt's own buttons with it.
+TEST(TextTable, TheRussianGameShowsQtsButtonsInRussian)
+{
+    test::WindowFixture w;
+    ASSERT_TRUE(w.ReachMenu());
+    ASSERT_EQ(w.state.LangIndex, 1);
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    SetQtLanguage(0);
 }

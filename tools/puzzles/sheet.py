@@ -61,7 +61,8 @@ def main(read_back, output):
             ly = y - PAD - BLOCK_GAP / 2
             draw.line((PAD, ly, width - PAD, ly), fill=RULE, width=2)
 
-    sheet.quantize(256, dither=Image.Dither.NONE).save(output, optimize=True)
+    # Full colour: a 256-colour palette turns the flags' reds and blues turquoise and blotchy.
+    sheet.save(output, optimize=True)
     print(f"{output}: {os.path.getsize(output) // 1024} KB")
 
 
