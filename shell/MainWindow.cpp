@@ -432,7 +432,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         if (key->key() == Qt::Key_F1) {
-            HelpClick();
+            HelpKey();
             return true;
         }
         return FormKeyPress(key);

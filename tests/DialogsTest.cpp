@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -714,39 +716,143 @@ TEST(Help, ContextFiveOpensThePlayingPageAndEveryOtherTheContents)
     EXPECT_EQ(HelpPagePath(45, dir), QStringLiteral("/games/vexil/help/index.html"));
 }
 
-TEST(Help, F1InAClubWindowOpensTheContentsAtTheClub)
-{
+// A help folder of its own: the pages given (name → HTML) under "help" in a temporary folder.
+struct HelpFolder {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
-    QFile page(dir.filePath(QStringLiteral("help/index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html></html>");
-    page.close();
-    UrlRecorder recorder({QStringLiteral("file")});
-    GameState state;
-    state.ExeDir = dir.path() + QLatin1Char('/');
-    TFormServerInfo passport(state);
-    passport.show();
-    QTest::keyClick(&passport, Qt::Key_F1);
-    ASSERT_EQ(recorder.Opened.size(), 1);
-    EXPECT_EQ(recorder.Opened[0].fileName(), QStringLiteral("index.html"));
-    EXPECT_EQ(recorder.Opened[0].fragment(), QStringLiteral("club"));
-    EXPECT_TRUE(passport.isVisible());
+    explicit HelpFolder(const QList<std::pair<QString, QByteArray>> &pages)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("help"));
+        for (const auto &[name, html] : pages) {
+            QFile page(dir.filePath(QStringLiteral("help/") + name));
+            page.open(QIODevice::WriteOnly);
+            page.write(html);
+        }
+    }
+    QString ExeDir() const { return dir.path() + QLatin1Char('/'); }
+    QUrl Page(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/") + name)); }
+};
+
+void CloseHelp()
+{
+    if (THelpWindow *help = OpenHelpWindow())
+        help->close();
+    QTest::qWaitFor([] { return OpenHelpWindow() == nullptr; }, 2000);
 }
 
-TEST(Help, OpensTheShippedPageAsAFileAddressAndNothingWhenItIsMissing)
+// The shipped pages, where the build puts them beside the program.
+const QString ShippedHelpExeDir = QStringLiteral(VEXIL_TEST_DATA "/../../docs/");
+
+TEST(Help, ShowsTheShippedPageOfTheContextInItsOwnWindow)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
-    QFile page(dir.filePath(QStringLiteral("help/game.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html></html>");
-    page.close();
+    struct Case {
+        int context;
+        const char *page;
+        const char *anchor;
+    };
+    const Case cases[] = {
+        {HelpContextMenu, "index.html", ""},
+        {HelpContextGame, "game.html", ""},
+        {HelpContextClub, "index.html", "club"},
+    };
+    // No browser is asked for anything.
+    UrlRecorder recorder({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.context);
+        ASSERT_TRUE(ShowHelp(c.context, ShippedHelpExeDir));
+        THelpWindow *help = OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        const QUrl shown = help->Browser->source();
+        EXPECT_EQ(shown.fileName(), QString::fromLatin1(c.page));
+        EXPECT_EQ(shown.fragment(), QString::fromLatin1(c.anchor));
+        EXPECT_FALSE(help->Browser->toPlainText().trimmed().isEmpty());
+        QScrollBar *scroll = help->Browser->verticalScrollBar();
+        if (*c.anchor) // the club's part is far down the contents: the view goes there
+            EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->value() > 0; }, 2000));
+        else
+            EXPECT_EQ(scroll->value(), 0);
+    }
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    CloseHelp();
+}
+
+TEST(Help, LinksBetweenPagesStayInTheWindowAndOthersGoToTheSystem)
+{
+    HelpFolder folder({
+        {QStringLiteral("index.html"),
+         "<html><body><p><a href=\"game.html#typing\">play</a> <a href=\"https://example.org/flags\">web</a> "
+         "<a href=\"mailto:club@example.org\">mail</a> <a href=\"../outside.html\">outside</a></p></body></html>"},
+        {QStringLiteral("game.html"), "<html><body><p id=\"typing\">Typing</p></body></html>"},
+    });
+    QFile outside(folder.dir.filePath(QStringLiteral("outside.html")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("<html><body>not help</body></html>");
+    outside.close();
+    UrlRecorder recorder({QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")});
+
+    struct Case {
+        int link; // which link of the contents, in order, taken by the keyboard
+        QUrl shownAfter;
+        QList<QUrl> opened;
+    };
+    const Case cases[] = {
+        {1, [&] { QUrl u = folder.Page(QStringLiteral("game.html")); u.setFragment(QStringLiteral("typing")); return u; }(), {}},
+        {2, folder.Page(QStringLiteral("index.html")), {QUrl(QStringLiteral("https://example.org/flags"))}},
+        {3, folder.Page(QStringLiteral("index.html")), {QUrl(QStringLiteral("mailto:club@example.org"))}},
+        {4, folder.Page(QStringLiteral("index.html")), {}}, // a file beside the help is not shown
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        recorder.Opened.clear();
+        ASSERT_TRUE(ShowHelp(HelpContextMenu, folder.ExeDir()));
+        THelpWindow *help = OpenHelpWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        help->Browser->setFocus();
+        for (int i = 0; i < c.link; ++i)
+            QTest::keyClick(help->Browser, Qt::Key_Tab);
+        QTest::keyClick(help->Browser, Qt::Key_Return);
+        EXPECT_EQ(help->Browser->source(), c.shownAfter);
+        EXPECT_EQ(recorder.Opened, c.opened);
+        CloseHelp();
+    }
+}
+
+TEST(Help, NothingOpensWhenThePageIsMissing)
+{
+    HelpFolder folder({{QStringLiteral("game.html"), "<html><body>game</body></html>"}});
+    EXPECT_FALSE(ShowHelp(HelpContextMenu, folder.ExeDir())); // no index.html there
+    EXPECT_EQ(OpenHelpWindow(), nullptr);
+    EXPECT_TRUE(ShowHelp(HelpContextGame, folder.ExeDir()));
+    ASSERT_NE(OpenHelpWindow(), nullptr);
+    EXPECT_EQ(OpenHelpWindow()->Browser->source(), folder.Page(QStringLiteral("game.html")));
+    CloseHelp();
+}
+
+TEST(Help, F1InAClubWindowOpensTheContentsAtTheClubOverIt)
+{
+    HelpFolder folder({{QStringLiteral("index.html"),
+                        "<html><body><p>top</p><p id=\"club\">club</p></body></html>"}});
     UrlRecorder recorder({QStringLiteral("file")});
-    EXPECT_TRUE(OpenHelp(HelpContextGame, dir.path()));
-    EXPECT_FALSE(OpenHelp(HelpContextMenu, dir.path())); // no index.html there
-    ASSERT_EQ(recorder.Opened.size(), 1);
-    EXPECT_EQ(recorder.Opened[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/game.html"))));
+    GameState state;
+    state.ExeDir = folder.ExeDir();
+    TFormServerInfo passport(state);
+    bool usable = false;
+    EXPECT_TRUE(WithModal([&] { passport.exec(); },
+                          [&](QWidget *modal) {
+                              QTest::keyClick(modal, Qt::Key_F1);
+                              THelpWindow *help = OpenHelpWindow();
+                              ASSERT_NE(help, nullptr);
+                              EXPECT_EQ(help->Browser->source().fileName(), QStringLiteral("index.html"));
+                              EXPECT_EQ(help->Browser->source().fragment(), QStringLiteral("club"));
+                              // A window of the modal club window's own, so the modal one
+                              // does not keep the player out of it.
+                              usable = help->isWindow() && help->parentWidget() == modal;
+                              EXPECT_TRUE(help->isVisible());
+                              EXPECT_TRUE(modal->isVisible());
+                          }));
+    EXPECT_TRUE(usable);
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    CloseHelp();
 }
 
 // The pictures of the documentation keep their colours: a palette of 256 turns the flags'
