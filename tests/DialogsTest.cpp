@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include "media/FormAbout.h"
+#include "media/Fonts.h"
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
@@ -229,7 +231,7 @@ TEST(About, NamesTheSourcesOfTheArtworkSoundsAndFont)
         state.LangIndex = lang;
         TFormAbout about(state);
         about.show();
-        const QString credits = about.Label11->text();
+        const QString credits = about.Label11->toolTip();
         for (const char *source : {"flag-icons", "Natural Earth", "Material", "FluidR3 GM", "Old Standard TT"})
             EXPECT_TRUE(credits.contains(QLatin1String(source))) << source << " in language " << lang;
         EXPECT_EQ(about.Label2->text(), QStringLiteral("V 4.2"));
@@ -237,6 +239,49 @@ TEST(About, NamesTheSourcesOfTheArtworkSoundsAndFont)
         EXPECT_EQ(about.size(), QSize(440, 525));
         about.hide();
     }
+}
+
+// The cell heights of the dialogs' fonts, as the game's font table gives them.
+TEST(DialogFonts, AboutAndOffersFollowTheFontTable)
+{
+    GameState state = [] {
+        GameState s;
+        s.LangIndex = 1;
+        s.GameFont = QStringLiteral("Old Standard TT");
+        return s;
+    }();
+    TFormAbout about(state);
+    about.show();
+    TFormAdv offers(state);
+    offers.FetchPage = [] { return std::optional<QString>(QString::fromStdString(OfferPage(6))); };
+    offers.FetchPicture = [](const QString &) { return std::optional<QByteArray>(); };
+    offers.show();
+    struct Case {
+        QWidget *dialog;
+        const char *control;
+        int cell;
+    };
+    const Case cases[] = {
+        {&about, "Button1", 20}, {&about, "Label2", 20}, {&about, "Label3", 20}, {&about, "Label4", 20},
+        {&about, "Label5", 20}, {&about, "Label8", 20}, {&about, "Label9", 20}, {&about, "Label15", 20},
+        {&about, "LabelBog1", 20}, {&about, "LabelBog2", 20}, {&about, "Label10", 18}, {&about, "Label11", 18},
+        {&about, "Label16", 16}, {&about, "Label17", 16},
+        {&offers, "ButtonAdv1", 18}, {&offers, "ButtonAdv2", 18}, {&offers, "ButtonAdv3", 18},
+        {&offers, "ButtonAdv4", 18}, {&offers, "Button1", 18},
+    };
+    const auto cellOf = [](const QFont &font) { return QFontMetrics(font).height(); };
+    for (const Case &c : cases) {
+        QWidget *control = c.dialog->findChild<QWidget *>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(cellOf(control->font()), cellOf(CellHeightFont(state.GameFont, c.cell, control->font().bold())))
+            << c.dialog->objectName().toStdString() << " " << c.control;
+    }
+    EXPECT_EQ(cellOf(offers.TitleFont()), cellOf(CellHeightFont(state.GameFont, 24, true)));
+    // No offers: the buttons say so at the same height.
+    offers.FetchPage = [] { return std::optional<QString>(); };
+    offers.LoadOffers();
+    for (const TZuMQuizButton *button : offers.ButtonAdv)
+        EXPECT_EQ(cellOf(button->font()), cellOf(CellHeightFont(state.GameFont, 18, true)));
 }
 
 TEST(About, TheMailLinkOpensAMailtoAddress)
