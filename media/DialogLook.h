@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QWidget>
 
 #include <optional>
@@ -41,6 +42,25 @@ inline QFont FittingFont(const QString &family, int cellHeight, bool bold, const
         if (cellHeight <= SmallestCell)
             return font;
     }
+}
+
+// A one-line label whose text may be longer than it: its font narrowed, and made smaller only
+// when narrowing is not enough, so the whole text shows.
+inline void FitLabelFont(QLabel *label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width() - 2;
+    for (int step = 0; step < 24; ++step) {
+        if (const std::optional<QFont> narrowed = NarrowedToFit(font, label->text(), room)) {
+            label->setFont(*narrowed);
+            return;
+        }
+        if (font.pixelSize() > 0)
+            font.setPixelSize(qMax(1, font.pixelSize() - 1));
+        else
+            font.setPointSizeF(font.pointSizeF() * 0.93);
+    }
+    label->setFont(font);
 }
 
 // Yellow and white texts sit on light paper; a dark edge keeps them readable, as the shadowed
