@@ -28,6 +28,7 @@ namespace {
 
 constexpr int ClientW = 440;
 constexpr int ClientH = 525;
+constexpr int ThanksLinePitch = 20;
 const QColor White(255, 255, 255);
 
 // Texts of this dialog only, English and Russian. The people and the sources are ours; the
@@ -192,29 +193,30 @@ void TFormAbout::ApplyTexts()
     const QString thanks = QStringList{Text(TextId::InTheProgramManyGraphic, s), Text(TextId::SoundAndMusicalFragments, s),
                                        Text(TextId::WereUsed, s), Text(TextId::ThankYouToTheirAuthors, s)}
                                .join(QLatin1Char('\n'));
-    // The sources in the label colour under the thanks: names the eye should find.
-    Label11->setText(thanks.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                     + QStringLiteral("<br><span style=\"color:%1\">").arg(Theme::LabelText.name())
-                     + QString::fromUtf8(Sources).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                     + QStringLiteral("</span>"));
+    // Four lines at a fixed pitch fill the room down to the panel; the face's own line gap
+    // would push the last one under it.
+    QString widestLine;
+    const QFont thanksFont = CellHeightFont(s.GameFont, 18, false);
+    for (const QString &line : thanks.split(QLatin1Char('\n')))
+        if (QFontMetrics(thanksFont).horizontalAdvance(line) > QFontMetrics(thanksFont).horizontalAdvance(widestLine))
+            widestLine = line;
+    Label11->setFont(FittingFont(s.GameFont, 18, false, widestLine, Label11->width() - 4));
+    Label11->setText(QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed\">").arg(ThanksLinePitch)
+                     + thanks.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                     + QStringLiteral("</div>"));
+    // The four lines fill the room down to the panel; the sources are named under the pointer,
+    // and in full in the help.
     const QString more = Text(TextId::MoreInDetailInTheHelp, s);
     Label10->setToolTip(more);
-    Label11->setToolTip(more);
+    Label11->setToolTip(more + QLatin1Char('\n') + QString::fromUtf8(Sources));
     Label16->setText(QString::fromUtf8(SiteHeading));
     Label17->setText(QString::fromUtf8(MailHeading));
 
     const QString font = s.GameFont;
-    for (QLabel *l : {Label2, Label3})
-        l->setFont(CellHeightFont(font, 22, true));
-    for (QLabel *l : {Label15, Label4, Label5, LabelBog1, LabelBog2, Label8, Label9, Label10})
-        l->setFont(FittingFont(font, 18, true, l->text(), l->width() - 4));
-    // Four lines of thanks and two of sources share the room down to the panel.
-    QString widestLine;
-    const QFontMetrics metrics(CellHeightFont(font, 12, false));
-    for (const QString &line : (thanks + QLatin1Char('\n') + QString::fromUtf8(Sources)).split(QLatin1Char('\n')))
-        if (metrics.horizontalAdvance(line) > metrics.horizontalAdvance(widestLine))
-            widestLine = line;
-    Label11->setFont(FittingFont(font, 12, false, widestLine, Label11->width() - 4));
+    // The heights of the font table; a text too long for its label is narrowed, not cut.
+    for (QLabel *l : {Label2, Label3, Label4, Label5, Label8, Label9, Label15, LabelBog1, LabelBog2})
+        l->setFont(FittingFont(font, 20, true, l->text(), l->width() - 4));
+    Label10->setFont(FittingFont(font, 18, true, Label10->text(), Label10->width() - 4));
     for (QLabel *l : {Label16, Label17, LabelSite, LabelMail}) {
         QFont f = FittingFont(font, 16, true, l->text(), l->width() - 4);
         f.setUnderline(l == LabelSite || l == LabelMail);

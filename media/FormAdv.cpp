@@ -90,9 +90,14 @@ TFormAdv::TFormAdv(GameState &state, QWidget *parent)
 void TFormAdv::showEvent(QShowEvent *event)
 {
     TQuizDialog::showEvent(event);
-    Button1->setFont(CellHeightFont(state_.GameFont, 20, true));
+    Button1->setFont(CellHeightFont(state_.GameFont, 18, true));
     DrawTitle();
     LoadOffers();
+}
+
+QFont TFormAdv::TitleFont() const
+{
+    return FittingFont(state_.GameFont, 24, true, Text(TextId::PlayOurOtherGames, state_), TitleW - 6);
 }
 
 void TFormAdv::DrawTitle()
@@ -104,7 +109,7 @@ void TFormAdv::DrawTitle()
         PaintFormBackground(canvas, Image0->x(), Image0->y(), TitleH, TitleW);
         canvas.BrushClear = true;
         const QString title = Text(TextId::PlayOurOtherGames, state_);
-        canvas.SetFont(FittingFont(state_.GameFont, 26, true, title, TitleW - 6));
+        canvas.SetFont(TitleFont());
         ShadowText(title, 0, TitleW, 10, canvas, Theme::TitleText, 'c');
         Image0->update();
     }
@@ -124,7 +129,7 @@ void TFormAdv::ShowNoConnect()
     for (int i = 0; i < OffersShown; ++i) {
         ButtonAdv[i]->Glyph = plain;
         ButtonAdv[i]->setText(QString::fromLatin1(NoConnect));
-        ButtonAdv[i]->setFont(CellHeightFont(state_.GameFont, 20, true));
+        ButtonAdv[i]->setFont(CellHeightFont(state_.GameFont, 18, true));
         ButtonAdv[i]->setToolTip(QString());
         ButtonAdv[i]->setEnabled(false);
         ButtonAdv[i]->update();
@@ -179,7 +184,7 @@ bool TFormAdv::LoadOffers()
         OfferLink[i] = openable ? offer.Link : QString();
         button->Glyph = OfferGlyph(offer.Picture);
         button->setText(caption);
-        button->setFont(FittingFont(state_.GameFont, 20, true, caption, CaptionWidth));
+        button->setFont(FittingFont(state_.GameFont, 18, true, caption, CaptionWidth));
         button->setToolTip(OfferLink[i]);
         button->setEnabled(openable);
         button->update();

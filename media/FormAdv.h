@@ -39,6 +39,8 @@ public:
     std::function<std::optional<QByteArray>(const QString &address)> FetchPicture;
     QRandomGenerator *Random;
 
+    // The font the title on Image0 is drawn in.
+    QFont TitleFont() const;
     ImageControl *Image1, *Image0;
     TZuMQuizButton *Button2;
     QFrame *Panel1;

@@ -1,5 +1,7 @@
 #include "media/FormLink.h"
 
+#include "media/DialogLook.h"
+
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
@@ -61,6 +63,7 @@ TFormLink::TFormLink(const QString &line1, const QString &line2, const QString &
     for (const auto &[label, text] : texts) {
         label->setText(text);
         label->setVisible(!text.isEmpty());
+        FitLabelFont(label);
     }
 }
 

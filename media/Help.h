@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QUrl>
+
+class QTextBrowser;
 
 namespace vexil {
 
@@ -19,8 +22,28 @@ QString HelpPagePath(int context, const QString &exeDir);
 // The page of the context as a file address, at the club's part of the page for the club.
 QUrl HelpPageUrl(int context, const QString &exeDir);
 
-// Opens the page of the context in the player's browser. False when the page is not there or
-// the system could not open it; the caller decides whether to say so.
-bool OpenHelp(int context, const QString &exeDir);
+// The game's own help window: the shipped pages in a text browser, so help needs no web
+// browser. Links between the pages stay in it; any other address goes to the system's opener.
+class THelpWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit THelpWindow(QWidget *parent = nullptr);
+
+    // Shows `url` (a page of the help folder, with or without an anchor).
+    void ShowPage(const QUrl &url);
+    QTextBrowser *Browser = nullptr;
+
+private:
+    void OpenLink(const QUrl &link);
+    QString folder_;
+};
+
+// Shows the page of the context in the help window, opening the window when it is not on the
+// screen yet. False, and nothing shown, when the page is not there; the caller decides whether
+// to say so.
+bool ShowHelp(int context, const QString &exeDir, QWidget *parent = nullptr);
+
+// The help window while it is open, null otherwise.
+THelpWindow *OpenHelpWindow();
 
 } // namespace vexil

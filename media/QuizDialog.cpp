@@ -33,7 +33,7 @@ void TQuizDialog::SetHelp(int context, const QString &exeDir)
 void TQuizDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && helpContext_ != 0) {
-        OpenHelp(helpContext_, helpDir_);
+        ShowHelp(helpContext_, helpDir_, this);
         return;
     }
     QDialog::keyPressEvent(event);

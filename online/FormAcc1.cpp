@@ -362,6 +362,9 @@ void TFAcc1::DrawAccountTab()
     DrawPlatformMarks(base);
     CheckBox1->setText(Text(TextId::HidePassword, s));
     CheckBox2->setText(Text(TextId::PlayGlobalRating, s));
+    // The captions run wider than the boxes were drawn for; nothing stands to their right.
+    for (QCheckBox *box : {CheckBox1, CheckBox2})
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     tabBase_ = base;
     ImageN1->Picture() = base;
     for (int field = 0; field < 4; ++field)

@@ -54,9 +54,20 @@ void TForm1::HelpClick()
     Click(state_);
     if (state_.LangIndex == 0)
         MessageBoxes().Information(this, FixedText(FixedTextId::HelpNotTranslated));
-    if (!OpenHelp(helpContext_, state_.ExeDir))
+    // The menu's help always opens the contents; F1 opens the page of what is on the screen.
+    ShowHelpOrSay(HelpContextMenu);
+}
+
+void TForm1::HelpKey()
+{
+    ShowHelpOrSay(helpContext_);
+}
+
+void TForm1::ShowHelpOrSay(int context)
+{
+    if (!ShowHelp(context, state_.ExeDir, this))
         MessageBoxes().Error(this, Text(TextId::CanntFindTheFile, state_) + QStringLiteral(" \"")
-                                       + HelpPagePath(helpContext_, state_.ExeDir) + QStringLiteral("\"!"));
+                                       + HelpPagePath(context, state_.ExeDir) + QStringLiteral("\"!"));
 }
 
 void TForm1::AboutClick()

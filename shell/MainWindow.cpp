@@ -454,7 +454,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             return state_.GameActive || hiddenTarget;
         }
         if (key->key() == Qt::Key_F1) {
-            HelpClick();
+            HelpKey();
             return true;
         }
         // During a game the keys only type letters and Backspace; Space, Return and the rest

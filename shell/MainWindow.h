@@ -132,6 +132,7 @@ public:
     void Button9Click();
     void Button10Click();
     void HelpClick();
+    void HelpKey(); // F1: the help at the page of what is on the screen
     void AboutClick();
     void GenCountClick();
     void ImOnLineLClick();
@@ -211,6 +212,7 @@ private:
     TGifAnimator *CreateAnimation(const QString &name);
     void ApplyCaptions();
 
+    void ShowHelpOrSay(int context);
     void ReportWrite(PlayersFile::WriteResult result);
     QRect IndicatorSquare() const;
 

@@ -5,10 +5,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <QUrl>
 
 #include "media/FormAbout.h"
+#include "media/Fonts.h"
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
@@ -227,7 +231,7 @@ TEST(About, NamesTheSourcesOfTheArtworkSoundsAndFont)
         state.LangIndex = lang;
         TFormAbout about(state);
         about.show();
-        const QString credits = about.Label11->text();
+        const QString credits = about.Label11->toolTip();
         for (const char *source : {"flag-icons", "Natural Earth", "Material", "FluidR3 GM", "Old Standard TT"})
             EXPECT_TRUE(credits.contains(QLatin1String(source))) << source << " in language " << lang;
         EXPECT_EQ(about.Label2->text(), QStringLiteral("V 4.2"));
@@ -235,6 +239,49 @@ TEST(About, NamesTheSourcesOfTheArtworkSoundsAndFont)
         EXPECT_EQ(about.size(), QSize(440, 525));
         about.hide();
     }
+}
+
+// The cell heights of the dialogs' fonts, as the game's font table gives them.
+TEST(DialogFonts, AboutAndOffersFollowTheFontTable)
+{
+    GameState state = [] {
+        GameState s;
+        s.LangIndex = 1;
+        s.GameFont = QStringLiteral("Old Standard TT");
+        return s;
+    }();
+    TFormAbout about(state);
+    about.show();
+    TFormAdv offers(state);
+    offers.FetchPage = [] { return std::optional<QString>(QString::fromStdString(OfferPage(6))); };
+    offers.FetchPicture = [](const QString &) { return std::optional<QByteArray>(); };
+    offers.show();
+    struct Case {
+        QWidget *dialog;
+        const char *control;
+        int cell;
+    };
+    const Case cases[] = {
+        {&about, "Button1", 20}, {&about, "Label2", 20}, {&about, "Label3", 20}, {&about, "Label4", 20},
+        {&about, "Label5", 20}, {&about, "Label8", 20}, {&about, "Label9", 20}, {&about, "Label15", 20},
+        {&about, "LabelBog1", 20}, {&about, "LabelBog2", 20}, {&about, "Label10", 18}, {&about, "Label11", 18},
+        {&about, "Label16", 16}, {&about, "Label17", 16},
+        {&offers, "ButtonAdv1", 18}, {&offers, "ButtonAdv2", 18}, {&offers, "ButtonAdv3", 18},
+        {&offers, "ButtonAdv4", 18}, {&offers, "Button1", 18},
+    };
+    const auto cellOf = [](const QFont &font) { return QFontMetrics(font).height(); };
+    for (const Case &c : cases) {
+        QWidget *control = c.dialog->findChild<QWidget *>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(cellOf(control->font()), cellOf(CellHeightFont(state.GameFont, c.cell, control->font().bold())))
+            << c.dialog->objectName().toStdString() << " " << c.control;
+    }
+    EXPECT_EQ(cellOf(offers.TitleFont()), cellOf(CellHeightFont(state.GameFont, 24, true)));
+    // No offers: the buttons say so at the same height.
+    offers.FetchPage = [] { return std::optional<QString>(); };
+    offers.LoadOffers();
+    for (const TZuMQuizButton *button : offers.ButtonAdv)
+        EXPECT_EQ(cellOf(button->font()), cellOf(CellHeightFont(state.GameFont, 18, true)));
 }
 
 TEST(About, TheMailLinkOpensAMailtoAddress)
@@ -714,39 +761,143 @@ TEST(Help, ContextFiveOpensThePlayingPageAndEveryOtherTheContents)
     EXPECT_EQ(HelpPagePath(45, dir), QStringLiteral("/games/vexil/help/index.html"));
 }
 
-TEST(Help, F1InAClubWindowOpensTheContentsAtTheClub)
-{
+// A help folder of its own: the pages given (name → HTML) under "help" in a temporary folder.
+struct HelpFolder {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
-    QFile page(dir.filePath(QStringLiteral("help/index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html></html>");
-    page.close();
-    UrlRecorder recorder({QStringLiteral("file")});
-    GameState state;
-    state.ExeDir = dir.path() + QLatin1Char('/');
-    TFormServerInfo passport(state);
-    passport.show();
-    QTest::keyClick(&passport, Qt::Key_F1);
-    ASSERT_EQ(recorder.Opened.size(), 1);
-    EXPECT_EQ(recorder.Opened[0].fileName(), QStringLiteral("index.html"));
-    EXPECT_EQ(recorder.Opened[0].fragment(), QStringLiteral("club"));
-    EXPECT_TRUE(passport.isVisible());
+    explicit HelpFolder(const QList<std::pair<QString, QByteArray>> &pages)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("help"));
+        for (const auto &[name, html] : pages) {
+            QFile page(dir.filePath(QStringLiteral("help/") + name));
+            page.open(QIODevice::WriteOnly);
+            page.write(html);
+        }
+    }
+    QString ExeDir() const { return dir.path() + QLatin1Char('/'); }
+    QUrl Page(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/") + name)); }
+};
+
+void CloseHelp()
+{
+    if (THelpWindow *help = OpenHelpWindow())
+        help->close();
+    QTest::qWaitFor([] { return OpenHelpWindow() == nullptr; }, 2000);
 }
 
-TEST(Help, OpensTheShippedPageAsAFileAddressAndNothingWhenItIsMissing)
+// The shipped pages, where the build puts them beside the program.
+const QString ShippedHelpExeDir = QStringLiteral(VEXIL_TEST_DATA "/../../docs/");
+
+TEST(Help, ShowsTheShippedPageOfTheContextInItsOwnWindow)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
-    QFile page(dir.filePath(QStringLiteral("help/game.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html></html>");
-    page.close();
+    struct Case {
+        int context;
+        const char *page;
+        const char *anchor;
+    };
+    const Case cases[] = {
+        {HelpContextMenu, "index.html", ""},
+        {HelpContextGame, "game.html", ""},
+        {HelpContextClub, "index.html", "club"},
+    };
+    // No browser is asked for anything.
+    UrlRecorder recorder({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.context);
+        ASSERT_TRUE(ShowHelp(c.context, ShippedHelpExeDir));
+        THelpWindow *help = OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        const QUrl shown = help->Browser->source();
+        EXPECT_EQ(shown.fileName(), QString::fromLatin1(c.page));
+        EXPECT_EQ(shown.fragment(), QString::fromLatin1(c.anchor));
+        EXPECT_FALSE(help->Browser->toPlainText().trimmed().isEmpty());
+        QScrollBar *scroll = help->Browser->verticalScrollBar();
+        if (*c.anchor) // the club's part is far down the contents: the view goes there
+            EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->value() > 0; }, 2000));
+        else
+            EXPECT_EQ(scroll->value(), 0);
+    }
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    CloseHelp();
+}
+
+TEST(Help, LinksBetweenPagesStayInTheWindowAndOthersGoToTheSystem)
+{
+    HelpFolder folder({
+        {QStringLiteral("index.html"),
+         "<html><body><p><a href=\"game.html#typing\">play</a> <a href=\"https://example.org/flags\">web</a> "
+         "<a href=\"mailto:club@example.org\">mail</a> <a href=\"../outside.html\">outside</a></p></body></html>"},
+        {QStringLiteral("game.html"), "<html><body><p id=\"typing\">Typing</p></body></html>"},
+    });
+    QFile outside(folder.dir.filePath(QStringLiteral("outside.html")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("<html><body>not help</body></html>");
+    outside.close();
+    UrlRecorder recorder({QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")});
+
+    struct Case {
+        int link; // which link of the contents, in order, taken by the keyboard
+        QUrl shownAfter;
+        QList<QUrl> opened;
+    };
+    const Case cases[] = {
+        {1, [&] { QUrl u = folder.Page(QStringLiteral("game.html")); u.setFragment(QStringLiteral("typing")); return u; }(), {}},
+        {2, folder.Page(QStringLiteral("index.html")), {QUrl(QStringLiteral("https://example.org/flags"))}},
+        {3, folder.Page(QStringLiteral("index.html")), {QUrl(QStringLiteral("mailto:club@example.org"))}},
+        {4, folder.Page(QStringLiteral("index.html")), {}}, // a file beside the help is not shown
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        recorder.Opened.clear();
+        ASSERT_TRUE(ShowHelp(HelpContextMenu, folder.ExeDir()));
+        THelpWindow *help = OpenHelpWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        help->Browser->setFocus();
+        for (int i = 0; i < c.link; ++i)
+            QTest::keyClick(help->Browser, Qt::Key_Tab);
+        QTest::keyClick(help->Browser, Qt::Key_Return);
+        EXPECT_EQ(help->Browser->source(), c.shownAfter);
+        EXPECT_EQ(recorder.Opened, c.opened);
+        CloseHelp();
+    }
+}
+
+TEST(Help, NothingOpensWhenThePageIsMissing)
+{
+    HelpFolder folder({{QStringLiteral("game.html"), "<html><body>game</body></html>"}});
+    EXPECT_FALSE(ShowHelp(HelpContextMenu, folder.ExeDir())); // no index.html there
+    EXPECT_EQ(OpenHelpWindow(), nullptr);
+    EXPECT_TRUE(ShowHelp(HelpContextGame, folder.ExeDir()));
+    ASSERT_NE(OpenHelpWindow(), nullptr);
+    EXPECT_EQ(OpenHelpWindow()->Browser->source(), folder.Page(QStringLiteral("game.html")));
+    CloseHelp();
+}
+
+TEST(Help, F1InAClubWindowOpensTheContentsAtTheClubOverIt)
+{
+    HelpFolder folder({{QStringLiteral("index.html"),
+                        "<html><body><p>top</p><p id=\"club\">club</p></body></html>"}});
     UrlRecorder recorder({QStringLiteral("file")});
-    EXPECT_TRUE(OpenHelp(HelpContextGame, dir.path()));
-    EXPECT_FALSE(OpenHelp(HelpContextMenu, dir.path())); // no index.html there
-    ASSERT_EQ(recorder.Opened.size(), 1);
-    EXPECT_EQ(recorder.Opened[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/game.html"))));
+    GameState state;
+    state.ExeDir = folder.ExeDir();
+    TFormServerInfo passport(state);
+    bool usable = false;
+    EXPECT_TRUE(WithModal([&] { passport.exec(); },
+                          [&](QWidget *modal) {
+                              QTest::keyClick(modal, Qt::Key_F1);
+                              THelpWindow *help = OpenHelpWindow();
+                              ASSERT_NE(help, nullptr);
+                              EXPECT_EQ(help->Browser->source().fileName(), QStringLiteral("index.html"));
+                              EXPECT_EQ(help->Browser->source().fragment(), QStringLiteral("club"));
+                              // A window of the modal club window's own, so the modal one
+                              // does not keep the player out of it.
+                              usable = help->isWindow() && help->parentWidget() == modal;
+                              EXPECT_TRUE(help->isVisible());
+                              EXPECT_TRUE(modal->isVisible());
+                          }));
+    EXPECT_TRUE(usable);
+    EXPECT_TRUE(recorder.Opened.isEmpty());
+    CloseHelp();
 }
 
 // The pictures of the documentation keep their colours: a palette of 256 turns the flags'

@@ -2,6 +2,7 @@
 // the keyboard, "Дальше", "Exit" at the checkpoint and the players file afterwards.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +19,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
 
+#include "media/Help.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
@@ -308,6 +313,52 @@ TEST(Game, KeysTypeTheRussianLetterOfTheirKey)
         reached.insert(WordKeyLetter(QChar(l)));
     EXPECT_EQ(reached.size(), 26);
     EXPECT_FALSE(reached.contains(0));
+}
+
+TEST(Game, MenuHelpOpensTheContentsAndF1ThePageOfTheScreen)
+{
+    GameFixture g;
+    // The shipped pages beside the program.
+    const QDir shipped(QStringLiteral(VEXIL_TEST_DATA "/../../docs/help"));
+    ASSERT_TRUE(QDir(g.dir.path()).mkpath(QStringLiteral("help")));
+    for (const QString &name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), g.dir.filePath(QStringLiteral("help/") + name)));
+    ASSERT_TRUE(g.ReachMenu());
+    const auto shownPage = [] {
+        THelpWindow *help = OpenHelpWindow();
+        return help && help->isVisible() ? help->Browser->source().fileName() : QString();
+    };
+    const auto closeHelp = [] {
+        if (THelpWindow *help = OpenHelpWindow())
+            help->close();
+        return QTest::qWaitFor([] { return OpenHelpWindow() == nullptr; }, 2000);
+    };
+    struct Case {
+        bool inGame;
+        bool byKey; // F1, else the context menu's "Help"
+        const char *page;
+    };
+    const Case cases[] = {
+        {false, false, "index.html"},
+        {false, true, "index.html"},
+        {true, false, "index.html"}, // the contents, whatever is on the screen
+        {true, true, "game.html"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "in game " << c.inGame << ", F1 " << c.byKey);
+        if (c.inGame && !g.state.GameActive) {
+            g.AnswerPasswordDialog(QStringLiteral("Тест"), QString(), QString());
+            QTest::mouseClick(g.form->Button6, Qt::LeftButton);
+            ASSERT_TRUE(g.state.GameActive);
+        }
+        if (c.byKey)
+            QTest::keyClick(g.form.get(), Qt::Key_F1);
+        else
+            g.form->Help->trigger();
+        EXPECT_EQ(shownPage(), QString::fromLatin1(c.page));
+        EXPECT_TRUE(test::Boxes().Shown.isEmpty()) << test::Boxes().Shown.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(closeHelp());
+    }
 }
 
 // Where a widget's picture differs from the same widget drawn without its letter: the ink of

@@ -10,12 +10,21 @@
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
+#include "players/FormOptions.h"
+#include "players/FormTopTen.h"
+#include "play/FormEndGame.h"
+#include "play/FormCount.h"
+#include "players/FormFont.h"
+#include "media/FormAbout.h"
+#include "media/FormAdv.h"
+#include "shell/Scaling.h"
 #include <QLineEdit>
 #include <QScreen>
 #include "shell/MainWindow.h"
 #include "online/CipherKeys.h"
 #include "online/Cipher.h"
 #include "online/InfoPage.h"
+#include "tests/ClippedText.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
@@ -166,6 +175,43 @@ TEST(MainWindow, EveryOfferedWindowSizeResizesWindowBackgroundAndButtons)
     form.ApplyWindowMode(9);
     EXPECT_EQ(f.state.WindowSizeMode, 1);
     EXPECT_EQ(form.size(), QSize(760, 500));
+}
+
+// Every caption whole, of the menu and of every dialog the window keeps, at each window size.
+TEST(MainWindow, NoCaptionIsCutAtAnyWindowSize)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    TForm1 &form = *f.form;
+    struct Case {
+        int mode;
+        int workW, workH; // the work area's client size, for the full-screen window
+    };
+    const Case cases[] = {{1, 0, 0}, {2, 1920, 1140}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        static_cast<WindowGeometry &>(f.state) = ModeGeometry(c.mode, c.workW, c.workH);
+        f.state.WindowSizeMode = c.mode;
+        form.setFixedSize(f.state.ClientW, f.state.ClientH);
+        form.LayoutFonts();
+        form.BuildMenu();
+        EXPECT_EQ(test::ClippedTexts(form), QStringList()) << "menu";
+        f.state.ChosenSlot = NewPlayerSlot;
+        form.StartPuzzle(true);
+        EXPECT_EQ(test::ClippedTexts(form), QStringList()) << "game";
+        form.HideGameScreen();
+        f.state.GameActive = false;
+        form.FormPassword->PrepareNewPlayer(QStringLiteral("Вексиллолог"));
+        form.FormOptions->PrepareOptions(1920, 1200);
+        form.FormAdv->FetchPage = [] { return std::optional<QString>(); }; // no club here
+        for (QDialog *dialog : std::initializer_list<QDialog *>{
+                 form.FormPassword, form.FormOptions, form.FormFont, form.FormTopTen, form.FormEndGame, form.FormCount,
+                 form.FormAbout, form.FormAdv}) {
+            dialog->show();
+            EXPECT_EQ(test::ClippedTexts(*dialog), QStringList()) << dialog->objectName().toStdString();
+            dialog->hide();
+        }
+    }
 }
 
 TEST(MainWindow, StandardFontSwitchesTheWindowAtOnce)

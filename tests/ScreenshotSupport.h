@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "media/Resources.h"
+#include "tests/ClippedText.h"
 #include "shell/GameState.h"
 
 namespace vexil::test {
@@ -48,6 +49,8 @@ inline bool HasContent(const QImage &image)
 
 inline void Keep(QWidget &window, const char *name)
 {
+    // Every caption whole: none cut at its control's edge.
+    EXPECT_EQ(ClippedTexts(window), QStringList()) << name;
     const QImage shot = window.grab().toImage();
     EXPECT_EQ(shot.size(), window.size()) << name;
     EXPECT_TRUE(HasContent(shot)) << name;
