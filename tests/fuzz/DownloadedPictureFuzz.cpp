@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (picture.width() > MaxDownloadedPictureSide || picture.height() > MaxDownloadedPictureSide)
             std::abort();
         // What the offer button does with it: fitted into its glyph square.
-        picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage glyph = picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (glyph.width() > 48 || glyph.height() > 48)
+            std::abort();
     }
     return 0;
 }
