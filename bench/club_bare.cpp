@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(30);
+    server.set_keep_alive_timeout(5);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(64 * 1024);
     const auto constant = [](const httplib::Request &, httplib::Response &res) {

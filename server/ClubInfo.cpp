@@ -58,9 +58,8 @@ void EnsureClubDefaults(ClubStore &store)
     if (store.Setting(setting::Initialized))
         return;
     store.SetSetting(setting::NewsShow, "Y");
-    store.SetSetting(setting::NewsText,
-                     "Welcome to the Vexil club! Open the account dialog to join, play rated games for the world "
-                     "rating and ZuMs, and say hello in the chat.");
+    // The game shows the news on one line of its notice box: keep it short.
+    store.SetSetting(setting::NewsText, "Welcome to the Vexil club! Join it in the account dialog.");
     store.SetSetting(setting::NewsCaption, "The club's page");
     store.SetSetting(setting::NewsLink, "/");
     store.SetSetting(setting::DownloadLink, "/files/vexil-mobile.apk");

@@ -101,7 +101,8 @@ ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     http_->set_payload_max_length(MaxBodyBytes);
     http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(30);
+    // An idle kept-alive connection holds a thread and delays a stop by this long.
+    http_->set_keep_alive_timeout(5);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_tcp_nodelay(true);
