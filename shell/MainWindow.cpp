@@ -21,6 +21,7 @@
 #include "play/PuzzleSet.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
+#include "shell/FilesFolder.h"
 #include "shell/TextTable.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
@@ -213,10 +214,20 @@ void TForm1::FormCreate()
     for (TZuMQuizButton *panel : {Panel1, Panel2, Panel3})
         ApplyPanelTheme(panel);
 
-    // 3. The folder of the program, always ending in a separator.
-    state_.ExeDir = exeDirOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : exeDirOverride_;
-    if (!state_.ExeDir.endsWith(QLatin1Char('/')))
-        state_.ExeDir += QLatin1Char('/');
+    // 3. The folder of the files beside the program, always ending in a separator: the
+    // program's own, or the player's data folder when the program is installed.
+    if (exeDirOverride_.isEmpty()) {
+        const QString programDir = QCoreApplication::applicationDirPath();
+        const FilesPlace place = FindFilesPlace(programDir);
+        PrepareFilesPlace(place, ShippedPlayersFile(programDir));
+        state_.ExeDir = place.Folder;
+        state_.ClubUserFile = place.ClubUserFile;
+    } else {
+        state_.ExeDir = exeDirOverride_;
+        if (!state_.ExeDir.endsWith(QLatin1Char('/')))
+            state_.ExeDir += QLatin1Char('/');
+        state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
+    }
 
     // 4. The game's own font, for this process only.
     InstallOwnFont(tempDir_);
@@ -354,7 +365,7 @@ void TForm1::FirstPaint()
     }
     // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
-    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), Account.User, st.UserFileSaved))
+    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), st.ClubUserFile, Account.User, st.UserFileSaved))
         st.ClubState = ClubSignedIn;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
