@@ -41,6 +41,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
@@ -65,7 +66,12 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir)
     , exeDirOverride_(exeDir)
 {
     setObjectName(QStringLiteral("Form1"));
-    tempDir_ = QDir::tempPath();
+    // The user's own temporary folder, as the game's was on Windows. /tmp is shared by every
+    // user of the machine: another user's tune or font left there could be neither opened nor
+    // replaced, and another copy of the game would delete ours at its close.
+    tempDir_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (tempDir_.isEmpty())
+        tempDir_ = QDir::tempPath();
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
     ConnectCommands();

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include "media/Help.h"
+#include "media/OwnFont.h"
 #include "players/PlayersFile.h"
 #include "shell/FilesFolder.h"
+#include "shell/MainWindow.h"
 #include "tests/TestSupport.h"
 
 using namespace vexil;
@@ -221,4 +223,17 @@ TEST(FilesFolder, WithoutAShippedFileOrAFolderToWriteNothingIsMadeUp)
     ASSERT_TRUE(QDir().mkpath(program));
     EXPECT_TRUE(PrepareFilesPlace(ChooseFilesPlace(program, true, dir.path()), shipped.Path()));
     EXPECT_TRUE(QDir(program).isEmpty());
+}
+
+TEST(FilesFolder, TheGamesTemporaryFilesGoToTheUsersOwnFolder)
+{
+    // /tmp is every user's: the game's font and tune go to the user's runtime folder instead.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), OwnerOnly));
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QTemporaryDir dir;
+    ASSERT_TRUE(PlayersFile(dir.path()).WriteNew());
+    GameState state;
+    TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath(QString::fromLatin1(OwnFontFileName))));
 }
