@@ -91,17 +91,17 @@ function(vexil_packaging)
   set(CPACK_DEBIAN_VEXIL_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libcurl4, fonts-liberation")
   set(CPACK_DEBIAN_VEXIL_PACKAGE_RECOMMENDS "fonts-dejavu-core")
   set(CPACK_DEBIAN_VEXIL_DESCRIPTION "picture quiz about the flags of the world («Вексилы»)
-Every puzzle is a national flag: spell the country's Russian name with the letter buttons or \
-the keyboard. A cycle runs through 100 flags; every fifth is a checkpoint where the game is \
-saved. Up to five players, a table of champions, and an online club with rated games, a world \
-Top Ten and a chat.")
+Every puzzle is a national flag: spell the country's Russian name with the
+letter buttons or the keyboard. A cycle runs through 100 flags; every fifth is
+a checkpoint where the game is saved. Up to five players, a table of champions,
+and an online club with rated games, a world Top Ten and a chat.")
 
   set(CPACK_DEBIAN_CLUB_PACKAGE_NAME vexil-club)
   set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_CLUB_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/packaging/club/conffiles;${CMAKE_BINARY_DIR}/packaging/club/postinst")
   set(CPACK_DEBIAN_CLUB_DESCRIPTION "online club server of the Vexil games
-Member accounts, rated games, the world Top Ten, the chat and the members' photos of the \
-Vexil games, with a systemd unit that is installed disabled.")
+Member accounts, rated games, the world Top Ten, the chat and the members'
+photos of the Vexil games, with a systemd unit that is installed disabled.")
 
   if(TARGET vexil-club)
     file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging/club")
