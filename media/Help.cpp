@@ -1,6 +1,9 @@
 #include "media/Help.h"
 
+#include "shell/FilesFolder.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -47,9 +50,18 @@ QPointer<THelpWindow> &HelpWindowInstance()
 
 } // namespace
 
+QString HelpFolderPath(const QString &exeDir, const QString &shippedDataFolder)
+{
+    const QString beside = QDir(exeDir).filePath(QString::fromLatin1(HelpFolder));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString shipped = QDir(shippedDataFolder).filePath(QString::fromLatin1(HelpFolder));
+    return QFileInfo(shipped).isDir() ? shipped : beside;
+}
+
 QString HelpPagePath(int context, const QString &exeDir)
 {
-    const QDir folder(QDir(exeDir).filePath(QString::fromLatin1(HelpFolder)));
+    const QDir folder(HelpFolderPath(exeDir, ShippedDataFolder(QCoreApplication::applicationDirPath())));
     return folder.filePath(QString::fromLatin1(context == HelpContextGame ? GamePage : ContentsPage));
 }
 

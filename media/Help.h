@@ -19,6 +19,10 @@ inline constexpr int HelpContextClub = 45;
 // the contents page.
 QString HelpPagePath(int context, const QString &exeDir);
 
+// The folder "help" beside the program; an installed game, whose `exeDir` is the player's
+// data folder, has it among what it ships instead.
+QString HelpFolderPath(const QString &exeDir, const QString &shippedDataFolder);
+
 // The page of the context as a file address, at the club's part of the page for the club.
 QUrl HelpPageUrl(int context, const QString &exeDir);
 

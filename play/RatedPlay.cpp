@@ -23,7 +23,7 @@ constexpr int ClubWorldTableId = GameId + 300;
 
 void TForm1::ExecAccountDialog()
 {
-    TFAcc1 account(TAccountEnv{state_, *IdHTTP1, Config, Account}, ClubUserFilePath(state_.ExeDir), this);
+    TFAcc1 account(TAccountEnv{state_, *IdHTTP1, Config, Account}, state_.ClubUserFile, this);
     if (ShowAccountDialog)
         ShowAccountDialog(account);
     else

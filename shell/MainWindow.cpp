@@ -21,6 +21,7 @@
 #include "play/PuzzleSet.h"
 #include "players/FormPassword.h"
 #include "shell/AnsiText.h"
+#include "shell/FilesFolder.h"
 #include "shell/QtLanguage.h"
 #include "shell/TextTable.h"
 #include "media/GifAnimator.h"
@@ -42,6 +43,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
@@ -66,7 +68,14 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir, const Q
     , exeDirOverride_(exeDir)
 {
     setObjectName(QStringLiteral("Form1"));
-    tempDir_ = tempDir.isEmpty() ? QDir::tempPath() : tempDir;
+    // The user's own temporary folder, as the game's was on Windows. /tmp is shared by every
+    // user of the machine: another user's tune or font left there could be neither opened nor
+    // replaced, and another copy of the game would delete ours at its close.
+    tempDir_ = tempDir;
+    if (tempDir_.isEmpty())
+        tempDir_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (tempDir_.isEmpty())
+        tempDir_ = QDir::tempPath();
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
     ConnectCommands();
@@ -220,10 +229,20 @@ void TForm1::FormCreate()
     for (TZuMQuizButton *panel : {Panel1, Panel2, Panel3})
         ApplyPanelTheme(panel);
 
-    // 3. The folder of the program, always ending in a separator.
-    state_.ExeDir = exeDirOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : exeDirOverride_;
-    if (!state_.ExeDir.endsWith(QLatin1Char('/')))
-        state_.ExeDir += QLatin1Char('/');
+    // 3. The folder of the files beside the program, always ending in a separator: the
+    // program's own, or the player's data folder when the program is installed.
+    if (exeDirOverride_.isEmpty()) {
+        const QString programDir = QCoreApplication::applicationDirPath();
+        const FilesPlace place = FindFilesPlace(programDir);
+        PrepareFilesPlace(place, ShippedPlayersFile(programDir));
+        state_.ExeDir = place.Folder;
+        state_.ClubUserFile = place.ClubUserFile;
+    } else {
+        state_.ExeDir = exeDirOverride_;
+        if (!state_.ExeDir.endsWith(QLatin1Char('/')))
+            state_.ExeDir += QLatin1Char('/');
+        state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
+    }
 
     // 4. The game's own font, for this process only.
     InstallOwnFont(tempDir_);
@@ -327,7 +346,7 @@ void TForm1::FirstPaint()
     st.LangIndex = 1;
     SetQtLanguage(st.LangIndex);
     // Copies of the saves that a writer killed half-way left behind are ours to clear.
-    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), ClubUserFilePath(st.ExeDir)})
+    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
         RemoveStaleCopies(path);
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
@@ -366,7 +385,7 @@ void TForm1::FirstPaint()
     PostStartReport(); // and the settings saved, unless this copy reports no starts
     // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
-    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), Account.User, st.UserFileSaved))
+    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), st.ClubUserFile, Account.User, st.UserFileSaved))
         st.ClubState = ClubSignedIn;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)

@@ -39,6 +39,8 @@ TEST_P(ProgramEnd, LeavesNothingInTheTemporaryFolder)
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The game writes into the user's own temporary folder, the system's when there is none.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
     env.insert(QStringLiteral("TMPDIR"), temp.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));

@@ -1,0 +1,118 @@
+# Installation (`cmake --install`) and the Debian packages (CPack, see scripts/package).
+#
+# The game:      vexil, vexil-tool, the help pages and the fresh players file, the menu entry,
+#                its icons, the AppStream metainfo and the manual pages.   -> package "vexil"
+# The club:      vexil-club, its systemd unit (not enabled) and settings.  -> package "vexil-club"
+#
+# The game finds what it ships from its own folder (<bindir>/<relative path>/share/vexil), so
+# the prefix can be anything.
+
+set(VEXIL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/vexil")
+set(VEXIL_APP_ID "org.example.vexil.Vexil")
+set(_pkg "${CMAKE_CURRENT_LIST_DIR}")
+
+# The fresh players file an installation starts new players' data folders from: always made
+# anew, never the build folder's own, which holds the developer's saves.
+set(VEXIL_FRESH_PLAYERS "${CMAKE_BINARY_DIR}/share/Vexil.clb")
+add_custom_command(OUTPUT "${VEXIL_FRESH_PLAYERS}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/share"
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${VEXIL_FRESH_PLAYERS}"
+    COMMAND $<TARGET_FILE:vexil-tool> players new "${VEXIL_FRESH_PLAYERS}"
+    DEPENDS vexil-tool
+    VERBATIM)
+
+# Manual pages, compressed as Debian wants them.
+set(_man_pages "${_pkg}/man/vexil.6" "${_pkg}/man/vexil-tool.1")
+set(_man_outputs)
+foreach(_page IN LISTS _man_pages ITEMS "${_pkg}/man/vexil-club.8")
+  get_filename_component(_name "${_page}" NAME)
+  set(_out "${CMAKE_BINARY_DIR}/man/${_name}.gz")
+  add_custom_command(OUTPUT "${_out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
+      COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh "${_page}" "${_out}"
+      DEPENDS "${_page}"
+      VERBATIM)
+  list(APPEND _man_outputs "${_out}")
+endforeach()
+add_custom_target(vexil_install_files ALL DEPENDS "${VEXIL_FRESH_PLAYERS}" ${_man_outputs})
+
+install(TARGETS vexil vexil-tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT vexil)
+install(FILES "${VEXIL_FRESH_PLAYERS}" DESTINATION "${VEXIL_DATA_DIR}" COMPONENT vexil)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/help/" DESTINATION "${VEXIL_DATA_DIR}/help" COMPONENT vexil)
+install(FILES "${_pkg}/${VEXIL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT vexil)
+install(FILES "${_pkg}/${VEXIL_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT vexil)
+install(DIRECTORY "${_pkg}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor" COMPONENT vexil
+        FILES_MATCHING PATTERN "*.png")
+install(FILES "${CMAKE_BINARY_DIR}/man/vexil.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT vexil)
+install(FILES "${CMAKE_BINARY_DIR}/man/vexil-tool.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT vexil)
+install(FILES "${PROJECT_SOURCE_DIR}/resources/CREDITS.md"
+              "${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-OldStandard.txt"
+              "${PROJECT_SOURCE_DIR}/resources/pictures/LICENSE-MaterialDesignIcons.txt"
+              "${PROJECT_SOURCE_DIR}/resources/sounds/LICENSE-FluidR3_GM.txt"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vexil" COMPONENT vexil)
+
+# The club server is built in server/; its install rules and package follow it, whenever the
+# target exists. Deferred to the end of the configuration so that the order of add_subdirectory
+# calls does not matter.
+function(vexil_packaging)
+  set(_components vexil)
+  if(TARGET vexil-club)
+    list(APPEND _components club)
+    install(TARGETS vexil-club RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT club)
+    install(FILES "${CMAKE_BINARY_DIR}/man/vexil-club.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
+            COMPONENT club)
+    install(FILES "${_pkg}/vexil-club.service" DESTINATION lib/systemd/system COMPONENT club)
+    # The unit reads its settings from /etc whatever the prefix: a service's settings live there.
+    install(FILES "${_pkg}/vexil-club.conf" DESTINATION /etc/vexil-club
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT club)
+  endif()
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME vexil)
+  set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_VENDOR "The makers of Vexil")
+  set(CPACK_PACKAGE_CONTACT "vexil@example.org")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_COMPONENTS_ALL ${_components})
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The makers of Vexil <vexil@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vexil.example.org/progr/quiz.html")
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+  set(CPACK_DEBIAN_VEXIL_PACKAGE_NAME vexil)
+  set(CPACK_DEBIAN_VEXIL_PACKAGE_SECTION games)
+  # Loaded while the game runs rather than linked, so dpkg-shlibdeps cannot see them: the sound
+  # library, the club's HTTP client, and the faces the game's fonts fall back to.
+  set(CPACK_DEBIAN_VEXIL_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libcurl4, fonts-liberation")
+  set(CPACK_DEBIAN_VEXIL_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_VEXIL_DESCRIPTION "picture quiz about the flags of the world («Вексилы»)
+Every puzzle is a national flag: spell the country's Russian name with the
+letter buttons or the keyboard. A cycle runs through 100 flags; every fifth is
+a checkpoint where the game is saved. Up to five players, a table of champions,
+and an online club with rated games, a world Top Ten and a chat.")
+
+  set(CPACK_DEBIAN_CLUB_PACKAGE_NAME vexil-club)
+  set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_CLUB_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/packaging/club/conffiles;${CMAKE_BINARY_DIR}/packaging/club/postinst")
+  set(CPACK_DEBIAN_CLUB_DESCRIPTION "online club server of the Vexil games
+Member accounts, rated games, the world Top Ten, the chat and the members'
+photos of the Vexil games, with a systemd unit that is installed disabled.")
+
+  if(TARGET vexil-club)
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging/club")
+    file(WRITE "${CMAKE_BINARY_DIR}/packaging/club/conffiles" "/etc/vexil-club/vexil-club.conf\n")
+    file(WRITE "${CMAKE_BINARY_DIR}/packaging/club/postinst"
+         "#!/bin/sh\nset -e\n# The unit is new to systemd; it stays disabled until the host's administrator enables it.\n"
+         "if [ -d /run/systemd/system ]; then systemctl --system daemon-reload >/dev/null || true; fi\n")
+    file(CHMOD "${CMAKE_BINARY_DIR}/packaging/club/postinst"
+         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+
+  include(CPack)
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL vexil_packaging)

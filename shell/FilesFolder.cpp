@@ -1,0 +1,116 @@
+#include "shell/FilesFolder.h"
+
+#include "online/ClubUser.h"
+#include "shell/GameState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifndef VEXIL_SHARE_FROM_BIN
+#define VEXIL_SHARE_FROM_BIN "../share/vexil"
+#endif
+
+namespace vexil {
+
+namespace {
+
+constexpr qint64 MaxPlayersFileBytes = 64 * 1024; // 17 short lines; anything larger is not one
+
+QString WithSeparator(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// A new folder of the player's own data is private to the player, as the XDG rule asks.
+bool MakePrivateFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+} // namespace
+
+QString PlayerDataHome(const QString &xdgDataHome, const QString &home)
+{
+    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
+        return WithSeparator(QDir::cleanPath(xdgDataHome));
+    return WithSeparator(QDir::cleanPath(home + QStringLiteral("/.local/share")));
+}
+
+FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, const QString &dataHome)
+{
+    FilesPlace place;
+    if (programDirWritable) {
+        place.Folder = WithSeparator(programDir);
+        place.ClubUserFile = ClubUserFilePath(place.Folder);
+        place.BesideProgram = true;
+        return place;
+    }
+    const QString home = WithSeparator(dataHome);
+    place.Folder = home + QString::fromLatin1(DataFolderName) + QLatin1Char('/');
+    place.ClubUserFile = home + QString::fromLatin1(ClubDataFolderName) + QLatin1Char('/')
+                         + QString::fromLatin1(ClubUserFileName);
+    place.BesideProgram = false;
+    return place;
+}
+
+FilesPlace FindFilesPlace(const QString &programDir)
+{
+    // Without HOME (a service, a bare environment) QDir::homePath() asks the password database.
+    const QString home = qEnvironmentVariableIsEmpty("HOME") ? QDir::homePath() : qEnvironmentVariable("HOME");
+    return ChooseFilesPlace(programDir, QFileInfo(programDir).isWritable(),
+                            PlayerDataHome(qEnvironmentVariable("XDG_DATA_HOME"), home));
+}
+
+QString ShippedDataFolder(const QString &programDir)
+{
+    return WithSeparator(QDir::cleanPath(WithSeparator(programDir) + QStringLiteral(VEXIL_SHARE_FROM_BIN)));
+}
+
+QString ShippedPlayersFile(const QString &programDir)
+{
+    const QString beside = WithSeparator(programDir) + QString::fromLatin1(PlayersFileName);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return ShippedDataFolder(programDir) + QString::fromLatin1(PlayersFileName);
+}
+
+bool PrepareFilesPlace(const FilesPlace &place, const QString &shippedPlayersFile)
+{
+    if (place.BesideProgram)
+        return true;
+    bool ok = MakePrivateFolder(place.Folder);
+    ok = MakePrivateFolder(QFileInfo(place.ClubUserFile).absolutePath()) && ok;
+    if (!ok)
+        return false;
+
+    const QString target = place.Folder + QString::fromLatin1(PlayersFileName);
+    if (QFileInfo::exists(target))
+        return true; // the player's saves: never replaced
+    QFile source(shippedPlayersFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = source.read(MaxPlayersFileBytes + 1);
+    if (content.isEmpty() || content.size() > MaxPlayersFileBytes)
+        return false;
+    // Written whole under a temporary name and renamed: a start cut short never leaves half a
+    // players file, which the next start would refuse.
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size())
+        return false;
+    if (!copy.commit())
+        return false;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
+    return true;
+}
+
+} // namespace vexil

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace vexil {
+
+// Where the players, settings and club user files of a run live.
+//
+// A copy of the game in a folder the player may write (the build folder, an unpacked archive)
+// keeps them beside the program, and the club user file in the folder above, as it always has.
+// An installed game's folder belongs to the system: there the files live in the player's data
+// folder ("vexil" under $XDG_DATA_HOME, by default ~/.local/share), and the club user file in
+// "vexil-club" beside it, where the club's other games find the same sign-in.
+struct FilesPlace {
+    QString Folder;       // the players and settings files; ends in a separator
+    QString ClubUserFile; // the club user file
+    bool BesideProgram = true;
+};
+
+inline constexpr char DataFolderName[] = "vexil";
+inline constexpr char ClubDataFolderName[] = "vexil-club";
+
+// The player's data folder by the XDG rule: $XDG_DATA_HOME when it is an absolute path (a
+// relative one is invalid and ignored), otherwise ~/.local/share. Ends in a separator.
+QString PlayerDataHome(const QString &xdgDataHome, const QString &home);
+
+// The choice itself, with everything it depends on given.
+FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, const QString &dataHome);
+
+// The place for a program in `programDir`, from that folder's permissions and this process's
+// environment.
+FilesPlace FindFilesPlace(const QString &programDir);
+
+// The folder of what an installed program ships beside its binaries (<prefix>/share/vexil for
+// <prefix>/bin), found from the program's folder so that the installation can be moved.
+// Ends in a separator.
+QString ShippedDataFolder(const QString &programDir);
+
+// The players file a new player's data folder starts from: the one beside the program when
+// there is one (a read-only copy of the game), otherwise the fresh one an installation ships.
+QString ShippedPlayersFile(const QString &programDir);
+
+// Makes the data folders of a place in the player's data folder and, when it holds no players
+// file yet, puts a copy of `shippedPlayersFile` there. Nothing to do for a place beside the
+// program. False when a folder could not be made or the copy failed; the start-up check then
+// tells the player that the players file is missing.
+bool PrepareFilesPlace(const FilesPlace &place, const QString &shippedPlayersFile);
+
+} // namespace vexil

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "media/Help.h"
+#include "media/OwnFont.h"
+#include "players/PlayersFile.h"
+#include "shell/FilesFolder.h"
+#include "shell/MainWindow.h"
+#include "tests/TestSupport.h"
+
+using namespace vexil;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions AnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                    | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                    | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+} // namespace
+
+TEST(FilesFolder, PlayerDataHomeFollowsTheXdgRule)
+{
+    struct Case {
+        const char *xdg, *home, *expected;
+    } cases[] = {
+        {"", "/home/ann", "/home/ann/.local/share/"},
+        {"/data/ann", "/home/ann", "/data/ann/"},
+        {"/data/ann/", "/home/ann", "/data/ann/"},
+        {"/data//ann/../bob", "/home/ann", "/data/bob/"},
+        {"data/ann", "/home/ann", "/home/ann/.local/share/"}, // relative: invalid, ignored
+        {"", "/home/ann/", "/home/ann/.local/share/"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlayerDataHome(QString::fromUtf8(c.xdg), QString::fromUtf8(c.home)), QString::fromUtf8(c.expected))
+            << "XDG_DATA_HOME=" << c.xdg << " HOME=" << c.home;
+}
+
+TEST(FilesFolder, AWritableProgramFolderKeepsTheFilesBesideTheProgramOtherwiseThePlayersDataFolder)
+{
+    struct Case {
+        const char *programDir;
+        bool writable;
+        const char *folder, *clubUserFile;
+        bool beside;
+    } cases[] = {
+        // A copy of its own: as it always was, the club user file in the folder above.
+        {"/home/ann/games/vexil", true, "/home/ann/games/vexil/", "/home/ann/games/ZuMUser.zum", true},
+        {"/home/ann/games/vexil/", true, "/home/ann/games/vexil/", "/home/ann/games/ZuMUser.zum", true},
+        {"/vexil", true, "/vexil/", "/ZuMUser.zum", true},
+        // Installed: the player's data folder, the club's sign-in in a folder of its own beside it.
+        {"/usr/bin", false, "/home/ann/.local/share/vexil/", "/home/ann/.local/share/vexil-club/ZuMUser.zum", false},
+        {"/opt/vexil/bin/", false, "/home/ann/.local/share/vexil/", "/home/ann/.local/share/vexil-club/ZuMUser.zum",
+         false},
+    };
+    for (const Case &c : cases) {
+        const FilesPlace place =
+            ChooseFilesPlace(QString::fromUtf8(c.programDir), c.writable, QStringLiteral("/home/ann/.local/share/"));
+        EXPECT_EQ(place.Folder, QString::fromUtf8(c.folder)) << c.programDir;
+        EXPECT_EQ(place.ClubUserFile, QString::fromUtf8(c.clubUserFile)) << c.programDir;
+        EXPECT_EQ(place.BesideProgram, c.beside) << c.programDir;
+    }
+}
+
+TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
+{
+    QTemporaryDir dir;
+    const QString dataHome = dir.filePath(QStringLiteral("data"));
+    const ScopedEnv xdg("XDG_DATA_HOME", dataHome.toUtf8());
+
+    const QString program = dir.filePath(QStringLiteral("game"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const FilesPlace beside = FindFilesPlace(program);
+    EXPECT_TRUE(beside.BesideProgram);
+    EXPECT_EQ(beside.Folder, program + QLatin1Char('/'));
+
+    // No one may write into a folder that is not there, not even the superuser.
+    const FilesPlace elsewhere = FindFilesPlace(dir.filePath(QStringLiteral("gone/bin")));
+    EXPECT_FALSE(elsewhere.BesideProgram);
+    EXPECT_EQ(elsewhere.Folder, dataHome + QStringLiteral("/vexil/"));
+    EXPECT_EQ(elsewhere.ClubUserFile, dataHome + QStringLiteral("/vexil-club/ZuMUser.zum"));
+}
+
+TEST(FilesFolder, TheShippedFilesAreFoundFromTheProgramsFolder)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.path();
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/vexil/help")));
+    const QString bin = prefix + QStringLiteral("/bin");
+    const QString share = prefix + QStringLiteral("/share/vexil/");
+    EXPECT_EQ(ShippedDataFolder(bin), share);
+    EXPECT_EQ(ShippedDataFolder(bin + QLatin1Char('/')), share);
+
+    // An installation ships its fresh players file with its data; a copy of the game that keeps
+    // one beside the program starts new players from that one.
+    EXPECT_EQ(ShippedPlayersFile(bin), share + QStringLiteral("Vexil.clb"));
+    ASSERT_TRUE(PlayersFile(bin).WriteNew());
+    EXPECT_EQ(ShippedPlayersFile(bin), bin + QStringLiteral("/Vexil.clb"));
+
+    // The help: beside the program when it is there, else among what the installation ships.
+    const QString data = prefix + QStringLiteral("/home/.local/share/vexil/");
+    struct Case {
+        QString exeDir, shipped, expected;
+    } cases[] = {
+        {data, share, share + QStringLiteral("help")},
+        {bin + QLatin1Char('/'), share, share + QStringLiteral("help")},
+        {data, prefix + QStringLiteral("/nowhere/"), data + QStringLiteral("help")}, // neither: named beside
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QDir::cleanPath(HelpFolderPath(c.exeDir, c.shipped)), QDir::cleanPath(c.expected)) << c.exeDir.toStdString();
+    ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/help")));
+    EXPECT_EQ(QDir::cleanPath(HelpFolderPath(bin, share)), bin + QStringLiteral("/help"));
+}
+
+TEST(FilesFolder, TheFirstStartCopiesTheShippedPlayersFileAndLaterStartsKeepTheSaves)
+{
+    QTemporaryDir dir;
+    const QString share = dir.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const PlayersFile shipped(share);
+    ASSERT_TRUE(shipped.WriteNew("007"));
+    ASSERT_TRUE(QFile::setPermissions(shipped.Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                          | QFileDevice::ReadOther)); // as installed
+
+    const QString dataHome = dir.filePath(QStringLiteral("home/.local/share"));
+    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/bin"), false, dataHome);
+    ASSERT_TRUE(PrepareFilesPlace(place, shipped.Path()));
+
+    for (const QString &folder : {place.Folder, QFileInfo(place.ClubUserFile).absolutePath()}) {
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_EQ(QFile::permissions(folder) & AnyoneButOwner, 0) << folder.toStdString();
+        EXPECT_EQ(QFile::permissions(folder) & OwnerOnly, OwnerOnly) << folder.toStdString();
+    }
+    const PlayersFile copy(place.Folder);
+    EXPECT_EQ(ReadAll(copy.Path()), ReadAll(shipped.Path()));
+    const PlayersFileCheck check = copy.Check();
+    EXPECT_EQ(check.Verdict, PlayersFileVerdict::Valid);
+    EXPECT_EQ(check.DistributionCode, "007");
+    EXPECT_FALSE(check.ReadOnly) << "the player's copy is the player's to write";
+    EXPECT_EQ(QDir(place.Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Vexil.clb")})
+        << "no temporary copy left behind";
+
+    // The player's saves are never replaced by the fresh file again.
+    PlayersLines lines = NewPlayersLines("007");
+    lines[0] = ComposeSlotRecord(QByteArray("Ann").leftJustified(20, ' '), 5, 5, EncodePassword("pw"));
+    ASSERT_EQ(copy.Rewrite(lines, false), PlayersFile::WriteResult::Written);
+    const QByteArray saves = ReadAll(copy.Path());
+    ASSERT_TRUE(PrepareFilesPlace(place, shipped.Path()));
+    EXPECT_EQ(ReadAll(copy.Path()), saves);
+
+    // A players file the player deleted comes back fresh at the next start.
+    ASSERT_TRUE(QFile::remove(copy.Path()));
+    ASSERT_TRUE(PrepareFilesPlace(place, shipped.Path()));
+    EXPECT_EQ(ReadAll(copy.Path()), ReadAll(shipped.Path()));
+}
+
+TEST(FilesFolder, WithoutAShippedFileOrAFolderToWriteNothingIsMadeUp)
+{
+    QTemporaryDir dir;
+    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/bin"), false, dir.filePath(QStringLiteral("data")));
+
+    // No shipped file (or an empty or oversized one): the start-up check reports the missing
+    // players file, as for a copy of the game without one.
+    EXPECT_FALSE(PrepareFilesPlace(place, dir.filePath(QStringLiteral("no/Vexil.clb"))));
+    EXPECT_FALSE(QFileInfo::exists(place.Folder + QStringLiteral("Vexil.clb")));
+    const QString empty = dir.filePath(QStringLiteral("empty.clb"));
+    ASSERT_TRUE(WriteAll(empty, QByteArray()));
+    EXPECT_FALSE(PrepareFilesPlace(place, empty));
+    const QString huge = dir.filePath(QStringLiteral("huge.clb"));
+    ASSERT_TRUE(WriteAll(huge, QByteArray(1 << 20, 'x')));
+    EXPECT_FALSE(PrepareFilesPlace(place, huge));
+    EXPECT_FALSE(QFileInfo::exists(place.Folder + QStringLiteral("Vexil.clb")));
+
+    // A data home that is a file, not a folder.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(WriteAll(blocked, "x"));
+    const PlayersFile shipped(dir.path());
+    ASSERT_TRUE(shipped.WriteNew());
+    EXPECT_FALSE(PrepareFilesPlace(ChooseFilesPlace(QStringLiteral("/usr/bin"), false, blocked), shipped.Path()));
+
+    // Beside the program there is nothing to prepare: a missing players file stays missing.
+    const QString program = dir.filePath(QStringLiteral("game"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    EXPECT_TRUE(PrepareFilesPlace(ChooseFilesPlace(program, true, dir.path()), shipped.Path()));
+    EXPECT_TRUE(QDir(program).isEmpty());
+}
+
+TEST(FilesFolder, TheGamesTemporaryFilesGoToTheUsersOwnFolder)
+{
+    // /tmp is every user's: the game's font and tune go to the user's runtime folder instead.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), OwnerOnly));
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QTemporaryDir dir;
+    ASSERT_TRUE(PlayersFile(dir.path()).WriteNew());
+    GameState state;
+    TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath(QString::fromLatin1(OwnFontFileName))));
+}
