@@ -104,6 +104,10 @@ step "desktop-file-validate"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 step "appstreamcli validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+# The metainfo's screenshots are the game's own, published under the maker's web site.
+for shot in $(grep -o 'screenshots/[^<]*\.png' "$root/usr/share/metainfo/$app_id.metainfo.xml"); do
+  [ -f "$here/../../docs/$shot" ] || fail "the metainfo shows $shot, which docs/screenshots does not have"
+done
 step "manual pages"
 for page in "$root"/usr/share/man/man*/*.gz; do
   warnings="$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -K utf8 -Tutf8 2>&1)"
