@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #ifndef VEXIL_SHARE_FROM_BIN
 #define VEXIL_SHARE_FROM_BIN "../share/vexil"
 #endif
@@ -64,8 +67,13 @@ FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, 
 
 FilesPlace FindFilesPlace(const QString &programDir)
 {
-    // Without HOME (a service, a bare environment) QDir::homePath() asks the password database.
-    const QString home = qEnvironmentVariableIsEmpty("HOME") ? QDir::homePath() : qEnvironmentVariable("HOME");
+    // Without HOME (a bare environment) the password database knows the player's home, where
+    // Qt would answer "/".
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty()) {
+        if (const passwd *entry = getpwuid(getuid()))
+            home = QFile::decodeName(entry->pw_dir);
+    }
     return ChooseFilesPlace(programDir, QFileInfo(programDir).isWritable(),
                             PlayerDataHome(qEnvironmentVariable("XDG_DATA_HOME"), home));
 }

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "media/Help.h"
 #include "media/OwnFont.h"
 #include "players/PlayersFile.h"
@@ -36,10 +39,14 @@ constexpr QFileDevice::Permissions AnyoneButOwner = QFileDevice::ReadGroup | QFi
 // Sets an environment variable for one scope and puts back what was there.
 class ScopedEnv {
 public:
+    // A null value unsets the variable.
     ScopedEnv(const char *name, const QByteArray &value)
         : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
-        qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     ~ScopedEnv()
     {
@@ -117,6 +124,13 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
     EXPECT_FALSE(elsewhere.BesideProgram);
     EXPECT_EQ(elsewhere.Folder, dataHome + QStringLiteral("/vexil/"));
     EXPECT_EQ(elsewhere.ClubUserFile, dataHome + QStringLiteral("/vexil-club/ZuMUser.zum"));
+
+    // Without HOME the player's home comes from the password database, not "/".
+    const ScopedEnv noXdg("XDG_DATA_HOME", QByteArray());
+    const ScopedEnv noHome("HOME", QByteArray());
+    const QString passwdHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+    EXPECT_EQ(FindFilesPlace(dir.filePath(QStringLiteral("gone/bin"))).Folder,
+              QDir::cleanPath(passwdHome + QStringLiteral("/.local/share/vexil")) + QLatin1Char('/'));
 }
 
 TEST(FilesFolder, TheShippedFilesAreFoundFromTheProgramsFolder)

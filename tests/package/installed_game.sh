@@ -21,7 +21,9 @@ work="$(mktemp -d /tmp/vexil-package.XXXXXX)"
 chmod 755 "$work"
 xvfb_pid=""
 game_pid=""
+watchdog_pid=""
 cleanup() {
+  [ -n "$watchdog_pid" ] && kill "$watchdog_pid" 2>/dev/null || true
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
@@ -29,10 +31,19 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Whatever hangs, the test ends by itself, and cleans up, well before CTest would kill it.
+trap 'echo "FAIL: stopped after ${SECONDS}s" >&2; exit 1' TERM INT
+(
+  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+  sleep "${VEXIL_PACKAGE_TEST_LIMIT:-540}" &
+  nap=$!
+  wait "$nap" && kill -TERM $$
+) >/dev/null 2>&1 &
+watchdog_pid=$!
 
 shot() {
   if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-    import -window root "$build/installed-game-failure.png" 2>/dev/null &&
+    timeout 20 import -window root "$build/installed-game-failure.png" 2>/dev/null &&
       echo "screen at the failure: $build/installed-game-failure.png" >&2 || true
   fi
 }
@@ -56,7 +67,7 @@ wait_for() {
 
 # --- The package -------------------------------------------------------------------------------
 step "building the package"
-cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+timeout 300 cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb="$(ls "$work"/cpack/vexil_*.deb 2>/dev/null | head -n1)"
 [ -n "$deb" ] || { cat "$work/cpack.log" >&2; fail "no vexil_*.deb built"; }
@@ -93,6 +104,10 @@ step "desktop-file-validate"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 step "appstreamcli validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+# The metainfo's screenshots are the game's own, published under the maker's web site.
+for shot in $(grep -o 'screenshots/[^<]*\.png' "$root/usr/share/metainfo/$app_id.metainfo.xml"); do
+  [ -f "$here/../../docs/$shot" ] || fail "the metainfo shows $shot, which docs/screenshots does not have"
+done
 step "manual pages"
 for page in "$root"/usr/share/man/man*/*.gz; do
   warnings="$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -K utf8 -Tutf8 2>&1)"
@@ -134,22 +149,24 @@ setxkbmap -layout ru || fail "setxkbmap"
   SDL_AUDIODRIVER=dummy VEXIL_INFO_PAGE=http://127.0.0.1:1/info.txt "$root/usr/bin/vexil" >"$work/game.log" 2>&1 &
 game_pid=$!
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# No X request may hang the test.
+xdo() { timeout 20 xdotool "$@"; }
+visible() { xdo search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 window_shown() { [ -n "$(visible "$1")" ]; }
 window_gone() { [ -z "$(visible "$1")" ]; }
 running() { kill -0 "$game_pid" 2>/dev/null; }
-click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+click() { xdo mousemove --window "$main" "$1" "$2" click 1; }
 
 # The first start asks about the game's font; Esc keeps the game's own.
 wait_for "the font question" 60 window_shown '^Шрифты$'
-xdotool windowfocus --sync "$(visible '^Шрифты$')" key Escape
+xdo windowfocus --sync "$(visible '^Шрифты$')" key Escape
 wait_for "the font question to close" 20 window_gone '^Шрифты$'
 
 step "the intro and the menu"
 # The intro, then the menu (both at 760 x 500 in the first window size).
 wait_for "the main window" 60 window_shown '^Вексилы$'
 main="$(visible '^Вексилы$')"
-xdotool windowfocus --sync "$main"
+xdo windowfocus --sync "$main"
 # The fresh data folder was made at start, from the shipped players file.
 data="$home/.local/share/vexil"
 [ -f "$data/Vexil.clb" ] || fail "no players file in $data at start"
@@ -158,20 +175,20 @@ cmp -s "$data/Vexil.clb" "$root/usr/share/vexil/Vexil.clb" || fail "the first pl
 # Menu buttons are red once the intro has given way to the menu.
 pixel_is_red() {
   local rgb
-  rgb="$(import -window "$main" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')"
+  rgb="$(timeout 20 import -window "$main" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')"
   IFS=, read -r r g b <<<"$rgb"
   [ -n "${r:-}" ] && [ "$r" -gt $((g + 60)) ] && [ "$r" -gt $((b + 60)) ]
 }
 # Any key released ends the intro; on the menu a Shift does nothing.
-intro_ended() { pixel_is_red 290 395 || { xdotool key Shift_L; false; }; }
+intro_ended() { pixel_is_red 290 395 || { xdo key Shift_L; false; }; }
 wait_for "the menu" 60 intro_ended
 click 380 395 # "Новый игрок"
 wait_for "the password dialog" 60 window_shown '^Добро пожаловать!$'
-xdotool windowfocus --sync "$(visible '^Добро пожаловать!$')"
-xdotool key End key --repeat 20 --delay 20 BackSpace type --delay 40 'Тестер'
-xdotool key Return
+xdo windowfocus --sync "$(visible '^Добро пожаловать!$')"
+xdo key End key --repeat 20 --delay 20 BackSpace type --delay 40 'Тестер'
+xdo key Return
 wait_for "the password dialog to close" 20 window_gone '^Добро пожаловать!$'
-xdotool windowfocus --sync "$main"
+xdo windowfocus --sync "$main"
 
 step "five flags"
 # Five flags, spelt on the letter buttons; "Дальше" after each of the first four, "Выход" at the
