@@ -17,8 +17,9 @@ inline constexpr char InfoPageOverrideVariable[] = "VEXIL_INFO_PAGE";
 QString InfoPageAddress();
 
 // The value of the first occurrence of `label` (case-sensitive, anywhere in the page): from the
-// character after the "=" that follows it up to the next "#", or to the end of the page when no
-// "#" follows. No value when the label is absent; an empty one when no "=" follows it.
+// character after the "=" that directly follows it up to the next "#", or to the end of the page
+// when no "#" follows. No value when the label is absent; an empty one when it is not directly
+// followed by "=".
 std::optional<QString> InfoPageValue(const QString &page, const QString &label);
 
 // The page as text, or no value when it could not be fetched (no connection, time-out, HTTP error).

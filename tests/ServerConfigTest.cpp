@@ -56,6 +56,10 @@ const std::vector<ValueCase> InfoPageValueCases = {
     {"A=1#", "B", std::nullopt},
     {"Flag", "Flag", QString()},
     {"K=\xD0\x96#", "K", QString::fromUtf8("\xD0\x96")},
+    // A label written without its own "=" has no value; it never borrows the next entry's.
+    {"AccPath#StatPath=elsewhere#", "AccPath", QString()},
+    {"AccPath =x#", "AccPath", QString()},
+    {"Flag=", "Flag", QString()},
 };
 
 struct WorldTopCase {
