@@ -116,6 +116,16 @@ QByteArray FetchWorldTopPath(const QString &address, bool &chatAvailable)
     return ReadWorldTopPath(*page, chatAvailable);
 }
 
+QByteArray ReadStatPath(const QString &page)
+{
+    return InfoPageValue(page, QStringLiteral("StatPath")).value_or(QString()).toUtf8();
+}
+
+QByteArray ReadAccountPath(const QString &page)
+{
+    return InfoPageValue(page, QStringLiteral("AccPath")).value_or(QString()).toUtf8();
+}
+
 QByteArray FetchStatPath(const QString &address)
 {
     return EncipheredValue(address, "StatPath");

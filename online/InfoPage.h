@@ -8,7 +8,8 @@
 namespace vexil {
 
 // The club's information page: a UTF-8 text file on the club server holding entries
-// "label=value#" anywhere in its text. It is fetched afresh, with a plain GET, for every lookup.
+// "label=value#" anywhere in its text, fetched with a plain GET. The start-up fetches it once for
+// all its lookups; the Fetch functions below fetch it afresh each.
 
 inline constexpr char InfoPageOverrideVariable[] = "VEXIL_INFO_PAGE";
 
@@ -50,5 +51,7 @@ QByteArray ReadWorldTopPath(const QString &page, bool &chatAvailable);
 // text when the page cannot be fetched or lacks the entry.
 QByteArray FetchStatPath(const QString &address);
 QByteArray FetchAccountPath(const QString &address);
+QByteArray ReadStatPath(const QString &page);
+QByteArray ReadAccountPath(const QString &page);
 
 } // namespace vexil
