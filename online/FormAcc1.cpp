@@ -523,17 +523,26 @@ void TFAcc1::Button1Click()
         s.ClubState = ClubLocal;
         d.User.DateR = NoDate;
     } else {
-        s.ClubState = ClubSignedIn;
         d.MemberCount = ReadMemberCount(env_.Http, Script());
         d.MemberCountRead = d.MemberCount >= 0;
         const QByteArray nick = d.User.Nick, pw = d.User.Pw;
         TZuMUser signedIn;
-        SignIn(env_.Http, Script(), nick, pw, signedIn);
-        signedIn.PwC = EncipherPassword(pw);
-        d.User = signedIn;
-        ReadOwnGame();
         d.OwnPhotoLoaded = false;
-        ReadOwnProfileAndPhoto(false);
+        if (SignIn(env_.Http, Script(), nick, pw, signedIn)) {
+            s.ClubState = ClubSignedIn;
+            signedIn.PwC = EncipherPassword(pw);
+            d.User = signedIn;
+            ReadOwnGame();
+            ReadOwnProfileAndPhoto(false);
+        } else {
+            // The account exists, but nobody is signed in to it: the placeholders with the nick
+            // and password, so "Login to account" can try again at once.
+            s.ClubState = ClubLocal;
+            ReadSignInAnswer({}, nick, pw, d.User);
+            d.User.PwC = EncipherPassword(pw);
+            d.GameRecordRead = false;
+            Notice(Text(TextId::LoginFailed, s));
+        }
     }
     DrawAccountIcon();
     DrawAccountTab();

@@ -200,6 +200,31 @@ TEST(AccountDialog, RefusalsAreToldAndChangeNothing)
     EXPECT_FALSE(club.data.MemberCountRead);
 }
 
+// The club creates the account but refuses the sign-in that follows: nobody is signed in, the
+// record is the sign-in placeholder with the nick and password, and the player is told.
+TEST(AccountDialog, ACreatedAccountWhoseSignInFailsLeavesThePlayerSignedOut)
+{
+    AccountClub club("ok", "no");
+    auto dialog = club.Open();
+    dialog->Edit1->setText(QStringLiteral("Ann"));
+    dialog->Edit2->setText(QStringLiteral("pw12"));
+    dialog->Edit4->setText(QStringLiteral("Kazan"));
+    dialog->Edit5->setText(QStringLiteral("ann@example.org"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(club.notices, (QStringList{QStringLiteral("Ваш аккаунт успешно создан!"),
+                                         QStringLiteral("Не удалось войти в аккаунт!")}));
+    EXPECT_EQ(club.state.ClubState, ClubLocal);
+    EXPECT_EQ(club.data.User.Nick, "Ann");
+    EXPECT_EQ(club.data.User.Pw, "pw12");
+    EXPECT_EQ(club.data.User.PwC, EncodeText("pw12", AccountKey));
+    EXPECT_EQ(club.data.User.City, "#");
+    EXPECT_EQ(club.data.User.DateR, "00.00.0000");
+    EXPECT_FALSE(club.data.GameRecordRead);
+    EXPECT_EQ(dialog->Button2->text(), QStringLiteral("Войти в аккаунт"));
+    EXPECT_TRUE(dialog->Button2->isEnabled()) << "signing in again is one press away";
+    EXPECT_TRUE(dialog->Edit1->isEnabled());
+}
+
 TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
 {
     test::TestClubServer server;
