@@ -17,6 +17,7 @@
 #include "online/Passport.h"
 #include "online/PhotoFetch.h"
 #include "online/ServerConfig.h"
+#include "online/TypingFilter.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
 #include "shell/TextTable.h"
@@ -165,8 +166,15 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
             DrawAccountTab();
     });
 
-    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit5})
+    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit5}) {
         e->installEventFilter(this);
+        // A paste or a drop meets the rule a typed character meets.
+        const bool latinOnly = e == Edit2 || e == Edit5;
+        FilterTyping(e, [latinOnly](QChar c) {
+            const int verdict = ValidateAccountText(QString(c), AccountField::Character);
+            return verdict != PassportTextUnusable && !(latinOnly && verdict == PassportTextCyrillic);
+        });
+    }
     connect(Edit1, &QLineEdit::textChanged, this, [this] { FieldChanged(NickField); });
     connect(Edit4, &QLineEdit::textChanged, this, [this] { FieldChanged(CityField); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { FieldChanged(PasswordField); });

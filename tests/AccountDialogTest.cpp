@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -137,6 +139,44 @@ TEST(AccountDialog, OpensSignedOutAndLightsItsLampsAndButtons)
     EXPECT_EQ(club.data.User.Country2, "4-000");
     EXPECT_EQ(club.data.User.Country1, "Unknown");
     EXPECT_EQ(dialog->ComboBox2->count(), 15);
+}
+
+// Ctrl+V and the context menu's paste bring their text through the rule of typed characters:
+// what a key could not type is left out, the rest is taken.
+TEST(AccountDialog, PastedTextMeetsTheRuleOfTypedText)
+{
+    struct Case {
+        const char *field;
+        const char *pasted;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"Edit1", "Ann Smith#1", "AnnSmith1"},
+        {"Edit1", "Анна", "Анна"}, // a Cyrillic nick can be typed; its lamp tells it is refused
+        {"Edit4", "Нижний Новгород", "НижнийНовгород"},
+        {"Edit2", "пароль pw12\t", "pw12"},
+        {"Edit5", "ann @example.org\n", "ann@example.org"},
+        {"Edit5", "Ваня@example.org", "@example.org"},
+    };
+    AccountClub club;
+    auto dialog = club.Open();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const Case &c : cases) {
+        auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(edit, nullptr) << c.field;
+        for (const bool byKeys : {true, false}) {
+            SCOPED_TRACE(std::string(c.field) + (byKeys ? " Ctrl+V " : " context menu ") + c.pasted);
+            edit->clear();
+            edit->setFocus();
+            clipboard->setText(QString::fromUtf8(c.pasted));
+            if (byKeys)
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                edit->paste(); // what the context menu's "Paste" does
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+        }
+    }
+    EXPECT_EQ(club.data.User.EMail, "@example.org");
 }
 
 TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)

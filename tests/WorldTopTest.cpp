@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <string>
+#include <tuple>
 
 #include "media/QuizButton.h"
 #include "online/FormServerInfo.h"
@@ -104,6 +109,37 @@ TEST(PassportDialog, ShowsThePassportAndKeepsOnlyUsableTexts)
 
     QTest::mouseClick(passport.Button1, Qt::LeftButton);
     EXPECT_FALSE(passport.isVisible());
+}
+
+// What a key could not type, a paste (keys or context menu) does not bring in either.
+TEST(PassportDialog, PastedTextMeetsTheRuleOfTypedText)
+{
+    const std::tuple<bool, const char *, const char *> cases[] = {
+        {true, "Big Boss!", "BigBoss!"},
+        {true, "Вася#1", "Вася1"},
+        {false, "New York\n", "NewYork"},
+        {false, "São_Paulo", "So_Paulo"},
+    };
+    GameState state;
+    state.SoundOn = false;
+    TFormServerInfo passport(state);
+    passport.show();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const auto &[nick, pasted, kept] : cases) {
+        QLineEdit *edit = nick ? passport.Edit1 : passport.Edit2;
+        for (const bool byKeys : {true, false}) {
+            SCOPED_TRACE(std::string(byKeys ? "Ctrl+V " : "context menu ") + pasted);
+            edit->clear();
+            edit->setFocus();
+            clipboard->setText(QString::fromUtf8(pasted));
+            if (byKeys)
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                edit->paste();
+            EXPECT_EQ(edit->text(), QString::fromUtf8(kept));
+        }
+    }
+    EXPECT_EQ(state.PassportCity, "So_Paulo");
 }
 
 TEST(WorldTopView, DrawsEachTabFromItsTable)
