@@ -42,9 +42,15 @@ inline constexpr int IntroInterval = 20;      // milliseconds, Timer1 on the int
 inline constexpr int AfterGameInterval = 55;  // milliseconds, Timer1 once a game has ended
 inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
 
-// The download command's save dialog: the name it proposes for a link and its file filter.
+// The download command's save dialog: the name it proposes for a link and its file filter. The
+// name is a plain file name, never a folder nor one of the game's own files ("Vexil.apk" then).
 QString ProposedDownloadName(const QString &link);
 QString DownloadFilter(const QString &link);
+// Where the save dialog opens: the player's downloads folder (the home folder without one).
+QString DownloadFolder();
+// Whether a path names one of the files the game keeps beside itself (players, settings, club
+// sign-in, the program), in any case of letters: a download never replaces them.
+bool IsGameOwnFile(const QString &path);
 
 // The main window: the intro, the menu and the game screen take turns on it.
 class TForm1 : public QWidget {
@@ -145,6 +151,8 @@ public:
     bool SaveSettingsOrSay();
     // Seam: how the account dialog is shown (tests answer it in place).
     std::function<void(TFAcc1 &)> ShowAccountDialog;
+    // Seam: the download's save dialog, from the proposed path and the filter to the chosen file.
+    std::function<QString(const QString &proposedPath, const QString &filter)> AskDownloadTarget;
     TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }
     void SetMediaPlayer(std::unique_ptr<TMediaPlayer> player);
     PlayersFile Players() const { return PlayersFile(state_.ExeDir); }
