@@ -84,6 +84,7 @@ void TForm1::ImOnLineLClick()
 void TForm1::ImOnLineRClick()
 {
     const GameState &s = state_;
+    WaitForClubStartup(); // the link comes with the club's information page
     if (!s.MobileStoreLink.isEmpty()) {
         PlaySoundResource(QString::fromLatin1(SoundClick), true);
         OpenServerAddress(s.MobileStoreLink);
@@ -137,6 +138,7 @@ bool IsGameOwnFile(const QString &path)
 void TForm1::ImageAnClick()
 {
     const GameState &s = state_;
+    WaitForClubStartup(); // the link comes with the club's information page
     if (s.ApkLink.isEmpty()) {
         ShowNotice(this, QLatin1Char('"') + s.Pick(ProductName) + QStringLiteral("\" ")
                              + Text(TextId::InApkIsTemporarilyUnavailable, s));
@@ -162,6 +164,7 @@ void TForm1::ImHpClick()
 void TForm1::ImStClick()
 {
     Click(state_);
+    WaitForClubStartup(); // the statistics script and the start report
     QString nick = FromAnsi(state_.PassportNick);
     TFStat stat(state_, *IdHTTP1, state_.StatPath, nick, backgroundPicture_, this);
     stat.SaveSettings = [this, &nick] {
@@ -182,6 +185,7 @@ void TForm1::ClubUnavailableClick(const QString &what)
 
 void TForm1::OpenChat()
 {
+    WaitForClubStartup();
     if (!state_.ChatAvailable) {
         ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
         return;
@@ -206,6 +210,7 @@ void TForm1::ImAcClick()
 void TForm1::ImWTClick()
 {
     PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    WaitForClubStartup();
     if (!state_.WorldTopAvailable) {
         ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
         return;

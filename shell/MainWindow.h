@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "online/AccountPage.h"
 #include "online/ClubRecords.h"
@@ -114,6 +116,11 @@ public:
 
     // Start-up and close.
     bool StartupFailed() const { return startupFailed_; }
+    // True while the start-up still waits for the club (information page, start report, sign-in).
+    bool ClubStartupRunning() const { return clubStartupRunning_; }
+    // The club's commands wait for the start-up's answers, the windows alive and Esc giving up
+    // (which ends the start-up's asking too); false when given up.
+    bool WaitForClubStartup();
     void SetTempDir(const QString &dir) { tempDir_ = dir; }
 
     // Dialogs that live as long as the window, made at the first paint (CreateDialogs).
@@ -206,6 +213,11 @@ private:
     void FirstPaint();
     bool CheckPlayersFile();
     void AskTheClubAtStart(bool settingsComplete);
+    void TakeClubPage(const InfoPageNews &news, const ServerConfig &config);
+    void TakeStartReport(bool counted);
+    void TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &user);
+    void ShowPendingNews();
+    void StopClubStartup();
     void CloseSequence();
     void ConnectCommands();
     void SetClientSize(int w, int h);
@@ -224,6 +236,10 @@ private:
     std::unique_ptr<TMediaPlayer> mediaPlayer_;
     QString tempDir_;
     InfoPageNews news_;
+    bool newsPending_ = false;
+    std::thread clubStartup_;
+    std::atomic<bool> clubStartupCancel_{false};
+    bool clubStartupRunning_ = false;
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;

@@ -272,6 +272,7 @@ TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
     server.Answer("/account", MemberAnswer);
     test::WindowFixture f;
     ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
     f.form->Config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
     bool fromClubButton = true;
     f.form->ShowAccountDialog = [&](TFAcc1 &account) {

@@ -154,6 +154,7 @@ TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
     const bool introShown = QTest::qWaitFor([&] { return state.IntroActive; }, 5000);
     qputenv(InfoPageOverrideVariable, saved);
     ASSERT_TRUE(introShown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.ClubStartupRunning(); }, 10000));
     EXPECT_EQ(state.ClubState, ClubSignedIn);
     EXPECT_TRUE(state.UserFileSaved);
     EXPECT_EQ(form.Account.User.City, "Kazan");

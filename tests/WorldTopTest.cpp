@@ -20,6 +20,9 @@
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
+#include "media/GifAnimator.h"
+#include "shell/MainWindow.h"
 
 using namespace vexil;
 
@@ -264,4 +267,45 @@ TEST(WorldTopSend, IncognitoIsAskedFirstACyrillicNickCannotSendAndAFailureIsTold
     EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("info: Не удалось записать результат игры!")});
     EXPECT_FALSE(offer.WorldTopSent());
     EXPECT_EQ(state.WorldTopPlace, -1);
+}
+
+// The world Top Ten of the game's window over a club that sends a byte a second: the main window
+// goes on painting while the view asks, Esc gives the asking up, and the view then shows
+// "No Connect" at once instead of after three full requests.
+TEST(WorldTopView, EscGivesUpASlowClubAndTheViewSaysNoConnect)
+{
+    test::TricklingServer trickle;
+    test::WindowFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
+    f.state.WorldTopAvailable = true;
+    f.state.ServerPath = trickle.Address("/records");
+    int menuPaints = 0;
+    test::EventWatch watch(f.form->RxGIFAnClock, [&](QEvent *event) {
+        if (event->type() == QEvent::Paint)
+            ++menuPaints;
+    });
+    QStringList seen;
+    int paintsWhileAsking = -1;
+    QTimer player;
+    QElapsedTimer clock;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        auto *view = qobject_cast<TFormServerRead *>(QApplication::activeModalWidget());
+        if (view && view->isVisible()) {
+            seen = view->TopRows + QStringList{view->CountLine} + view->OwnRows;
+            view->close();
+        } else if (paintsWhileAsking < 0 && clock.elapsed() > 800) {
+            paintsWhileAsking = menuPaints;
+            QTest::keyClick(f.form.get(), Qt::Key_Escape);
+        }
+    });
+    clock.start();
+    player.start(20);
+    f.form->ImWTClick();
+    player.stop();
+    EXPECT_GT(paintsWhileAsking, 5) << "the menu stood still while the club was asked";
+    EXPECT_LT(clock.elapsed(), 5000) << "Esc did not end the asking";
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("No Connect"), QString(), QStringLiteral("No Connect")}))
+        << "the view shows No Connect and no count";
+    EXPECT_TRUE(f.state.MenuActive);
 }
