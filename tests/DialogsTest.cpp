@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -31,10 +32,13 @@
 #include "players/FormStat.h"
 #include "players/FormTopTen.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
+#include "shell/MainWindow.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 #include <functional>
 
@@ -592,6 +596,50 @@ TEST(Statistics, AFailedLikeChangesNothing)
         EXPECT_FALSE(s.state.LikeGiven);
         EXPECT_EQ(s.saves, 0);
     }
+}
+
+// The nick an incognito player types for a like is his passport nick from then on, also when
+// the club refuses the like: it stays for the next like, the world Top Ten and the next start.
+TEST(Statistics, TheNickTypedForALikeIsKeptWhenTheLikeFails)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/stats", "stat3=", "$ no");
+    server.Answer("/stats", "$10 2 3 Bob 4 5 0 0 0 0 0 0 0 0 0 0 0 z*");
+    test::WindowFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
+    f.state.StatPath = server.Address("/stats");
+    f.state.LikeGiven = false;
+    ASSERT_EQ(f.state.PassportNick, "Incognito");
+
+    // The player presses "I like this game!", names himself "Fedor", then closes the window.
+    bool liked = false;
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+            box->setTextValue(QStringLiteral("Fedor"));
+            box->accept();
+        } else if (auto *stat = qobject_cast<TFStat *>(modal)) {
+            if (!liked) {
+                liked = true;
+                // Pressed outside this tick: the nick box it opens is answered by a later one.
+                QMetaObject::invokeMethod(stat->Button2, &QAbstractButton::click, Qt::QueuedConnection);
+            } else {
+                stat->close();
+            }
+        }
+    });
+    player.start(20);
+    f.form->ImStClick();
+    player.stop();
+    EXPECT_TRUE(liked);
+    EXPECT_FALSE(f.state.LikeGiven);
+    EXPECT_EQ(f.state.PassportNick, "Fedor");
+    f.form->close();
+    GameState next;
+    LoadSettings(f.dir.path(), next);
+    EXPECT_EQ(next.PassportNick, "Fedor");
 }
 
 TEST(Statistics, AnIncognitoPlayerIsAskedForANickUntilItIsUsable)
