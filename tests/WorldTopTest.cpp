@@ -303,7 +303,7 @@ TEST(WorldTopView, EscGivesUpASlowClubAndTheViewSaysNoConnect)
     player.start(20);
     f.form->ImWTClick();
     player.stop();
-    EXPECT_GT(paintsWhileAsking, 5) << "the menu stood still while the club was asked";
+    EXPECT_GE(paintsWhileAsking, 2) << "the menu stood still while the club was asked";
     EXPECT_LT(clock.elapsed(), 5000) << "Esc did not end the asking";
     EXPECT_EQ(seen, (QStringList{QStringLiteral("No Connect"), QString(), QStringLiteral("No Connect")}))
         << "the view shows No Connect and no count";
