@@ -10,6 +10,7 @@
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/PhotoFetch.h"
+#include "online/HttpClient.h"
 #include "online/RequestBusy.h"
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
@@ -384,6 +385,29 @@ bool TAccountChairmanPage::IsWebAddress(const QString &text)
     return false;
 }
 
+QUrl TAccountChairmanPage::LinkOf(const QString &text)
+{
+    if (!IsWebAddress(text))
+        return {};
+    const QString address = text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+                                ? QStringLiteral("http://") + text
+                                : text;
+    if (!vexil::IsWebAddress(address))
+        return {};
+    // The part between "//" and the path must be the host itself, with a port number at most:
+    // "www.file:///x" would otherwise pass as the host "www.file" with an empty port.
+    const QUrl url(address, QUrl::StrictMode);
+    const qsizetype from = address.indexOf(QLatin1String("//")) + 2;
+    qsizetype to = from;
+    while (to < address.size() && !QStringLiteral("/?#").contains(address.at(to)))
+        ++to;
+    QString authority = address.mid(from, to - from).toLower();
+    const QString port = url.port() >= 0 ? QLatin1Char(':') + QString::number(url.port()) : QString();
+    if (!port.isEmpty() && authority.endsWith(port))
+        authority.chop(port.size());
+    return authority == url.host() ? url : QUrl();
+}
+
 void TAccountChairmanPage::ImageN6Released(QPoint at)
 {
     const int row = RowAt(at);
@@ -395,8 +419,8 @@ void TAccountChairmanPage::ImageN6Released(QPoint at)
         QGuiApplication::clipboard()->setText(text);
         if (Notice)
             Notice(Text(TextId::CopiedToClipboard, env_.State));
-    } else if (IsWebAddress(text) && OpenUrl) {
-        OpenUrl(QUrl::fromUserInput(text)); // "www." alone gets the http scheme
+    } else if (const QUrl url = LinkOf(text); url.isValid() && OpenUrl) {
+        OpenUrl(url);
     }
 }
 

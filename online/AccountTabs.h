@@ -110,6 +110,9 @@ public:
     static bool IsHandArea(QPoint at);
     // A web address begins with http://, https:// or www., in any case.
     static bool IsWebAddress(const QString &text);
+    // What a link row opens: the address, "http://" put before a bare "www."; nothing (an
+    // invalid address) unless the result is an http or https address of a host.
+    static QUrl LinkOf(const QString &text);
     // A mouse button released at this point of the tab: the row under it is copied or opened.
     void ImageN6Released(QPoint at);
 

@@ -4,6 +4,8 @@
 #include "online/CipherKeys.h"
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
+#include "online/Passport.h"
+#include "shell/AnsiText.h"
 #include "shell/SafeFile.h"
 
 #include <QDir>
@@ -38,7 +40,14 @@ std::optional<TSavedSignIn> ReadUserFile(const QString &path)
     auto line = [&](int i) { return i < lines.size() ? QByteArray(lines[i]).replace('\r', "") : QByteArray(); };
     if (line(0) != ClubUserFileHeader)
         return std::nullopt;
-    return TSavedSignIn{line(1), line(2)};
+    // A nick or password no account could have (a file cut short, bytes of another file) would
+    // be posted at every start: such a file holds no sign-in.
+    const TSavedSignIn saved{line(1), line(2)};
+    if (ValidateAccountText(FromAnsi(saved.Nick), AccountField::Nick) != PassportTextLatin
+        || ValidateAccountText(FromAnsi(DecipherSavedPassword(saved.PwC)), AccountField::Password)
+               != PassportTextLatin)
+        return std::nullopt;
+    return saved;
 }
 
 bool WriteUserFile(const QString &path, const QByteArray &nick, const QByteArray &pwC)

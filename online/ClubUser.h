@@ -23,7 +23,8 @@ struct TSavedSignIn {
     QByteArray Nick;
     QByteArray PwC; // enciphered
 };
-// The saved nick and password; nothing when the file is missing, unreadable or has another header.
+// The saved nick and password; nothing when the file is missing, unreadable or has another
+// header, or when its nick or password breaks the rule of account fields.
 std::optional<TSavedSignIn> ReadUserFile(const QString &path);
 // True when the file could be written. It is readable by its owner only.
 bool WriteUserFile(const QString &path, const QByteArray &nick, const QByteArray &pwC);

@@ -17,6 +17,7 @@
 #include "online/Passport.h"
 #include "online/PhotoFetch.h"
 #include "online/ServerConfig.h"
+#include "online/TypingFilter.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
 #include "shell/TextTable.h"
@@ -165,8 +166,15 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
             DrawAccountTab();
     });
 
-    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit5})
+    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit5}) {
         e->installEventFilter(this);
+        // A paste or a drop meets the rule a typed character meets.
+        const bool latinOnly = e == Edit2 || e == Edit5;
+        FilterTyping(e, [latinOnly](QChar c) {
+            const int verdict = ValidateAccountText(QString(c), AccountField::Character);
+            return verdict != PassportTextUnusable && !(latinOnly && verdict == PassportTextCyrillic);
+        });
+    }
     connect(Edit1, &QLineEdit::textChanged, this, [this] { FieldChanged(NickField); });
     connect(Edit4, &QLineEdit::textChanged, this, [this] { FieldChanged(CityField); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { FieldChanged(PasswordField); });
@@ -526,17 +534,26 @@ void TFAcc1::Button1Click()
         s.ClubState = ClubLocal;
         d.User.DateR = NoDate;
     } else {
-        s.ClubState = ClubSignedIn;
         d.MemberCount = ReadMemberCount(env_.Http, Script());
         d.MemberCountRead = d.MemberCount >= 0;
         const QByteArray nick = d.User.Nick, pw = d.User.Pw;
         TZuMUser signedIn;
-        SignIn(env_.Http, Script(), nick, pw, signedIn);
-        signedIn.PwC = EncipherPassword(pw);
-        d.User = signedIn;
-        ReadOwnGame();
         d.OwnPhotoLoaded = false;
-        ReadOwnProfileAndPhoto(false);
+        if (SignIn(env_.Http, Script(), nick, pw, signedIn)) {
+            s.ClubState = ClubSignedIn;
+            signedIn.PwC = EncipherPassword(pw);
+            d.User = signedIn;
+            ReadOwnGame();
+            ReadOwnProfileAndPhoto(false);
+        } else {
+            // The account exists, but nobody is signed in to it: the placeholders with the nick
+            // and password, so "Login to account" can try again at once.
+            s.ClubState = ClubLocal;
+            ReadSignInAnswer({}, nick, pw, d.User);
+            d.User.PwC = EncipherPassword(pw);
+            d.GameRecordRead = false;
+            Notice(Text(TextId::LoginFailed, s));
+        }
     }
     DrawAccountIcon();
     DrawAccountTab();

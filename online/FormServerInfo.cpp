@@ -9,6 +9,7 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "online/Passport.h"
+#include "online/TypingFilter.h"
 #include "players/SettingsFile.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
@@ -81,8 +82,13 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 322, 200, 30));
     Button1->setText(QStringLiteral("Ok"));
 
-    for (QLineEdit *edit : {Edit1, Edit2})
+    for (QLineEdit *edit : {Edit1, Edit2}) {
         edit->installEventFilter(this);
+        // A paste or a drop meets the rule a typed character meets.
+        FilterTyping(edit, [](QChar c) {
+            return CheckPassportText(QString(c), PassportField::Character) != PassportTextUnusable;
+        });
+    }
     connect(Edit1, &QLineEdit::textChanged, this, [this] { TextChanged(true); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { TextChanged(false); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormServerInfo::ContinentChanged);

@@ -9,7 +9,10 @@
 
 #include "online/CurlLibrary.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 namespace vexil {
 
@@ -17,13 +20,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the transfer loop looks at the clock while it waits for the socket.
+// How often the transfer loop looks at the clock and at the player's Esc while it waits.
 constexpr int PollStepMs = 25;
-// A transfer that trickles a byte now and then is still cut off after this long in total.
-constexpr auto TransferCapPerRequest = std::chrono::seconds(120);
-// A download of the mobile package may be large and slow; it still ends some day.
-constexpr auto TransferCapPerDownload = std::chrono::minutes(30);
+// A download of the mobile package may be large and slow; it ends when it stalls this long, when
+// the player gives it up, and at the latest after the cap.
+constexpr auto DownloadStallBound = std::chrono::seconds(10);
+constexpr auto TransferCapPerDownload = std::chrono::minutes(10);
 constexpr long MaxRedirects = 5;
+
+// What libcurl's progress callback looks at: the player's cancel and the request's deadline.
+struct Limits {
+    const std::atomic<bool> *cancel = nullptr;
+    Clock::time_point deadline;
+};
+
+int CheckLimits(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *limits = static_cast<const Limits *>(user);
+    return limits->cancel->load() || Clock::now() >= limits->deadline ? 1 : 0; // non-zero aborts
+}
 
 QByteArray CharsetOf(const QByteArray &contentType)
 {
@@ -96,6 +111,7 @@ QByteArray HttpAnswer::AnsiText() const
 }
 
 struct HttpClient::Private {
+    std::timed_mutex busy; // one transfer at a time on the shared handle, from whatever thread
     bool started = false;
     CURL *easy = nullptr;
     CURLM *multi = nullptr;
@@ -103,12 +119,15 @@ struct HttpClient::Private {
     int readTimeoutMs = 0;
     int connectTimeoutMs = ConnectTimeoutMs;
     int defaultReadBoundMs = DefaultReadBoundMs;
+    int totalBoundMs = TotalBoundMs;
     char errorText[CURL_ERROR_SIZE] = {};
 
     bool Start();
     enum class Kind { Post, Get, Download };
     HttpAnswer Perform(Kind kind, const QString &address, const QByteArray &body, const QByteArray &contentType,
                        QIODevice *file);
+    HttpAnswer Transfer(Kind kind, const QByteArray &url, const QByteArray &body, const QByteArray &contentType,
+                        QIODevice *file, Clock::time_point deadline, const std::atomic<bool> &cancel);
 };
 
 HttpClient::HttpClient()
@@ -171,6 +190,11 @@ void HttpClient::SetDefaultReadBoundForTesting(int milliseconds)
     d->defaultReadBoundMs = qMax(1, milliseconds);
 }
 
+void HttpClient::SetTotalBoundForTesting(int milliseconds)
+{
+    d->totalBoundMs = qMax(1, milliseconds);
+}
+
 HttpAnswer HttpClient::Post(const QString &address, const QByteArray &body, const QByteArray &contentType)
 {
     return d->Perform(Private::Kind::Post, address, body, contentType, nullptr);
@@ -223,6 +247,41 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         answer.Error = QStringLiteral("not an http or https address: %1").arg(address);
         return answer;
     }
+    // The bound runs from the moment the request is asked for, whatever happens after.
+    const Clock::time_point deadline = Clock::now()
+        + (kind == Kind::Download ? Clock::duration(TransferCapPerDownload)
+                                  : Clock::duration(std::chrono::milliseconds(totalBoundMs)));
+    const QByteArray url = address.toUtf8();
+    RunRequest([&](const std::atomic<bool> &cancel) {
+        answer = Transfer(kind, url, body, contentType, file, deadline, cancel);
+    });
+    return answer;
+}
+
+HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const QByteArray &body,
+                                         const QByteArray &contentType, QIODevice *file, Clock::time_point deadline,
+                                         const std::atomic<bool> &cancel)
+{
+    HttpAnswer answer;
+    auto givenUp = [&answer](const QString &why) {
+        answer.Failure = HttpFailure::Cancelled;
+        answer.Error = why;
+        return answer;
+    };
+    // Another thread may be using the shared handle (the start-up's sign-in): wait for it, as
+    // long as the bound and the player allow.
+    std::unique_lock<std::timed_mutex> turn(busy, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(PollStepMs))) {
+        if (cancel)
+            return givenUp(QStringLiteral("given up"));
+        if (Clock::now() >= deadline) {
+            answer.Failure = HttpFailure::TimedOut;
+            answer.Error = QStringLiteral("the client stayed busy");
+            return answer;
+        }
+    }
+    if (cancel)
+        return givenUp(QStringLiteral("given up"));
     if (!Start()) {
         answer.Failure = HttpFailure::Transfer;
         answer.Error = QStringLiteral("the HTTP library could not start");
@@ -230,20 +289,27 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
     }
 
     const CurlLibrary &curl = *Curl();
-    RequestBusyScope busy;
-    const QByteArray url = address.toUtf8();
     Clock::time_point lastActivity = Clock::now();
     Sink sink;
     sink.memory = file ? nullptr : &answer.Body;
     sink.file = file;
     sink.limit = file ? 0 : MaxAnswerBytes;
     sink.lastActivity = &lastActivity;
+    Limits limits{&cancel, deadline};
 
     curl_slist *headers = nullptr;
     headers = curl.slist_append(headers, (QByteArray("Accept: ") + AcceptHeader).constData());
     headers = curl.slist_append(headers, "Expect:"); // answer at once; no 100-continue round trip
     if (kind == Kind::Post)
         headers = curl.slist_append(headers, (QByteArray("Content-Type: ") + contentType).constData());
+
+    // The read bound counts from the moment the request is on its way (the connect has its own
+    // bound) and starts again with every byte that arrives; the deadline holds whatever comes.
+    const auto readBound = kind == Kind::Download
+                               ? std::chrono::duration_cast<std::chrono::milliseconds>(DownloadStallBound)
+                               : std::chrono::milliseconds(readTimeoutMs > 0 ? readTimeoutMs : defaultReadBoundMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const long stallSeconds = long(std::max<qint64>(1, (readBound.count() + 999) / 1000));
 
     errorText[0] = '\0';
     curl.easy_setopt(easy, CURLOPT_URL, url.constData());
@@ -254,6 +320,12 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
     curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the club, whatever http_proxy says
     curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, left.count())));
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L); // a byte a second at least ...
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds); // ... over the read bound
+    curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckLimits);
+    curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &limits);
     curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl.easy_setopt(easy, CURLOPT_USERAGENT, userAgent.isEmpty() ? nullptr : userAgent.constData());
     curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
@@ -269,14 +341,10 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
-    // The read bound counts from the moment the request is on its way (the connect has its own
-    // bound) and starts again with every byte that arrives.
-    const auto readBound = std::chrono::milliseconds(readTimeoutMs > 0 ? readTimeoutMs : defaultReadBoundMs);
     const Clock::time_point started = Clock::now();
-    const auto cap = kind == Kind::Download ? Clock::duration(TransferCapPerDownload)
-                                            : Clock::duration(TransferCapPerRequest);
     bool connected = false;
     bool timedOut = false;
+    bool cancelled = false;
     CURLcode result = CURLE_OK;
     bool finished = false;
 
@@ -294,6 +362,10 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         }
         if (finished)
             break;
+        if (cancel) {
+            cancelled = true;
+            break;
+        }
         const Clock::time_point now = Clock::now();
         if (!connected) {
             curl_off_t pretransfer = 0;
@@ -302,7 +374,7 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
                 lastActivity = now;
             }
         }
-        if ((connected && now - lastActivity > readBound) || now - started > cap
+        if ((connected && now - lastActivity > readBound) || now >= deadline
             || (!connected && now - started > std::chrono::milliseconds(connectTimeoutMs) + readBound)) {
             timedOut = true;
             break;
@@ -310,6 +382,10 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
         curl.multi_poll(multi, nullptr, 0, PollStepMs, nullptr);
     }
     curl.multi_remove_handle(multi, easy);
+    if (!connected) {
+        curl_off_t pretransfer = 0;
+        connected = curl.easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0;
+    }
 
     curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.Status);
     const char *type = nullptr;
@@ -318,13 +394,22 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
     curl.easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl.easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
     curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl.easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
+    curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
     curl.slist_free_all(headers);
 
-    if (timedOut || result == CURLE_OPERATION_TIMEDOUT) {
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        // The progress check stopped it: the player, or the deadline.
+        cancelled = cancel.load();
+        timedOut = !cancelled;
+    }
+    if (cancelled) {
+        answer.Failure = HttpFailure::Cancelled;
+        answer.Error = QStringLiteral("given up");
+    } else if (timedOut || result == CURLE_OPERATION_TIMEDOUT) {
         // A connect that timed out inside libcurl is reported as such; so is ours.
         answer.Failure = connected ? HttpFailure::TimedOut : HttpFailure::ConnectFailed;
-        answer.Error = connected ? QStringLiteral("no answer within %1 ms").arg(readBound.count())
-                                 : QStringLiteral("no connection within %1 ms").arg(connectTimeoutMs);
+        answer.Error = connected ? QStringLiteral("no whole answer in time") : QStringLiteral("no connection in time");
     } else if (!finished) {
         answer.Failure = HttpFailure::Transfer;
         answer.Error = QStringLiteral("the HTTP library failed");

@@ -16,6 +16,7 @@ enum class HttpFailure {
     TimedOut,      // connected, but the answer stopped coming for longer than the read bound
     HttpStatus,    // the server answered with a status outside 2xx
     TooLarge,      // the answer outgrew MaxAnswerBytes
+    Cancelled,     // the player gave it up (Esc, a window closed) or the program is closing
     Transfer,      // anything else the transfer reported
 };
 
@@ -34,14 +35,18 @@ struct HttpAnswer {
 
 // The game's HTTP client on libcurl: one handle kept for the client's life, so cookies, the user
 // agent and the read timeout carry over from one request to the next, as the club's account
-// script expects. One request at a time, synchronous: the caller waits, with the wait cursor
-// shown through RequestBusyScope. Only http and https are ever spoken.
+// script expects. One request at a time (from any thread), synchronous for its caller: on the
+// windows' thread the transfer runs beside it while the windows paint and Esc gives it up
+// (RunRequest in online/RequestBusy.h). Only http and https are ever spoken.
 class HttpClient {
 public:
-    // A host that does not answer the connect must not freeze the window for minutes.
+    // No request lasts longer than this, from the moment it is asked for, whatever the server
+    // sends or fails to send: the connect, a silence, a byte a second.
+    static constexpr int TotalBoundMs = 10000;
+    // A host that does not answer the connect gives up sooner.
     static constexpr int ConnectTimeoutMs = 4000;
     // Requests made before any read timeout was set still end when the answer stalls this long.
-    static constexpr int DefaultReadBoundMs = 15000;
+    static constexpr int DefaultReadBoundMs = 10000;
     // No single answer of the club is anywhere near this; a bigger one is a broken server.
     static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
     static constexpr char AcceptHeader[] = "text/html, */*";
@@ -62,11 +67,13 @@ public:
     // Overrides of the two bounds above, for tests and tools that cannot wait that long.
     void SetConnectTimeoutForTesting(int milliseconds);
     void SetDefaultReadBoundForTesting(int milliseconds);
+    void SetTotalBoundForTesting(int milliseconds);
 
     HttpAnswer Post(const QString &address, const QByteArray &body, const QByteArray &contentType);
     HttpAnswer Get(const QString &address);
     // Streams the answer into the file at `path`, replacing it only when the transfer succeeded.
-    // Follows up to a few redirects, http and https only; no size limit beyond the disk's.
+    // Follows up to a few redirects, http and https only; no size limit beyond the disk's. A file
+    // may take longer than a request: it ends when it stalls, is given up, or at a cap of minutes.
     HttpAnswer DownloadToFile(const QString &address, const QString &path);
 
 private:

@@ -22,15 +22,17 @@ QString RunUpToHash(const QString &page, qsizetype from, qsizetype &next)
     return page.mid(from, hash < 0 ? -1 : hash - from);
 }
 
-// Where the value of the label's first occurrence starts, or -1 when the label or its "=" is missing.
+// Where the value of the label's first occurrence starts, or -1 when the label is missing or
+// not directly followed by its "=": a label written without one has no value, rather than the
+// value of whatever entry comes next.
 qsizetype ValueStart(const QString &page, const QString &label, bool &found)
 {
     const qsizetype at = page.indexOf(label);
     found = at >= 0;
     if (!found)
         return -1;
-    const qsizetype equals = page.indexOf(QLatin1Char('='), at + label.size());
-    return equals < 0 ? -1 : equals + 1;
+    const qsizetype equals = at + label.size();
+    return equals < page.size() && page.at(equals) == QLatin1Char('=') ? equals + 1 : -1;
 }
 
 QByteArray EncipheredValue(const QString &address, const char *label)
@@ -112,6 +114,16 @@ QByteArray FetchWorldTopPath(const QString &address, bool &chatAvailable)
         return WorldTopOld;
     }
     return ReadWorldTopPath(*page, chatAvailable);
+}
+
+QByteArray ReadStatPath(const QString &page)
+{
+    return InfoPageValue(page, QStringLiteral("StatPath")).value_or(QString()).toUtf8();
+}
+
+QByteArray ReadAccountPath(const QString &page)
+{
+    return InfoPageValue(page, QStringLiteral("AccPath")).value_or(QString()).toUtf8();
 }
 
 QByteArray FetchStatPath(const QString &address)

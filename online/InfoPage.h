@@ -8,7 +8,8 @@
 namespace vexil {
 
 // The club's information page: a UTF-8 text file on the club server holding entries
-// "label=value#" anywhere in its text. It is fetched afresh, with a plain GET, for every lookup.
+// "label=value#" anywhere in its text, fetched with a plain GET. The start-up fetches it once for
+// all its lookups; the Fetch functions below fetch it afresh each.
 
 inline constexpr char InfoPageOverrideVariable[] = "VEXIL_INFO_PAGE";
 
@@ -17,8 +18,9 @@ inline constexpr char InfoPageOverrideVariable[] = "VEXIL_INFO_PAGE";
 QString InfoPageAddress();
 
 // The value of the first occurrence of `label` (case-sensitive, anywhere in the page): from the
-// character after the "=" that follows it up to the next "#", or to the end of the page when no
-// "#" follows. No value when the label is absent; an empty one when no "=" follows it.
+// character after the "=" that directly follows it up to the next "#", or to the end of the page
+// when no "#" follows. No value when the label is absent; an empty one when it is not directly
+// followed by "=".
 std::optional<QString> InfoPageValue(const QString &page, const QString &label);
 
 // The page as text, or no value when it could not be fetched (no connection, time-out, HTTP error).
@@ -49,5 +51,7 @@ QByteArray ReadWorldTopPath(const QString &page, bool &chatAvailable);
 // text when the page cannot be fetched or lacks the entry.
 QByteArray FetchStatPath(const QString &address);
 QByteArray FetchAccountPath(const QString &address);
+QByteArray ReadStatPath(const QString &page);
+QByteArray ReadAccountPath(const QString &page);
 
 } // namespace vexil

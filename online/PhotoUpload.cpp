@@ -3,6 +3,7 @@
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
 #include "online/CurlLibrary.h"
+#include "online/HttpClient.h"
 #include "online/RequestBusy.h"
 #include "shell/AnsiText.h"
 
@@ -12,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace vexil {
@@ -44,6 +47,20 @@ size_t ReadPhoto(char *buffer, size_t size, size_t count, void *data)
     std::memcpy(buffer, upload->Bytes.constData() + upload->Sent, now);
     upload->Sent += qsizetype(now);
     return now;
+}
+
+// An upload is a club request like any other: it ends within the bound, or when given up.
+constexpr int PhotoUploadBoundMs = HttpClient::TotalBoundMs;
+
+struct UploadLimits {
+    const std::atomic<bool> *cancel;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+int CheckUploadLimits(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *limits = static_cast<const UploadLimits *>(user);
+    return limits->cancel->load() || std::chrono::steady_clock::now() >= limits->deadline ? 1 : 0;
 }
 
 // Wipes a deciphered secret before its memory goes back.
@@ -111,32 +128,40 @@ bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtp
     const CurlLibrary *curl = Curl();
     if (address.isEmpty() || !curl)
         return false;
-    RequestBusyScope busy;
-    CURL *easy = curl->easy_init();
-    if (!easy)
-        return false;
-
-    QByteArray user = Decipher(settings.PhotoFtpUser);
-    QByteArray password = Decipher(settings.PhotoFtpPassword);
-    curl->easy_setopt(easy, CURLOPT_URL, address.constData());
-    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl->easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the photo server, whatever ftp_proxy says
-    curl->easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-    curl->easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
-    curl->easy_setopt(easy, CURLOPT_FTPPORT, static_cast<const char *>(nullptr)); // passive: we connect for the data
-    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(PhotoFtpConnectTimeoutMs));
-    curl->easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(PhotoFtpSilenceLimitS));
-    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(PhotoFtpSilenceLimitS));
-    curl->easy_setopt(easy, CURLOPT_UPLOAD, 1L); // STOR: an existing photo is replaced
-    curl->easy_setopt(easy, CURLOPT_READFUNCTION, ReadPhoto);
-    curl->easy_setopt(easy, CURLOPT_READDATA, &upload);
-    curl->easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.Bytes.size()));
-    const CURLcode result = curl->easy_perform(easy);
-    curl->easy_cleanup(easy); // closes the connection too: nothing is kept between uploads
-    Forget(password);
-    Forget(user);
+    CURLcode result = CURLE_FAILED_INIT;
+    // Bounded like every club request, and given up with Esc while the window keeps painting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PhotoUploadBoundMs);
+    RunRequest([&](const std::atomic<bool> &cancel) {
+        CURL *easy = curl->easy_init();
+        if (!easy)
+            return;
+        UploadLimits limits{&cancel, deadline};
+        QByteArray user = Decipher(settings.PhotoFtpUser);
+        QByteArray password = Decipher(settings.PhotoFtpPassword);
+        curl->easy_setopt(easy, CURLOPT_URL, address.constData());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the photo server, whatever ftp_proxy says
+        curl->easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+        curl->easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+        curl->easy_setopt(easy, CURLOPT_FTPPORT, static_cast<const char *>(nullptr)); // passive: we connect for the data
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(PhotoFtpConnectTimeoutMs));
+        curl->easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(PhotoFtpSilenceLimitS));
+        curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(PhotoFtpSilenceLimitS));
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(PhotoUploadBoundMs));
+        curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckUploadLimits);
+        curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &limits);
+        curl->easy_setopt(easy, CURLOPT_UPLOAD, 1L); // STOR: an existing photo is replaced
+        curl->easy_setopt(easy, CURLOPT_READFUNCTION, ReadPhoto);
+        curl->easy_setopt(easy, CURLOPT_READDATA, &upload);
+        curl->easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.Bytes.size()));
+        result = curl->easy_perform(easy);
+        curl->easy_cleanup(easy); // closes the connection too: nothing is kept between uploads
+        Forget(password);
+        Forget(user);
+    });
     return result == CURLE_OK && upload.Sent == upload.Bytes.size();
 }
 

@@ -2,6 +2,7 @@
 
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
+#include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "shell/AnsiText.h"
 
@@ -43,29 +44,47 @@ void UseStoredStatPath(ServerConfig &config, const QByteArray &statCode)
     config.StatPath = DecipherPath(statCode);
 }
 
-void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress)
+bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress)
 {
+    if (!IsWebAddress(script))
+        return false;
+    const QString host = QUrl(script).host();
+    return host == QUrl(infoPageAddress).host() || host == QUrl(DecipherPath(BuiltInInfoPageCode)).host();
+}
+
+void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &page, const QString &infoPageAddress)
+{
+    // The page travels in the clear: a script address it names is taken only when it stays on the
+    // club's own host, so that a changed page cannot send the member's password elsewhere.
+    const auto onClubHost = [&infoPageAddress](const QString &plain) {
+        return IsClubScriptAddress(plain, infoPageAddress);
+    };
     bool chatAvailable = true;
-    const QByteArray worldTop = FetchWorldTopPath(infoPageAddress, chatAvailable);
+    const QByteArray worldTop = page ? ReadWorldTopPath(*page, chatAvailable) : QByteArray(WorldTopOld);
     config.ChatAvailable = chatAvailable;
     if (worldTop == WorldTopPause) {
         config.WorldTopAvailable = false;
     } else {
         config.WorldTopAvailable = true;
-        if (worldTop != WorldTopOld)
+        if (worldTop != WorldTopOld && onClubHost(DecipherPath(worldTop)))
             UseStoredServerPath(config, worldTop);
     }
-    const QByteArray stat = FetchStatPath(infoPageAddress);
-    if (!stat.isEmpty())
+    const QByteArray stat = page ? ReadStatPath(*page) : QByteArray();
+    if (!stat.isEmpty() && onClubHost(DecipherPath(stat)))
         UseStoredStatPath(config, stat);
     config.AccountPath = BuiltInAccountPath;
-    const QByteArray account = FetchAccountPath(infoPageAddress);
-    if (!account.isEmpty())
+    const QByteArray account = page ? ReadAccountPath(*page) : QByteArray();
+    if (!account.isEmpty() && onClubHost(DecipherAccountPath(account)))
         config.AccountPath = account;
 }
 
+void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress)
+{
+    CompleteServerConfig(config, FetchInfoPageText(infoPageAddress), infoPageAddress);
+}
+
 void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
-                      const QString &infoPageAddress)
+                      const std::optional<QString> &page, const QString &infoPageAddress)
 {
     ResetServerConfig(config);
     if (storedPathCode.isEmpty())
@@ -74,7 +93,15 @@ void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, co
     if (storedStatCode.isEmpty())
         return;
     UseStoredStatPath(config, storedStatCode);
-    CompleteServerConfig(config, infoPageAddress);
+    CompleteServerConfig(config, page, infoPageAddress);
+}
+
+void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
+                      const QString &infoPageAddress)
+{
+    const bool asksThePage = !storedPathCode.isEmpty() && !storedStatCode.isEmpty();
+    LoadServerConfig(config, storedPathCode, storedStatCode,
+                     asksThePage ? FetchInfoPageText(infoPageAddress) : std::nullopt, infoPageAddress);
 }
 
 QString PhotoAddress(const QByteArray &nick)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace vexil {
 
 // The built-in club: a club server on this machine, port 8048, with the information page, the
@@ -44,9 +46,15 @@ void ResetServerConfig(ServerConfig &config);
 void UseStoredServerPath(ServerConfig &config, const QByteArray &pathCode);
 // The settings file's "<# Server: Stat>" value, once every check before it has passed.
 void UseStoredStatPath(ServerConfig &config, const QByteArray &statCode);
-// Only after both: three fresh looks at the information page, for the world Top Ten and chat
-// switches and for newer records, statistics and account addresses.
+// Only after both: what the information page says of the world Top Ten and chat switches and of
+// newer records, statistics and account addresses. A script address is taken from the page only
+// when it is a web address on the page's own host or the built-in club's; otherwise the one
+// before stays. No page (it could not be fetched) changes no address and leaves both available.
+void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &page, const QString &infoPageAddress);
+// The same with the page fetched once, now.
 void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress);
+// True when `script` is a web address on the host of the information page or of the built-in club.
+bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress);
 
 // All of it at once, for a settings loader that has read the file through: `storedPathCode` is the
 // path line when the file got that far (else empty), `storedStatCode` the statistics line when
@@ -54,6 +62,10 @@ void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress);
 // empty statistics code stops it before the information page is asked: with no settings file the
 // records, statistics and account scripts have no address for the run and the world Top Ten and
 // the chat are unavailable; the settings saved at the end carry the defaults for the next start.
+// `page`: the information page as the start-up fetched it (once, for the news as well), or none.
+void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
+                      const std::optional<QString> &page, const QString &infoPageAddress);
+// The same, fetching the page itself when the settings got as far as needing it.
 void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
                       const QString &infoPageAddress);
 

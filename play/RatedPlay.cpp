@@ -23,6 +23,7 @@ constexpr int ClubWorldTableId = GameId + 300;
 
 void TForm1::ExecAccountDialog()
 {
+    WaitForClubStartup(); // the account script's address and the sign-in at start
     TFAcc1 account(TAccountEnv{state_, *IdHTTP1, Config, Account}, state_.ClubUserFile, this);
     if (ShowAccountDialog)
         ShowAccountDialog(account);

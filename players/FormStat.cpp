@@ -269,19 +269,6 @@ void ShowStatistics(TFStat &window, bool soundOn)
     window.exec();
 }
 
-void PostStartReport(GameState &state, HttpClient &http, const QString &statPath,
-                     const std::function<void()> &saveSettings)
-{
-    if (state.DistributionCode == QLatin1String(NoDistributionReport))
-        return;
-    if (state.StartCounted)
-        PostStartStats(http, statPath, GameId, 1, 0);
-    else
-        state.StartCounted = PostStartStats(http, statPath, GameId, 1, 1);
-    if (saveSettings)
-        saveSettings();
-}
-
 std::array<qint32, 12> GameStatCounters(int konNo)
 {
     std::array<qint32, 12> counters{};

@@ -77,10 +77,6 @@ private:
 // The main window's statistics icon: click sound, then the window, modally.
 void ShowStatistics(TFStat &window, bool soundOn);
 
-// The start-up report, sent unless the distribution code is "qvx": a unique start until one
-// has been counted, an ordinary start afterwards; then the settings are saved.
-void PostStartReport(GameState &state, HttpClient &http, const QString &statPath,
-                     const std::function<void()> &saveSettings);
 // The counters every "Exit" at a checkpoint sends: five puzzles played, a game when the cycle
 // is complete.
 std::array<qint32, 12> GameStatCounters(int konNo);

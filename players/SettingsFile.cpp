@@ -1,6 +1,7 @@
 #include "players/SettingsFile.h"
 
 #include "online/Countries.h"
+#include "online/Passport.h"
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
@@ -48,6 +49,11 @@ QList<QByteArray> SplitSettingsLines(const QByteArray &content, int wanted)
 bool IsCountryCode(const QByteArray &code)
 {
     return code.size() == PassportCountryLength && code[1] == '-' && ParseCountryCode(code).has_value();
+}
+
+bool IsPassportText(const QByteArray &value, PassportField field)
+{
+    return CheckPassportText(FromAnsi(value), field) != PassportTextUnusable;
 }
 
 void ApplyFlags(const QByteArray &flags, GameState &s)
@@ -127,7 +133,10 @@ SettingsStep ParseSettings(const QByteArray &content, GameState &s)
 
     if (line(6).isEmpty())
         return SettingsStep::Nick;
-    s.PassportNick = line(6).left(PassportNickLength);
+    // A nick or city the passport rule refuses (bytes of another file, a space) would be posted
+    // to the club as it is: it keeps the default, as an unknown country does, and the load goes on.
+    if (const QByteArray nick = line(6).left(PassportNickLength); IsPassportText(nick, PassportField::Nick))
+        s.PassportNick = nick;
 
     // A code of the right length but no real country keeps the default and the load goes on.
     if (line(8).size() != PassportCountryLength)
@@ -137,7 +146,8 @@ SettingsStep ParseSettings(const QByteArray &content, GameState &s)
 
     if (line(10).isEmpty())
         return SettingsStep::City;
-    s.PassportCity = line(10).left(PassportCityLength);
+    if (const QByteArray city = line(10).left(PassportCityLength); IsPassportText(city, PassportField::City))
+        s.PassportCity = city;
 
     if (line(12).isEmpty())
         return SettingsStep::Sex;

@@ -23,9 +23,13 @@
 #include "shell/AnsiText.h"
 #include "shell/TextTable.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 namespace vexil {
 
@@ -91,6 +95,7 @@ void TForm1::ImOnLineLClick()
 void TForm1::ImOnLineRClick()
 {
     const GameState &s = state_;
+    WaitForClubStartup(); // the link comes with the club's information page
     if (!s.MobileStoreLink.isEmpty()) {
         PlaySoundResource(QString::fromLatin1(SoundClick), true);
         OpenServerAddress(s.MobileStoreLink);
@@ -102,8 +107,17 @@ void TForm1::ImOnLineRClick()
 
 QString ProposedDownloadName(const QString &link)
 {
+    static const QString fallback = QStringLiteral("Vexil.apk");
     const int slash = link.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? link : link.mid(slash + 1);
+    QString name = slash < 0 ? link : link.mid(slash + 1);
+    // The server names the file, the player only confirms it: a plain name, no folder of any
+    // kind, nothing hidden, and none of the game's own files.
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty() || IsGameOwnFile(name))
+        return fallback;
+    return name;
 }
 
 QString DownloadFilter(const QString &link)
@@ -113,18 +127,41 @@ QString DownloadFilter(const QString &link)
     return extension + QStringLiteral(" (*.") + extension + QLatin1Char(')');
 }
 
+QString DownloadFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return QDir(downloads.isEmpty() ? QDir::homePath() : downloads).absolutePath() + QLatin1Char('/');
+}
+
+bool IsGameOwnFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString ownNames[] = {PlayersFile::FileName(), QString::fromLatin1(SettingsFileName),
+                                QString::fromLatin1(ClubUserFileName), QFileInfo(program).fileName()};
+    for (const QString &ownName : ownNames) {
+        if (name.compare(ownName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return !program.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(program).absoluteFilePath();
+}
+
 void TForm1::ImageAnClick()
 {
     const GameState &s = state_;
+    WaitForClubStartup(); // the link comes with the club's information page
     if (s.ApkLink.isEmpty()) {
         ShowNotice(this, QLatin1Char('"') + s.Pick(ProductName) + QStringLiteral("\" ")
                              + Text(TextId::InApkIsTemporarilyUnavailable, s));
         return;
     }
     PlaySoundResource(QString::fromLatin1(SoundClick), true);
-    const QString target = QFileDialog::getSaveFileName(this, QString(), s.ExeDir + ProposedDownloadName(s.ApkLink),
-                                                        DownloadFilter(s.ApkLink));
-    if (!target.isEmpty())
+    const QString proposed = DownloadFolder() + ProposedDownloadName(s.ApkLink);
+    const QString filter = DownloadFilter(s.ApkLink);
+    const QString target = AskDownloadTarget ? AskDownloadTarget(proposed, filter)
+                                             : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    // A download never replaces the saves, the settings or the program, whatever was chosen.
+    if (!target.isEmpty() && !IsGameOwnFile(target))
         DownloadUrlToFile(s.ApkLink, target); // no word on success or failure
 }
 
@@ -138,6 +175,7 @@ void TForm1::ImHpClick()
 void TForm1::ImStClick()
 {
     Click(state_);
+    WaitForClubStartup(); // the statistics script and the start report
     QString nick = FromAnsi(state_.PassportNick);
     TFStat stat(state_, *IdHTTP1, state_.StatPath, nick, backgroundPicture_, this);
     stat.SaveSettings = [this, &nick] {
@@ -158,6 +196,7 @@ void TForm1::ClubUnavailableClick(const QString &what)
 
 void TForm1::OpenChat()
 {
+    WaitForClubStartup();
     if (!state_.ChatAvailable) {
         ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
         return;
@@ -182,17 +221,13 @@ void TForm1::ImAcClick()
 void TForm1::ImWTClick()
 {
     PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
+    WaitForClubStartup();
     if (!state_.WorldTopAvailable) {
         ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
         return;
     }
     TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, Account.User, this);
     view.exec();
-}
-
-void TForm1::PostStartReport()
-{
-    vexil::PostStartReport(state_, *IdHTTP1, state_.StatPath, [this] { SaveSettingsOrSay(); });
 }
 
 void TForm1::PostRoundCounters()

@@ -8,9 +8,11 @@
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/OwnFont.h"
+#include "online/ClubStartup.h"
 #include "online/ClubUser.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
+#include "online/RequestBusy.h"
 #include "online/WaitCursor.h"
 #include "play/FormCount.h"
 #include "play/FormEndGame.h"
@@ -111,6 +113,7 @@ void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
 // and tune do not stay behind.
 TForm1::~TForm1()
 {
+    StopClubStartup(); // it uses the shared client and posts to this window
     RemoveTemporaryFiles();
 }
 
@@ -374,19 +377,15 @@ void TForm1::FirstPaint()
         close(); // the program ends with the window and tells its caller it failed (StartupFailed)
         return;
     }
-    AskTheClubAtStart(settingsReached);
     if (const QScreen *screen = this->screen())
         FormOptions->PrepareOptions(screen->geometry().width(), screen->geometry().height());
     ApplyCaptions();
     FormOptions->ApplyCaptions();
     FormPassword->Edit1->setText(Text(TextId::Incognito, st));
-    if (news_.NewsShow)
-        ShowNotice(this, news_.NewsMessage, news_.NewsLinkCaption, news_.NewsLinkAddress);
-    PostStartReport(); // and the settings saved, unless this copy reports no starts
-    // The club sign-in with the nick and password saved in the club user file, if any.
     st.ClubState = ClubLocal;
-    if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), st.ClubUserFile, Account.User, st.UserFileSaved))
-        st.ClubState = ClubSignedIn;
+    // The news, the start report and the club sign-in come as the club answers; the intro
+    // and the music do not wait for it.
+    AskTheClubAtStart(settingsReached);
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
         SetMusicPlaying(true, MediaPlayer1());
@@ -394,25 +393,115 @@ void TForm1::FirstPaint()
 
 void TForm1::AskTheClubAtStart(SettingsStep settingsReached)
 {
-    // Both wait on the network, up to the connect timeout each when the club is unreachable,
-    // so they come once the intro is on the screen rather than before the window shows, and
-    // not at all when there is no players file to play with.
+    // The club may be slow or silent: it is asked on a thread of its own, so the intro goes on
+    // turning, a key still ends it and the window closes at once. What it answers is taken on
+    // the window's thread, step by step; the club's own commands wait for the end
+    // (WaitForClubStartup). Not at all when there is no players file to play with.
     GameState &st = state_;
-    news_ = FetchInfoPage(InfoPageAddress());
-    st.MobileStoreLink = news_.MobileStoreLink;
-    st.ApkLink = news_.ApkLink;
     // A stored records address is taken once its own line passed, even when a later line of
-    // the file fails; the information page is asked only for a file read through.
+    // the file fails; the information page may move the scripts only for a file read through.
     const bool pathStored = settingsReached > SettingsStep::ServerPath;
     const bool settingsComplete = settingsReached == SettingsStep::Complete;
-    LoadServerConfig(Config, pathStored ? st.ServerPathCode : QByteArray(),
-                     settingsComplete ? st.StatPathCode : QByteArray(), InfoPageAddress());
+    ResetServerConfig(Config);
+    if (pathStored)
+        UseStoredServerPath(Config, st.ServerPathCode);
+    TClubStartupInput input;
+    input.InfoPageAddress = InfoPageAddress();
+    input.SettingsComplete = settingsComplete;
+    input.StoredPathCode = pathStored ? st.ServerPathCode : QByteArray();
+    input.StoredStatCode = settingsComplete ? st.StatPathCode : QByteArray();
+    input.ReportStart = ReportsStarts(st.DistributionCode);
+    input.StartCounted = st.StartCounted;
+    input.UserFilePath = st.ClubUserFile;
+
+    TClubStartupSteps steps;
+    steps.PageRead = [this](const InfoPageNews &news, const ServerConfig &config) {
+        QMetaObject::invokeMethod(this, [this, news, config] { TakeClubPage(news, config); }, Qt::QueuedConnection);
+    };
+    steps.StartReported = [this](bool counted) {
+        QMetaObject::invokeMethod(this, [this, counted] { TakeStartReport(counted); }, Qt::QueuedConnection);
+    };
+    steps.SignedIn = [this](bool signedIn, bool saved, const TZuMUser &user) {
+        QMetaObject::invokeMethod(this, [this, signedIn, saved, user] { TakeStartSignIn(signedIn, saved, user); },
+                                  Qt::QueuedConnection);
+    };
+    clubStartupRunning_ = true;
+    clubStartupCancel_ = false;
+    clubStartup_ = std::thread([this, input, steps] {
+        RequestCancelScope cancel(clubStartupCancel_);
+        RunClubStartup(*IdHTTP1, input, steps);
+        QMetaObject::invokeMethod(this, [this] { clubStartupRunning_ = false; }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::TakeClubPage(const InfoPageNews &news, const ServerConfig &config)
+{
+    GameState &st = state_;
+    news_ = news;
+    st.MobileStoreLink = news.MobileStoreLink;
+    st.ApkLink = news.ApkLink;
+    Config = config;
     st.ServerPathCode = Config.ServerPathCode;
     st.ServerPath = Config.ServerPath;
     st.StatPathCode = Config.StatPathCode;
     st.StatPath = Config.StatPath;
     st.ChatAvailable = Config.ChatAvailable;
     st.WorldTopAvailable = Config.WorldTopAvailable;
+    if (st.MenuActive)
+        ImOnLineR->setVisible(!st.MobileStoreLink.isEmpty());
+    newsPending_ = news.NewsShow;
+    ShowPendingNews();
+}
+
+void TForm1::ShowPendingNews()
+{
+    // Not over a game nor over another dialog: then it waits for the menu.
+    if (!newsPending_ || closed_ || state_.GameActive || QApplication::activeModalWidget())
+        return;
+    newsPending_ = false;
+    ShowNotice(this, news_.NewsMessage, news_.NewsLinkCaption, news_.NewsLinkAddress);
+}
+
+void TForm1::TakeStartReport(bool counted)
+{
+    if (closed_)
+        return;
+    state_.StartCounted = counted;
+    SaveSettingsOrSay();
+}
+
+void TForm1::TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &user)
+{
+    GameState &st = state_;
+    if (closed_)
+        return;
+    Account.User = user;
+    st.UserFileSaved = userFileSaved;
+    st.ClubState = signedIn ? ClubSignedIn : ClubLocal;
+    // On the menu the member's icon and line show at once; elsewhere the next menu shows them.
+    if (signedIn && st.MenuActive && !QApplication::activeModalWidget()) {
+        ShowAccountIcon(st.ClubState);
+        ShowClubMemberLine();
+    }
+}
+
+bool TForm1::WaitForClubStartup()
+{
+    if (!clubStartupRunning_)
+        return true;
+    RequestBusyScope busy;
+    if (WaitKeepingWindowsAlive([this] { return !clubStartupRunning_; }))
+        return true;
+    StopClubStartup(); // given up: the club command goes on with what has come so far
+    return false;
+}
+
+void TForm1::StopClubStartup()
+{
+    clubStartupCancel_ = true;
+    if (clubStartup_.joinable())
+        clubStartup_.join(); // each transfer looks at the cancel every few milliseconds
+    clubStartupRunning_ = false;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -438,6 +527,7 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
+    StopClubStartup();
     SaveSettingsOrSay();
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
@@ -652,6 +742,7 @@ void TForm1::BuildMenu()
     // 12. While signed in, the fifth line is the club member's, when the club tells his progress.
     ShowClubMemberLine();
     update();
+    QTimer::singleShot(0, this, &TForm1::ShowPendingNews); // news that came during a game or a dialog
 }
 
 QString TForm1::SlotLabel(const QByteArray &slotLine, const QFont &listFont)

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "online/AccountPage.h"
 #include "online/ClubRecords.h"
@@ -43,9 +45,15 @@ inline constexpr int IntroInterval = 20;      // milliseconds, Timer1 on the int
 inline constexpr int AfterGameInterval = 55;  // milliseconds, Timer1 once a game has ended
 inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
 
-// The download command's save dialog: the name it proposes for a link and its file filter.
+// The download command's save dialog: the name it proposes for a link and its file filter. The
+// name is a plain file name, never a folder nor one of the game's own files ("Vexil.apk" then).
 QString ProposedDownloadName(const QString &link);
 QString DownloadFilter(const QString &link);
+// Where the save dialog opens: the player's downloads folder (the home folder without one).
+QString DownloadFolder();
+// Whether a path names one of the files the game keeps beside itself (players, settings, club
+// sign-in, the program), in any case of letters: a download never replaces them.
+bool IsGameOwnFile(const QString &path);
 
 // The main window: the intro, the menu and the game screen take turns on it.
 class TForm1 : public QWidget {
@@ -111,6 +119,11 @@ public:
 
     // Start-up and close.
     bool StartupFailed() const { return startupFailed_; }
+    // True while the start-up still waits for the club (information page, start report, sign-in).
+    bool ClubStartupRunning() const { return clubStartupRunning_; }
+    // The club's commands wait for the start-up's answers, the windows alive and Esc giving up
+    // (which ends the start-up's asking too); false when given up.
+    bool WaitForClubStartup();
     void SetTempDir(const QString &dir) { tempDir_ = dir; }
 
     // Dialogs that live as long as the window, made at the first paint (CreateDialogs).
@@ -144,11 +157,12 @@ public:
     void ImWTClick();
     void ImAcClick();
     void OpenChat();
-    void PostStartReport();
     void PostRoundCounters();
     bool SaveSettingsOrSay();
     // Seam: how the account dialog is shown (tests answer it in place).
     std::function<void(TFAcc1 &)> ShowAccountDialog;
+    // Seam: the download's save dialog, from the proposed path and the filter to the chosen file.
+    std::function<QString(const QString &proposedPath, const QString &filter)> AskDownloadTarget;
     TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }
     void SetMediaPlayer(std::unique_ptr<TMediaPlayer> player);
     PlayersFile Players() const { return PlayersFile(state_.ExeDir); }
@@ -202,6 +216,11 @@ private:
     void FirstPaint();
     bool CheckPlayersFile();
     void AskTheClubAtStart(SettingsStep settingsReached);
+    void TakeClubPage(const InfoPageNews &news, const ServerConfig &config);
+    void TakeStartReport(bool counted);
+    void TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &user);
+    void ShowPendingNews();
+    void StopClubStartup();
     void CloseSequence();
     void RemoveTemporaryFiles();
     void ConnectCommands();
@@ -222,6 +241,10 @@ private:
     std::unique_ptr<TMediaPlayer> mediaPlayer_;
     QString tempDir_;
     InfoPageNews news_;
+    bool newsPending_ = false;
+    std::thread clubStartup_;
+    std::atomic<bool> clubStartupCancel_{false};
+    bool clubStartupRunning_ = false;
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -139,6 +141,44 @@ TEST(AccountDialog, OpensSignedOutAndLightsItsLampsAndButtons)
     EXPECT_EQ(dialog->ComboBox2->count(), 15);
 }
 
+// Ctrl+V and the context menu's paste bring their text through the rule of typed characters:
+// what a key could not type is left out, the rest is taken.
+TEST(AccountDialog, PastedTextMeetsTheRuleOfTypedText)
+{
+    struct Case {
+        const char *field;
+        const char *pasted;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"Edit1", "Ann Smith#1", "AnnSmith1"},
+        {"Edit1", "Анна", "Анна"}, // a Cyrillic nick can be typed; its lamp tells it is refused
+        {"Edit4", "Нижний Новгород", "НижнийНовгород"},
+        {"Edit2", "пароль pw12\t", "pw12"},
+        {"Edit5", "ann @example.org\n", "ann@example.org"},
+        {"Edit5", "Ваня@example.org", "@example.org"},
+    };
+    AccountClub club;
+    auto dialog = club.Open();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const Case &c : cases) {
+        auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(edit, nullptr) << c.field;
+        for (const bool byKeys : {true, false}) {
+            SCOPED_TRACE(std::string(c.field) + (byKeys ? " Ctrl+V " : " context menu ") + c.pasted);
+            edit->clear();
+            edit->setFocus();
+            clipboard->setText(QString::fromUtf8(c.pasted));
+            if (byKeys)
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                edit->paste(); // what the context menu's "Paste" does
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+        }
+    }
+    EXPECT_EQ(club.data.User.EMail, "@example.org");
+}
+
 TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)
 {
     AccountClub club;
@@ -200,6 +240,31 @@ TEST(AccountDialog, RefusalsAreToldAndChangeNothing)
     EXPECT_FALSE(club.data.MemberCountRead);
 }
 
+// The club creates the account but refuses the sign-in that follows: nobody is signed in, the
+// record is the sign-in placeholder with the nick and password, and the player is told.
+TEST(AccountDialog, ACreatedAccountWhoseSignInFailsLeavesThePlayerSignedOut)
+{
+    AccountClub club("ok", "no");
+    auto dialog = club.Open();
+    dialog->Edit1->setText(QStringLiteral("Ann"));
+    dialog->Edit2->setText(QStringLiteral("pw12"));
+    dialog->Edit4->setText(QStringLiteral("Kazan"));
+    dialog->Edit5->setText(QStringLiteral("ann@example.org"));
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_EQ(club.notices, (QStringList{QStringLiteral("Ваш аккаунт успешно создан!"),
+                                         QStringLiteral("Не удалось войти в аккаунт!")}));
+    EXPECT_EQ(club.state.ClubState, ClubLocal);
+    EXPECT_EQ(club.data.User.Nick, "Ann");
+    EXPECT_EQ(club.data.User.Pw, "pw12");
+    EXPECT_EQ(club.data.User.PwC, EncodeText("pw12", AccountKey));
+    EXPECT_EQ(club.data.User.City, "#");
+    EXPECT_EQ(club.data.User.DateR, "00.00.0000");
+    EXPECT_FALSE(club.data.GameRecordRead);
+    EXPECT_EQ(dialog->Button2->text(), QStringLiteral("Войти в аккаунт"));
+    EXPECT_TRUE(dialog->Button2->isEnabled()) << "signing in again is one press away";
+    EXPECT_TRUE(dialog->Edit1->isEnabled());
+}
+
 TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
 {
     test::TestClubServer server;
@@ -207,6 +272,7 @@ TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
     server.Answer("/account", MemberAnswer);
     test::WindowFixture f;
     ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
     f.form->Config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
     bool fromClubButton = true;
     f.form->ShowAccountDialog = [&](TFAcc1 &account) {

@@ -466,6 +466,35 @@ TEST(AccountChairman, WebAddressesBeginWithASchemeOrWww)
         EXPECT_EQ(TAccountChairmanPage::IsWebAddress(QString::fromLatin1(text)), web) << text;
 }
 
+// "http://" goes before a bare "www.", and what comes out must still be a web address of a host.
+TEST(AccountChairman, ALinkOpensOnlyAsAWebAddressOfAHost)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"www.a.org", "http://www.a.org"},
+        {"WWW.a.org/x?y=1#z", "http://www.a.org/x?y=1#z"},
+        {"www.a.org:8080/club", "http://www.a.org:8080/club"},
+        {"https://a.org/boris", "https://a.org/boris"},
+        {"www.evil:payload", nullptr},
+        {"www.file:///etc/passwd", nullptr},
+        {"www.javascript:alert(1)", nullptr},
+        {"www.a.org@evil.org/x", nullptr},
+        {"www.a org", nullptr},
+        {"http://", nullptr},
+        {"https:///etc/passwd", nullptr},
+        {"a.org", nullptr},
+    };
+    AccountClub club;
+    TAccountChairmanPage page(club.env);
+    QList<QUrl> opened;
+    page.OpenUrl = [&](const QUrl &url) { opened << url; };
+    for (const auto &[text, url] : cases) {
+        opened.clear();
+        club.data.ChairmanInfo.WebSite = text;
+        page.ImageN6Released(QPoint(500, 150)); // the web site row
+        EXPECT_EQ(opened, url ? QList<QUrl>{QUrl(QString::fromLatin1(url))} : QList<QUrl>()) << text;
+    }
+}
+
 TEST(AccountChairman, ReadChairmanUsesTheFirstNickOfTheTopTen)
 {
     AccountClub club;

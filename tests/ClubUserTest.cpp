@@ -100,6 +100,38 @@ TEST(ClubUserFile, StartSignsInWithTheSavedNickAndPassword)
     EXPECT_EQ(user.City, "#");
 }
 
+// A file whose nick or password no account could have is no saved sign-in: nothing is posted.
+TEST(ClubUserFile, ANickOrPasswordBreakingTheAccountRuleIsNoSignIn)
+{
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"the header alone", "ZuM User File\r\n"},
+        {"an empty nick", "ZuM User File\r\n\r\n" + EncipherPassword("pw12") + "\r\n"},
+        {"a nick of binary bytes", "ZuM User File\r\n\x01\x02\xFF\r\n" + EncipherPassword("pw12") + "\r\n"},
+        {"a nick with a space", "ZuM User File\r\nAnn Lee\r\n" + EncipherPassword("pw12") + "\r\n"},
+        {"a Cyrillic nick", "ZuM User File\r\n\xC0\xED\xFF\r\n" + EncipherPassword("pw12") + "\r\n"},
+        {"no password", "ZuM User File\r\nAnn\r\n"},
+        {"a password too short", "ZuM User File\r\nAnn\r\n" + EncipherPassword("pw1") + "\r\n"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZuMUser.zum"));
+    test::TestClubServer server;
+    server.Answer("/account", MemberAnswer);
+    HttpClient http;
+    for (const auto &[name, content] : cases) {
+        SCOPED_TRACE(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        EXPECT_FALSE(ReadUserFile(path).has_value());
+        TZuMUser user;
+        bool saved = true;
+        EXPECT_FALSE(SignInAtStart(http, server.Address("/account"), path, user, saved));
+        EXPECT_FALSE(saved);
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
 {
     QTemporaryDir root;
@@ -107,7 +139,7 @@ TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
     const QString game = root.filePath(QStringLiteral("game"));
     PlayersFile(game).WriteNew();
     test::WriteQuietSettings(game);
-    ASSERT_TRUE(WriteUserFile(root.filePath(QStringLiteral("ZuMUser.zum")), "Ann", EncipherPassword("pw1")));
+    ASSERT_TRUE(WriteUserFile(root.filePath(QStringLiteral("ZuMUser.zum")), "Ann", EncipherPassword("pw12")));
 
     test::TestClubServer server;
     server.Answer("/account", MemberAnswer);
@@ -122,6 +154,7 @@ TEST(ClubUserFile, TheWindowSignsInAtStartAndSaysSoOnItsIcon)
     const bool introShown = QTest::qWaitFor([&] { return state.IntroActive; }, 5000);
     qputenv(InfoPageOverrideVariable, saved);
     ASSERT_TRUE(introShown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.ClubStartupRunning(); }, 10000));
     EXPECT_EQ(state.ClubState, ClubSignedIn);
     EXPECT_TRUE(state.UserFileSaved);
     EXPECT_EQ(form.Account.User.City, "Kazan");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -33,12 +34,18 @@
 #include "online/InfoPage.h"
 #include "play/FormCount.h"
 #include "players/FormStat.h"
+#include "online/CipherKeys.h"
+#include "online/Cipher.h"
+#include "online/ClubStartup.h"
 #include "players/FormTopTen.h"
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
+#include "shell/MainWindow.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 #include <functional>
 
@@ -641,6 +648,50 @@ TEST(Statistics, AFailedLikeChangesNothing)
     }
 }
 
+// The nick an incognito player types for a like is his passport nick from then on, also when
+// the club refuses the like: it stays for the next like, the world Top Ten and the next start.
+TEST(Statistics, TheNickTypedForALikeIsKeptWhenTheLikeFails)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/stats", "stat3=", "$ no");
+    server.Answer("/stats", "$10 2 3 Bob 4 5 0 0 0 0 0 0 0 0 0 0 0 z*");
+    test::WindowFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
+    f.state.StatPath = server.Address("/stats");
+    f.state.LikeGiven = false;
+    ASSERT_EQ(f.state.PassportNick, "Incognito");
+
+    // The player presses "I like this game!", names himself "Fedor", then closes the window.
+    bool liked = false;
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+            box->setTextValue(QStringLiteral("Fedor"));
+            box->accept();
+        } else if (auto *stat = qobject_cast<TFStat *>(modal)) {
+            if (!liked) {
+                liked = true;
+                // Pressed outside this tick: the nick box it opens is answered by a later one.
+                QMetaObject::invokeMethod(stat->Button2, &QAbstractButton::click, Qt::QueuedConnection);
+            } else {
+                stat->close();
+            }
+        }
+    });
+    player.start(20);
+    f.form->ImStClick();
+    player.stop();
+    EXPECT_TRUE(liked);
+    EXPECT_FALSE(f.state.LikeGiven);
+    EXPECT_EQ(f.state.PassportNick, "Fedor");
+    f.form->close();
+    GameState next;
+    LoadSettings(f.dir.path(), next);
+    EXPECT_EQ(next.PassportNick, "Fedor");
+}
+
 TEST(Statistics, AnIncognitoPlayerIsAskedForANickUntilItIsUsable)
 {
     struct Case {
@@ -715,6 +766,8 @@ TEST(Statistics, CheckpointCountersCountFivePuzzlesAndAFinishedGame)
     EXPECT_EQ(GameStatCounters(KonCount), (std::array<qint32, 12>{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// The start-up's report, as the game's club start-up sends it: a unique start until one has been
+// taken, an ordinary start afterwards, nothing from the "qvx" distribution.
 TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
 {
     struct Case {
@@ -735,19 +788,31 @@ TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
         SCOPED_TRACE(c.Name);
         StatServer s;
         s.Answer(c.Answer);
-        s.state.StartCounted = c.Counted;
-        s.state.DistributionCode = QString::fromLatin1(c.Code);
-        PostStartReport(s.state, s.http, s.server.Address("/stats"), [&] { ++s.saves; });
+        TClubStartupInput input;
+        input.InfoPageAddress = QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort());
+        input.SettingsComplete = true;
+        input.StoredPathCode = EncodeText("http://127.0.0.1:1/records", PathKey);
+        input.StoredStatCode = EncodeText(s.server.Address("/stats").toUtf8(), PathKey);
+        input.ReportStart = ReportsStarts(QString::fromLatin1(c.Code));
+        input.StartCounted = c.Counted;
+        int reports = 0;
+        bool countedAfter = c.Counted;
+        TClubStartupSteps steps;
+        steps.StartReported = [&](bool counted) {
+            ++reports;
+            countedAfter = counted;
+        };
+        RunClubStartup(s.http, input, steps);
         const auto requests = s.server.Requests();
         if (c.Body) {
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0].Body, c.Body);
-            EXPECT_EQ(s.saves, 1);
+            EXPECT_EQ(reports, 1);
         } else {
             EXPECT_TRUE(requests.empty());
-            EXPECT_EQ(s.saves, 0);
+            EXPECT_EQ(reports, 0);
         }
-        EXPECT_EQ(s.state.StartCounted, c.CountedAfter);
+        EXPECT_EQ(countedAfter, c.CountedAfter);
     }
 }
 

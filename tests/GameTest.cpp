@@ -40,6 +40,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Scaling.h"
 #include "tests/RecordingSound.h"
+#include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
 
@@ -797,4 +798,64 @@ TEST(Commands, DownloadProposesTheLastPartOfTheLink)
     // Without a "." the whole link stands for the extension.
     EXPECT_EQ(ProposedDownloadName(QStringLiteral("ftp:/x/getit")), QStringLiteral("getit"));
     EXPECT_EQ(DownloadFilter(QStringLiteral("ftp:/x/getit")), QStringLiteral("ftp:/x/getit (*.ftp:/x/getit)"));
+}
+
+// The server names the file; what the dialog proposes is still a plain name, and never one of
+// the files the game keeps beside itself.
+TEST(Commands, DownloadNeverProposesAFolderOrTheGamesOwnFiles)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"http://club.example/Vexil.clb", "Vexil.apk"},
+        {"http://club.example/get?f=/VEXIL.INI", "Vexil.apk"},
+        {"http://club.example/zumuser.ZUM", "Vexil.apk"},
+        {"http://club.example/files/..\\..\\Vexil.clb", "Vexil.apk"},
+        {"http://club.example/files/..\\..\\game.apk", "game.apk"},
+        {"http://club.example/files/", "Vexil.apk"},
+        {"http://club.example/files/..", "Vexil.apk"},
+        {"http://club.example/.profile", "profile"},
+        {"http://club.example/files/vexil-4.2.apk", "vexil-4.2.apk"},
+    };
+    for (const auto &[link, name] : cases)
+        EXPECT_EQ(ProposedDownloadName(QString::fromLatin1(link)), QString::fromLatin1(name)) << link;
+    EXPECT_TRUE(IsGameOwnFile(QStringLiteral("/any/where/vexil.CLB")));
+    EXPECT_TRUE(IsGameOwnFile(QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(IsGameOwnFile(QStringLiteral("/any/where/Vexil.apk")));
+}
+
+TEST(Commands, DownloadOpensInTheDownloadsFolderAndNeverReplacesTheSaves)
+{
+    test::TestClubServer server;
+    server.Answer("/Vexil.clb", "not a players file at all");
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    g.state.ApkLink = server.Address("/Vexil.clb");
+    const QString playersPath = g.dir.filePath(PlayersFile::FileName());
+    QFile players(playersPath);
+    ASSERT_TRUE(players.open(QIODevice::ReadOnly));
+    const QByteArray before = players.readAll();
+    players.close();
+
+    QStringList proposals;
+    QString answer; // what the player picks in the save dialog
+    g.form->AskDownloadTarget = [&](const QString &proposed, const QString &) {
+        proposals << proposed;
+        return answer;
+    };
+    g.form->ImageAnClick();
+    EXPECT_EQ(proposals, QStringList{DownloadFolder() + QStringLiteral("Vexil.apk")});
+    EXPECT_NE(DownloadFolder(), g.state.ExeDir);
+
+    // Even a player who walks to the game's folder and picks the players file keeps his saves.
+    answer = playersPath;
+    g.form->ImageAnClick();
+    ASSERT_TRUE(players.open(QIODevice::ReadOnly));
+    EXPECT_EQ(players.readAll(), before);
+    players.close();
+
+    // Any other file is written with what came.
+    answer = g.dir.filePath(QStringLiteral("vexil.apk"));
+    g.form->ImageAnClick();
+    QFile apk(answer);
+    ASSERT_TRUE(apk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(apk.readAll(), "not a players file at all");
 }

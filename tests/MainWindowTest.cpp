@@ -2,8 +2,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
+#include "media/FormLink.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
@@ -21,9 +25,10 @@
 #include <QLineEdit>
 #include <QScreen>
 #include "shell/MainWindow.h"
-#include "online/CipherKeys.h"
 #include "online/Cipher.h"
+#include "online/CipherKeys.h"
 #include "online/InfoPage.h"
+#include "online/ServerConfig.h"
 #include "tests/ClippedText.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
@@ -264,6 +269,7 @@ TEST(StartUp, TheIntroIsOnTheScreenBeforeTheClubIsAsked)
     ASSERT_TRUE(askedBeforeIntro.has_value());
     EXPECT_EQ(*askedBeforeIntro, 0u);
     // The information page is still read at start, and its links reach the menu's icons.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
     EXPECT_FALSE(server.Requests().empty());
     EXPECT_EQ(f.state.MobileStoreLink, QStringLiteral("https://store.example/vexil"));
     EXPECT_EQ(f.state.ApkLink, QStringLiteral("http://127.0.0.1/v.apk"));
@@ -291,8 +297,11 @@ TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
 
     test::WindowFixture f(nullptr, &settings);
     const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
+    // What the club's start-up makes of it, once it is over.
+    const bool clubAsked = QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 15000);
     qputenv(InfoPageOverrideVariable, saved);
     ASSERT_TRUE(introShown);
+    ASSERT_TRUE(clubAsked);
     EXPECT_EQ(f.form->Config.ServerPath, QStringLiteral("http://127.0.0.1:9/mine/records"));
     EXPECT_EQ(f.state.ServerPathCode, mine);
     EXPECT_TRUE(f.form->Config.StatPath.isEmpty()) << "the rest waits for a complete file";
@@ -302,4 +311,100 @@ TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
     QFile file(f.dir.filePath(QStringLiteral("Vexil.ini")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().split('\n').value(3), mine + '\r') << "the stored address is saved back, not the built-in one";
+}
+
+// A club that never answers, or answers a byte a second, is asked beside the intro: the intro
+// goes on turning, a key or a click ends it, and the window closes at once when asked.
+TEST(StartUp, ASilentOrTricklingClubNeverHoldsTheIntro)
+{
+    test::SilentListener silent;
+    test::TricklingServer trickle;
+    struct Case {
+        const char *name;
+        QString page;
+        bool byClick;
+    };
+    const Case cases[] = {
+        {"silent, a key", silent.Address("/info.txt"), false},
+        {"a byte a second, a click", trickle.Address("/info.txt"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+        qputenv(InfoPageOverrideVariable, c.page.toUtf8());
+        test::WindowFixture f;
+        int introPaints = 0;
+        test::EventWatch watch(f.form->Image1, [&](QEvent *event) {
+            if (event->type() == QEvent::Paint)
+                ++introPaints;
+        });
+        const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
+        qputenv(InfoPageOverrideVariable, saved);
+        ASSERT_TRUE(introShown);
+        ASSERT_TRUE(f.form->ClubStartupRunning());
+
+        const QPoint startedAt = f.form->IntroIconPosition(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return introPaints >= 25; }, 3000)) << "the intro stood still";
+        EXPECT_NE(f.form->IntroIconPosition(0), startedAt);
+        EXPECT_TRUE(f.form->ClubStartupRunning()) << "the club was expected to be still busy";
+
+        if (c.byClick)
+            QTest::mouseClick(f.form->Image1, Qt::LeftButton);
+        else
+            QTest::keyClick(f.form.get(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.state.MenuActive; }, 1000));
+
+        QElapsedTimer closing;
+        closing.start();
+        f.form->close();
+        EXPECT_FALSE(f.form->isVisible());
+        f.form.reset();
+        EXPECT_LT(closing.elapsed(), 1000) << "closing waited for the club";
+    }
+}
+
+// The page is fetched once at start; the news, the links and the server configuration all come
+// from that one fetch, as they came from four fetches of the same page.
+TEST(StartUp, OneFetchOfTheInformationPageServesEveryLookup)
+{
+    test::TestClubServer server;
+    const std::string records = EncodeText(server.Address("/v2/records").toUtf8(), PathKey).toStdString();
+    const std::string stats = EncodeText(server.Address("/v2/stats").toUtf8(), PathKey).toStdString();
+    const std::string account = EncodeText(server.Address("/v2/account").toUtf8(), AccountKey).toStdString();
+    server.Answer("/info.txt", "Google_Play_Link_Vexil=https://store.example/vexil#DownLoad_Link_Vexil=http://"
+                               "127.0.0.1/v.apk#NewsVexil4.1=Y#Club news#Read it#https://example.org/n#CTGamesPause#"
+                               "WTGamesPatt=" + records + "#StatPath=" + stats + "#AccPath=" + account + "#");
+    server.Answer("/v2/stats", "$ ok");
+    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
+    qputenv(InfoPageOverrideVariable, server.Address("/info.txt").toUtf8());
+    test::WindowFixture f;
+    QStringList notices;
+    QTimer answerNotices;
+    QObject::connect(&answerNotices, &QTimer::timeout, [&] {
+        if (auto *notice = qobject_cast<TFormLink *>(QApplication::activeModalWidget())) {
+            notices << notice->Label1->text();
+            notice->close();
+        }
+    });
+    answerNotices.start(20);
+    const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
+    qputenv(InfoPageOverrideVariable, saved);
+    ASSERT_TRUE(introShown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
+    QTest::qWaitFor([&] { return !notices.isEmpty(); }, 2000);
+
+    int pageFetches = 0;
+    for (const test::RecordedRequest &request : server.Requests())
+        pageFetches += request.Path == "/info.txt" ? 1 : 0;
+    EXPECT_EQ(pageFetches, 1);
+    EXPECT_EQ(f.state.MobileStoreLink, QStringLiteral("https://store.example/vexil"));
+    EXPECT_EQ(f.state.ApkLink, QStringLiteral("http://127.0.0.1/v.apk"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Club news")});
+    EXPECT_EQ(f.state.ServerPath, server.Address("/v2/records"));
+    EXPECT_EQ(f.state.StatPath, server.Address("/v2/stats"));
+    EXPECT_EQ(f.form->Config.AccountAddress(), server.Address("/v2/account"));
+    EXPECT_TRUE(f.state.WorldTopAvailable);
+    EXPECT_FALSE(f.state.ChatAvailable);
+    // The start report went to the statistics script the page named, and was counted.
+    EXPECT_TRUE(f.state.StartCounted);
 }

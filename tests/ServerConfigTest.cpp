@@ -56,6 +56,10 @@ const std::vector<ValueCase> InfoPageValueCases = {
     {"A=1#", "B", std::nullopt},
     {"Flag", "Flag", QString()},
     {"K=\xD0\x96#", "K", QString::fromUtf8("\xD0\x96")},
+    // A label written without its own "=" has no value; it never borrows the next entry's.
+    {"AccPath#StatPath=elsewhere#", "AccPath", QString()},
+    {"AccPath =x#", "AccPath", QString()},
+    {"Flag=", "Flag", QString()},
 };
 
 struct WorldTopCase {
@@ -159,7 +163,41 @@ TEST(ServerConfig, ACompleteSettingsFileAndThePageGiveTheNewAddresses)
     EXPECT_EQ(config.AccountAddress(), "http://127.0.0.1/v2/account");
     EXPECT_TRUE(config.WorldTopAvailable);
     EXPECT_TRUE(config.ChatAvailable);
-    EXPECT_EQ(server.Requests().size(), 3u); // each lookup fetches the page afresh
+    EXPECT_EQ(server.Requests().size(), 1u); // one fetch serves every lookup
+}
+
+// The page travels in the clear: a script it names is taken only on the club's own host (the
+// page's, or the built-in club's), so a changed page cannot move where the password is posted.
+TEST(ServerConfig, ScriptAddressesFromThePageAreTakenOnlyOnTheClubsHost)
+{
+    struct Case {
+        const char *records, *stats, *account;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"http://club.example/v2/records", "http://club.example/v2/stats", "https://club.example/v2/account", true},
+        {"http://CLUB.example:8080/r", "http://club.example:81/s", "http://Club.Example/a", true},
+        {"http://127.0.0.1:8048/r", "http://127.0.0.1/s", "http://127.0.0.1:9/a", true}, // the built-in host
+        {"http://evil.example/records", "http://evil.example/stats", "http://evil.example/account", false},
+        {"http://club.example.evil.org/r", "http://evil.org/club.example", "http://evil.org/?club.example", false},
+        {"http://club.example@evil.org/r", "ftp://club.example/s", "file:///club.example/a", false},
+        {"club.example/r", "//club.example/s", "http:///a", false},
+    };
+    const QString pageAddress = QStringLiteral("http://club.example/info.txt");
+    const QByteArray oldRecords = EncodeText("http://club.example/old/records", PathKey);
+    const QByteArray oldStats = EncodeText("http://club.example/old/stats", PathKey);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.records);
+        const std::string page = "WTGamesPatt=" + Enciphered(c.records, PathKey) + "#StatPath="
+            + Enciphered(c.stats, PathKey) + "#AccPath=" + Enciphered(c.account, AccountKey) + "#";
+        ServerConfig config;
+        LoadServerConfig(config, oldRecords, oldStats, QString::fromStdString(page), pageAddress);
+        EXPECT_EQ(config.ServerPath, c.taken ? QString::fromLatin1(c.records) : DecipherPath(oldRecords));
+        EXPECT_EQ(config.StatPath, c.taken ? QString::fromLatin1(c.stats) : DecipherPath(oldStats));
+        EXPECT_EQ(config.AccountAddress(),
+                  c.taken ? QString::fromLatin1(c.account) : DecipherAccountPath(BuiltInAccountPath));
+        EXPECT_TRUE(config.WorldTopAvailable);
+    }
 }
 
 TEST(ServerConfig, AnUnreachablePageKeepsTheStoredAddressesAndTheBuiltInAccount)

@@ -157,6 +157,37 @@ std::vector<LoadCase> LoadCases()
              TakeAll(s);
              s.PassportNick = "ABCDEFGHIJKL";
          }},
+        // A nick or city the passport rule refuses keeps its default, as an unknown country does.
+        {"NickOfBinaryBytesKeepsIncognito", WithLine(6, "\x01\x02\x1B[2J\x7F"), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportNick = GameState().PassportNick;
+         }},
+        {"NickWithASpaceKeepsIncognito", WithLine(6, "Big Boss"), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportNick = GameState().PassportNick;
+         }},
+        {"OneLetterNickKeepsIncognito", WithLine(6, "X"), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportNick = GameState().PassportNick;
+         }},
+        {"CyrillicNickTaken", WithLine(6, ToAnsi(QStringLiteral("Вася"))), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportNick = ToAnsi(QStringLiteral("Вася"));
+         }},
+        {"CityOfBinaryBytesKeepsTheDefault", WithLine(10, "\x01Kazan\x02"), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportCity = GameState().PassportCity;
+         }},
+        {"CityWithASpaceKeepsTheDefault", WithLine(10, "New York"), SettingsStep::Complete,
+         [](GameState &s) {
+             TakeAll(s);
+             s.PassportCity = GameState().PassportCity;
+         }},
         {"Country2_052Refused", WithLine(8, "2-052"), SettingsStep::Complete,
          [](GameState &s) {
              TakeAll(s);

@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -208,6 +210,96 @@ public:
 private:
     int socket_ = -1;
     int port_ = -1;
+};
+
+// A server on 127.0.0.1 that accepts every connection, sends the head of its answer at once and
+// then the body a byte at a time, one byte every `stepMs`: a club on a line that barely moves,
+// never silent long enough for a read timeout. With `headAtOnce` false even the head trickles.
+// It reads nothing of the requests; it stops with its destructor.
+class TricklingServer {
+public:
+    static constexpr char Head[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 4000\r\n\r\n";
+
+    explicit TricklingServer(int stepMs = 1000, bool headAtOnce = true)
+        : stepMs_(stepMs)
+        , answer_(std::string(Head) + std::string(4000, '#'))
+        , atOnce_(headAtOnce ? sizeof Head - 1 : 0)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(listener_, 16) == 0
+            && ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+    ~TricklingServer()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (const Connection &c : connections_)
+            ::close(c.Socket);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    TricklingServer(const TricklingServer &) = delete;
+    TricklingServer &operator=(const TricklingServer &) = delete;
+
+    int Port() const { return port_; }
+    QString Address(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+    }
+    // Connections accepted so far.
+    int Accepted() const { return accepted_; }
+
+private:
+    struct Connection {
+        int Socket;
+        size_t Sent;
+        std::chrono::steady_clock::time_point Next;
+    };
+
+    void Run()
+    {
+        using Clock = std::chrono::steady_clock;
+        while (!stopping_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) > 0) {
+                const int socket = ::accept(listener_, nullptr, nullptr);
+                if (socket >= 0) {
+                    const ssize_t sent = atOnce_ > 0 ? ::send(socket, answer_.data(), atOnce_, MSG_NOSIGNAL) : 0;
+                    connections_.push_back({socket, size_t(std::max<ssize_t>(0, sent)), Clock::now()});
+                    ++accepted_;
+                }
+            }
+            const Clock::time_point now = Clock::now();
+            for (Connection &c : connections_) {
+                if (c.Sent >= answer_.size() || now < c.Next)
+                    continue;
+                if (::send(c.Socket, answer_.data() + c.Sent, 1, MSG_NOSIGNAL) == 1)
+                    ++c.Sent;
+                else
+                    c.Sent = answer_.size(); // the client has gone
+                c.Next = now + std::chrono::milliseconds(stepMs_);
+            }
+        }
+    }
+
+    int stepMs_;
+    std::string answer_;
+    size_t atOnce_;
+    int listener_ = -1;
+    int port_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> accepted_{0};
+    std::vector<Connection> connections_;
 };
 
 // A port on 127.0.0.1 where nothing listens, so a connect there is refused at once.

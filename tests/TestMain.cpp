@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "media/Resources.h"
+#include "online/InfoPage.h"
 #include "players/SettingsFile.h"
 #include "shell/GameState.h"
+#include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
 namespace vexil::test {
@@ -39,6 +41,10 @@ int main(int argc, char **argv)
     // No display and no sound device: the widgets draw off screen, the mixer plays to nowhere.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");
+    // No test reaches a club it did not start itself: the information page of the built-in club
+    // (which may well run on this machine) is replaced by a port where nothing listens.
+    qputenv(vexil::InfoPageOverrideVariable,
+            QStringLiteral("http://127.0.0.1:%1/info.txt").arg(vexil::test::RefusingPort()).toUtf8());
     QApplication app(argc, argv);
     vexil::SetResourceProblemHandler([](const QString &name, const QString &) {
         vexil::test::ReportedResourceProblems().append(name);

@@ -41,13 +41,15 @@ struct WindowFixture {
         form->show();
     }
 
-    // Waits for the intro and ends it with a key, as a player would.
+    // Waits for the intro and ends it with a key, as a player would; then for the club's
+    // answers at start, so that what a test sets up afterwards stays as it set it.
     bool ReachMenu()
     {
         if (!QTest::qWaitFor([&] { return state.IntroActive; }, 5000))
             return false;
         QTest::keyClick(form.get(), Qt::Key_Return);
-        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000);
+        return QTest::qWaitFor([&] { return state.MenuActive; }, 5000)
+            && QTest::qWaitFor([&] { return !form->ClubStartupRunning(); }, 15000);
     }
 };
 

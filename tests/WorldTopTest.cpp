@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <string>
+#include <tuple>
 
 #include "media/QuizButton.h"
 #include "online/FormServerInfo.h"
@@ -15,6 +20,9 @@
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
+#include "media/GifAnimator.h"
+#include "shell/MainWindow.h"
 
 using namespace vexil;
 
@@ -104,6 +112,37 @@ TEST(PassportDialog, ShowsThePassportAndKeepsOnlyUsableTexts)
 
     QTest::mouseClick(passport.Button1, Qt::LeftButton);
     EXPECT_FALSE(passport.isVisible());
+}
+
+// What a key could not type, a paste (keys or context menu) does not bring in either.
+TEST(PassportDialog, PastedTextMeetsTheRuleOfTypedText)
+{
+    const std::tuple<bool, const char *, const char *> cases[] = {
+        {true, "Big Boss!", "BigBoss!"},
+        {true, "Вася#1", "Вася1"},
+        {false, "New York\n", "NewYork"},
+        {false, "São_Paulo", "So_Paulo"},
+    };
+    GameState state;
+    state.SoundOn = false;
+    TFormServerInfo passport(state);
+    passport.show();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const auto &[nick, pasted, kept] : cases) {
+        QLineEdit *edit = nick ? passport.Edit1 : passport.Edit2;
+        for (const bool byKeys : {true, false}) {
+            SCOPED_TRACE(std::string(byKeys ? "Ctrl+V " : "context menu ") + pasted);
+            edit->clear();
+            edit->setFocus();
+            clipboard->setText(QString::fromUtf8(pasted));
+            if (byKeys)
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                edit->paste();
+            EXPECT_EQ(edit->text(), QString::fromUtf8(kept));
+        }
+    }
+    EXPECT_EQ(state.PassportCity, "So_Paulo");
 }
 
 TEST(WorldTopView, DrawsEachTabFromItsTable)
@@ -228,4 +267,45 @@ TEST(WorldTopSend, IncognitoIsAskedFirstACyrillicNickCannotSendAndAFailureIsTold
     EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("info: Не удалось записать результат игры!")});
     EXPECT_FALSE(offer.WorldTopSent());
     EXPECT_EQ(state.WorldTopPlace, -1);
+}
+
+// The world Top Ten of the game's window over a club that sends a byte a second: the main window
+// goes on painting while the view asks, Esc gives the asking up, and the view then shows
+// "No Connect" at once instead of after three full requests.
+TEST(WorldTopView, EscGivesUpASlowClubAndTheViewSaysNoConnect)
+{
+    test::TricklingServer trickle;
+    test::WindowFixture f;
+    ASSERT_TRUE(f.ReachMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
+    f.state.WorldTopAvailable = true;
+    f.state.ServerPath = trickle.Address("/records");
+    int menuPaints = 0;
+    test::EventWatch watch(f.form->RxGIFAnClock, [&](QEvent *event) {
+        if (event->type() == QEvent::Paint)
+            ++menuPaints;
+    });
+    QStringList seen;
+    int paintsWhileAsking = -1;
+    QTimer player;
+    QElapsedTimer clock;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        auto *view = qobject_cast<TFormServerRead *>(QApplication::activeModalWidget());
+        if (view && view->isVisible()) {
+            seen = view->TopRows + QStringList{view->CountLine} + view->OwnRows;
+            view->close();
+        } else if (paintsWhileAsking < 0 && clock.elapsed() > 800) {
+            paintsWhileAsking = menuPaints;
+            QTest::keyClick(f.form.get(), Qt::Key_Escape);
+        }
+    });
+    clock.start();
+    player.start(20);
+    f.form->ImWTClick();
+    player.stop();
+    EXPECT_GE(paintsWhileAsking, 2) << "the menu stood still while the club was asked";
+    EXPECT_LT(clock.elapsed(), 5000) << "Esc did not end the asking";
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("No Connect"), QString(), QStringLiteral("No Connect")}))
+        << "the view shows No Connect and no count";
+    EXPECT_TRUE(f.state.MenuActive);
 }
