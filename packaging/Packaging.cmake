@@ -59,6 +59,9 @@ function(vexil_packaging)
   if(TARGET vexil-club)
     list(APPEND _components club)
     install(TARGETS vexil-club RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT club)
+    # The photo upload's FTP side, which the server starts; it looks in ../share/vexil for it.
+    install(PROGRAMS "${CMAKE_SOURCE_DIR}/server/vexil-club-ftp.py" DESTINATION "${CMAKE_INSTALL_DATADIR}/vexil"
+            COMPONENT club)
     install(FILES "${CMAKE_BINARY_DIR}/man/vexil-club.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
             COMPONENT club)
     install(FILES "${_pkg}/vexil-club.service" DESTINATION lib/systemd/system COMPONENT club)
@@ -98,6 +101,8 @@ and an online club with rated games, a world Top Ten and a chat.")
 
   set(CPACK_DEBIAN_CLUB_PACKAGE_NAME vexil-club)
   set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION games)
+  # The FTP side of the photo upload runs on Python's pyftpdlib.
+  set(CPACK_DEBIAN_CLUB_PACKAGE_DEPENDS "python3, python3-pyftpdlib")
   set(CPACK_DEBIAN_CLUB_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/packaging/club/conffiles;${CMAKE_BINARY_DIR}/packaging/club/postinst")
   set(CPACK_DEBIAN_CLUB_DESCRIPTION "online club server of the Vexil games
 Member accounts, rated games, the world Top Ten, the chat and the members'
