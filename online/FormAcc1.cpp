@@ -494,8 +494,14 @@ void TFAcc1::UpdateLampsAndButtons(int changedField)
     lamps_[CityField] = ValidateAccountText(Edit4->text(), AccountField::City);
     lamps_[PasswordField] = ValidateAccountText(Edit2->text(), AccountField::Password);
     lamps_[EMailField] = ValidateAccountText(Edit5->text(), AccountField::EMail);
-    if (changedField >= 0)
+    // A field typed in redraws its own lamp; the fields filled at once (a sign-in, a sign-out)
+    // redraw all four.
+    if (changedField >= 0) {
         DrawLamp(changedField);
+    } else {
+        for (int field = 0; field < 4; ++field)
+            DrawLamp(field);
+    }
     Button1->setEnabled(s.ClubState == ClubLocal && lamps_[NickField] >= 2 && lamps_[CityField] >= 2
                         && lamps_[PasswordField] == 3 && lamps_[EMailField] == 3);
     Button2->setEnabled(s.ClubState > ClubLocal

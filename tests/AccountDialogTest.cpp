@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
@@ -288,4 +289,62 @@ TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)
     EXPECT_EQ(f.state.ClubState, ClubSignedIn);
     EXPECT_EQ(f.form->ImAc->toolTip(), QStringLiteral("Вы вошли в свой аккаунт!"));
     EXPECT_TRUE(f.form->Button5->text().startsWith(QStringLiteral("Ann "))) << "the menu was built again";
+}
+
+namespace {
+
+// The lamp a field shows on the first tab: the middle of the lamp's picture is opaque.
+void ExpectLamp(TFAcc1 &dialog, int field, const char *lamp)
+{
+    static const QPoint at[4] = {{180, 91}, {410, 91}, {180, 165}, {410, 165}};
+    const QImage picture = LoadPngResource(QString::fromLatin1(lamp)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(qAlpha(picture.pixel(12, 12)), 255);
+    EXPECT_EQ(QColor(dialog.ImageN1->Picture().pixel(at[field] + QPoint(12, 12))).rgb(),
+              QColor(picture.pixel(12, 12)).rgb())
+        << "field " << field << " should show " << lamp;
+}
+
+} // namespace
+
+// Signing in fills the fields with the club's values: each lamp then shows the verdict of its
+// own field's value, not the one of the empty field before it was filled.
+TEST(AccountDialog, TheLampsShowTheSignedInMembersValues)
+{
+    {
+        AccountClub club;
+        auto dialog = club.Open();
+        ExpectLamp(*dialog, 1, "LampR24");
+        dialog->Edit1->setText(QStringLiteral("Ann"));
+        dialog->Edit2->setText(QStringLiteral("pw12"));
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        ASSERT_EQ(club.state.ClubState, ClubSignedIn);
+        ASSERT_EQ(dialog->Edit4->text(), QStringLiteral("Kazan"));
+        for (int field = 0; field < 4; ++field)
+            ExpectLamp(*dialog, field, "LampG24");
+    }
+
+    AccountClub club;
+    club.state.ClubState = ClubSignedIn;
+    club.data.User.Nick = "Ann";
+    club.data.User.Pw = "pw12";
+    club.data.User.PwC = EncipherPassword("pw12");
+    club.data.User.City = ToAnsi(QStringLiteral("Казань"));
+    club.data.User.EMail = "ann@example.org";
+    auto dialog = club.Open();
+    ASSERT_EQ(dialog->Edit4->text(), QStringLiteral("Казань"));
+    const struct {
+        int field;
+        QPoint at;
+        const char *lamp;
+    } cases[] = {{0, {180, 91}, "LampG24"}, {1, {410, 91}, "LampY24"}, {2, {180, 165}, "LampG24"},
+                 {3, {410, 165}, "LampG24"}};
+    const QImage &tab = dialog->ImageN1->Picture();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lamp);
+        EXPECT_EQ(dialog->Lamp(c.field), QByteArray(c.lamp) == "LampY24" ? 2 : 3);
+        // The lamp's middle is opaque: it is what the tab shows there.
+        const QImage lamp = LoadPngResource(QString::fromLatin1(c.lamp)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(qAlpha(lamp.pixel(12, 12)), 255);
+        EXPECT_EQ(QColor(tab.pixel(c.at + QPoint(12, 12))).rgb(), QColor(lamp.pixel(12, 12)).rgb());
+    }
 }
