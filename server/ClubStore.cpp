@@ -190,6 +190,16 @@ std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
     return m;
 }
 
+std::optional<long long> ClubStore::Balance(const std::string &nickKey)
+{
+    Lease lease(*pool_);
+    long long balance = 0;
+    lease.Sql() << "SELECT balance FROM members WHERE nick_key = :k", into(balance), use(nickKey);
+    if (!lease.Sql().got_data())
+        return std::nullopt;
+    return balance;
+}
+
 long long ClubStore::MemberCount()
 {
     Lease lease(*pool_);
@@ -458,8 +468,9 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
     if (e.Gid == ChatTable) {
         long long recent = 0;
         const long long since = now - chatIntervalMs;
-        sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
-            into(recent), use(since), use(senderKey), use(address);
+        if (chatIntervalMs > 0)
+            sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
+                into(recent), use(since), use(senderKey), use(address);
         if (recent > 0) {
             result.Outcome = PostOutcome::TooSoon;
             return result;

@@ -88,6 +88,7 @@ public:
     // Members.
     bool AddMember(const Member &member); // false when the nick (any case) is taken
     std::optional<Member> FindMember(const std::string &nickKey);
+    std::optional<long long> Balance(const std::string &nickKey);
     long long MemberCount();
     // Members whose nick, city or e-mail holds `text` (all when empty), by nick.
     std::vector<Member> FindMembers(const std::string &text);
@@ -132,7 +133,7 @@ public:
         long long Score = 0;
     };
     // Appends the entry. For the chat the store numbers the message and refuses a second one
-    // from the same sender key or address within `chatIntervalMs`. A rated post
+    // from the same sender key or address within `chatIntervalMs` (0: no limit). A rated post
     // (`bonusMemberKey` set) records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
     PostResult PostRecord(RecordEntry entry, const std::string &senderKey, const std::string &address,
                           long long now, long long chatIntervalMs, const std::string &bonusMemberKey);
