@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -163,9 +166,22 @@ private:
     class WriteTransaction;
     void Migrate();
 
+    // The end of one write on a single-writer database: the write joins a batch that the last
+    // writer of a burst commits with one sync, and is answered only once that commit is done.
+    void FinishBatchedWrite(std::unique_lock<std::mutex> &lock);
+
     std::unique_ptr<StoreBackend> backend_;
     std::unique_ptr<soci::connection_pool> pool_;
     std::mutex writeMutex_;
+    // Group commit on a single-writer database (guarded by writeMutex_).
+    std::unique_ptr<soci::session> writer_;
+    std::atomic<int> writersWaiting_{0};
+    std::condition_variable batchDone_;
+    bool batchOpen_ = false;
+    int batchSize_ = 0;
+    long long batchId_ = 0;
+    long long committedBatch_ = -1;
+    std::set<long long> failedBatches_;
 };
 
 } // namespace vexil::club
