@@ -487,24 +487,30 @@ Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
 // until this process posts to the table, and at most a second, for posts of other processes.
 QString ClubRules::TopAnswer(long long gid, long long now)
 {
+    long long version = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto kept = topAnswers_.find(gid);
         if (kept != topAnswers_.end() && now - kept->second.first >= 0 && now - kept->second.first < TopAnswerLifeMs)
             return kept->second.second;
+        version = topVersions_[gid];
     }
     // An empty table reads as an empty answer: the game then shows empty rows.
     const QString answer = RecordAnswer(store_.TopRecords(gid, TableSize));
     std::lock_guard<std::mutex> lock(mutex_);
-    if (topAnswers_.size() > 64)
-        topAnswers_.clear();
-    topAnswers_[gid] = {now, answer};
+    // A post that landed while we read makes this answer old already: it is not kept.
+    if (topVersions_[gid] == version) {
+        if (topAnswers_.size() > 64)
+            topAnswers_.clear();
+        topAnswers_[gid] = {now, answer};
+    }
     return answer;
 }
 
 void ClubRules::ForgetTopAnswer(long long gid)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++topVersions_[gid];
     topAnswers_.erase(gid);
 }
 

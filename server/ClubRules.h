@@ -87,6 +87,7 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> verified_;
     unsigned char cacheKey_[32];
     std::map<long long, std::pair<long long, QString>> topAnswers_; // table: time taken, answer
+    std::map<long long, long long> topVersions_;                    // table: posts seen
 };
 
 } // namespace vexil::club
