@@ -62,7 +62,8 @@ void EnsureClubDefaults(ClubStore &store)
     store.SetSetting(setting::NewsText, "Welcome to the Vexil club! Join it in the account dialog.");
     store.SetSetting(setting::NewsCaption, "The club's page");
     store.SetSetting(setting::NewsLink, "/");
-    store.SetSetting(setting::DownloadLink, "/files/vexil-mobile.apk");
+    // No download link until the operator puts a package in files/ and names it
+    // (admin links download /files/NAME): a link to nothing would only fail in the game.
     store.SetSetting(setting::StoreLink, "/offers/mobile.html");
     if (store.Offers().empty()) {
         const char *const names[DefaultOfferCount] = {"Flags of Europe", "Flags of Asia", "Club chat",

@@ -27,6 +27,7 @@ constexpr int ChatTextMaxLength = 80;
 constexpr int ShortTextMaxLength = 20;  // registration date, reserved fields, version, game text
 constexpr int StampMaxLength = 40;      // a chat message's time stamp
 constexpr int MaxPuzzle = 100;          // puzzles of a cycle, and the best score
+constexpr long long TopAnswerLifeMs = 1000;
 
 // The game's profile editor limits, in the answer's order (the web site before Skype).
 constexpr int ProfileLimits[ProfileFieldCount] = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
@@ -231,10 +232,10 @@ Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
         return Text(QStringLiteral("$") + QString::number(store_.MemberCount()));
     if (f.Has("labelzumread")) {
         const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
-        const std::optional<Member> member = nick ? store_.FindMember(NickKey(*nick)) : std::nullopt;
-        if (!member)
+        const std::optional<long long> balance = nick ? store_.Balance(NickKey(*nick)) : std::nullopt;
+        if (!balance)
             return Text(QStringLiteral("no"));
-        return Text(QStringLiteral("$") + Int32Text(member->Balance) + QStringLiteral("$"));
+        return Text(QStringLiteral("$") + Int32Text(*balance) + QStringLiteral("$"));
     }
     if (f.Has("labelzumsave"))
         return AddToBalance(f, c);
@@ -477,10 +478,40 @@ Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
         const std::optional<qint32> gid = f.Int("gid");
         if (!gid)
             return Error();
-        // An empty table reads as an empty answer: the game then shows empty rows.
-        return Text(RecordAnswer(store_.TopRecords(*gid, TableSize)));
+        return Text(TopAnswer(*gid, c.Now));
     }
     return Error();
+}
+
+// Every game asks for the same top ten (and the chat every few seconds), so the answer is kept
+// until this process posts to the table, and at most a second, for posts of other processes.
+QString ClubRules::TopAnswer(long long gid, long long now)
+{
+    long long version = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto kept = topAnswers_.find(gid);
+        if (kept != topAnswers_.end() && now - kept->second.first >= 0 && now - kept->second.first < TopAnswerLifeMs)
+            return kept->second.second;
+        version = topVersions_[gid];
+    }
+    // An empty table reads as an empty answer: the game then shows empty rows.
+    const QString answer = RecordAnswer(store_.TopRecords(gid, TableSize));
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A post that landed while we read makes this answer old already: it is not kept.
+    if (topVersions_[gid] == version) {
+        if (topAnswers_.size() > 64)
+            topAnswers_.clear();
+        topAnswers_[gid] = {now, answer};
+    }
+    return answer;
+}
+
+void ClubRules::ForgetTopAnswer(long long gid)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++topVersions_[gid];
+    topAnswers_.erase(gid);
 }
 
 Reply ClubRules::OwnRecords(const WireFields &f)
@@ -546,6 +577,7 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
     }
     const ClubStore::PostResult result =
         store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember);
+    ForgetTopAnswer(*gid);
     if (result.Outcome != ClubStore::PostOutcome::Posted)
         return Error();
     return Text(QStringLiteral("$") + Int32Text(result.Place));

@@ -68,6 +68,8 @@ private:
     Reply ClubTop();
     Reply PostRecord(const WireFields &f, const RequestContext &c);
     Reply OwnRecords(const WireFields &f);
+    QString TopAnswer(long long gid, long long now);
+    void ForgetTopAnswer(long long gid);
 
     std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
                                        long long now);
@@ -84,6 +86,8 @@ private:
     // and the game sends the password with every save. Keyed digests only, in memory.
     std::map<std::string, std::pair<std::string, std::string>> verified_;
     unsigned char cacheKey_[32];
+    std::map<long long, std::pair<long long, QString>> topAnswers_; // table: time taken, answer
+    std::map<long long, long long> topVersions_;                    // table: posts seen
 };
 
 } // namespace vexil::club

@@ -39,38 +39,108 @@ private:
     std::size_t position_;
 };
 
-// One write transaction: committed by Commit(), rolled back when left any other way.
+// One write transaction: committed by Commit(), rolled back when left any other way. On a
+// single-writer database it is a savepoint inside the current batch of the writer connection.
 class ClubStore::WriteTransaction {
 public:
     explicit WriteTransaction(ClubStore &store)
-        : lease_(*store.pool_)
+        : store_(store), batched_(store.writer_ != nullptr)
     {
-        if (store.backend_->SingleWriter())
+        if (batched_) {
+            ++store.writersWaiting_;
             lock_ = std::unique_lock<std::mutex>(store.writeMutex_);
-        store.backend_->BeginWrite(lease_.Sql());
+            --store.writersWaiting_;
+            sql_ = store.writer_.get();
+            try {
+                if (!store.batchOpen_) {
+                    store.backend_->BeginWrite(*sql_);
+                    store.batchOpen_ = true;
+                    store.batchSize_ = 0;
+                }
+                ++store.batchSize_;
+                *sql_ << "SAVEPOINT write_step";
+            } catch (...) {
+                // Writers of the batch that wait for its commit must not wait for us.
+                done_ = true;
+                store.FinishBatchedWrite(lock_);
+                throw;
+            }
+        } else {
+            lease_.emplace(*store.pool_);
+            sql_ = &lease_->Sql();
+            store.backend_->BeginWrite(*sql_);
+        }
     }
     ~WriteTransaction()
     {
-        if (!done_) {
-            try {
-                lease_.Sql() << "ROLLBACK";
-            } catch (...) {
-                // The connection is gone; the database has dropped the transaction itself.
+        if (done_)
+            return;
+        try {
+            if (batched_) {
+                *sql_ << "ROLLBACK TO SAVEPOINT write_step";
+                *sql_ << "RELEASE SAVEPOINT write_step";
+                store_.FinishBatchedWrite(lock_);
+            } else {
+                *sql_ << "ROLLBACK";
             }
+        } catch (...) {
+            // The connection is gone; the database has dropped the transaction itself.
         }
     }
-    soci::session &Sql() { return lease_.Sql(); }
+    soci::session &Sql() { return *sql_; }
     void Commit()
     {
-        lease_.Sql() << "COMMIT";
-        done_ = true;
+        if (batched_) {
+            *sql_ << "RELEASE SAVEPOINT write_step";
+            done_ = true;
+            store_.FinishBatchedWrite(lock_);
+        } else {
+            *sql_ << "COMMIT";
+            done_ = true;
+        }
     }
 
 private:
-    Lease lease_;
+    ClubStore &store_;
+    bool batched_;
+    std::optional<Lease> lease_;
     std::unique_lock<std::mutex> lock_;
+    soci::session *sql_ = nullptr;
     bool done_ = false;
 };
+
+void ClubStore::FinishBatchedWrite(std::unique_lock<std::mutex> &lock)
+{
+    constexpr int MaxBatch = 256;
+    const long long batch = batchId_;
+    if (writersWaiting_ > 0 && batchSize_ < MaxBatch) {
+        // A writer queued behind us joins this batch; the last one of the burst commits it.
+        batchDone_.wait(lock, [&] { return committedBatch_ >= batch; });
+    } else {
+        bool failed = false;
+        try {
+            *writer_ << "COMMIT";
+        } catch (...) {
+            failed = true;
+            try {
+                *writer_ << "ROLLBACK";
+            } catch (...) {
+            }
+        }
+        batchOpen_ = false;
+        committedBatch_ = batch;
+        ++batchId_;
+        if (failed)
+            failedBatches_.insert(batch);
+        while (!failedBatches_.empty() && *failedBatches_.begin() < batch - 1000)
+            failedBatches_.erase(failedBatches_.begin());
+        batchDone_.notify_all();
+    }
+    const bool failed = failedBatches_.count(batch) > 0;
+    lock.unlock();
+    if (failed)
+        throw std::runtime_error("the database did not take a write");
+}
 
 ClubStore::ClubStore(const std::string &databaseUrl)
     : backend_(StoreBackend::ForUrl(databaseUrl))
@@ -78,6 +148,10 @@ ClubStore::ClubStore(const std::string &databaseUrl)
     pool_ = std::make_unique<soci::connection_pool>(backend_->PoolSize());
     for (std::size_t i = 0; i < backend_->PoolSize(); ++i)
         backend_->Open(pool_->at(i));
+    if (backend_->SingleWriter()) {
+        writer_ = std::make_unique<soci::session>();
+        backend_->Open(*writer_);
+    }
     Migrate();
 }
 
@@ -188,6 +262,16 @@ std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
     if (!lease.Sql().got_data() || found != soci::i_ok)
         return std::nullopt;
     return m;
+}
+
+std::optional<long long> ClubStore::Balance(const std::string &nickKey)
+{
+    Lease lease(*pool_);
+    long long balance = 0;
+    lease.Sql() << "SELECT balance FROM members WHERE nick_key = :k", into(balance), use(nickKey);
+    if (!lease.Sql().got_data())
+        return std::nullopt;
+    return balance;
 }
 
 long long ClubStore::MemberCount()
@@ -458,8 +542,9 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
     if (e.Gid == ChatTable) {
         long long recent = 0;
         const long long since = now - chatIntervalMs;
-        sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
-            into(recent), use(since), use(senderKey), use(address);
+        if (chatIntervalMs > 0)
+            sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
+                into(recent), use(since), use(senderKey), use(address);
         if (recent > 0) {
             result.Outcome = PostOutcome::TooSoon;
             return result;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +91,7 @@ public:
     // Members.
     bool AddMember(const Member &member); // false when the nick (any case) is taken
     std::optional<Member> FindMember(const std::string &nickKey);
+    std::optional<long long> Balance(const std::string &nickKey);
     long long MemberCount();
     // Members whose nick, city or e-mail holds `text` (all when empty), by nick.
     std::vector<Member> FindMembers(const std::string &text);
@@ -132,7 +136,7 @@ public:
         long long Score = 0;
     };
     // Appends the entry. For the chat the store numbers the message and refuses a second one
-    // from the same sender key or address within `chatIntervalMs`. A rated post
+    // from the same sender key or address within `chatIntervalMs` (0: no limit). A rated post
     // (`bonusMemberKey` set) records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
     PostResult PostRecord(RecordEntry entry, const std::string &senderKey, const std::string &address,
                           long long now, long long chatIntervalMs, const std::string &bonusMemberKey);
@@ -162,9 +166,22 @@ private:
     class WriteTransaction;
     void Migrate();
 
+    // The end of one write on a single-writer database: the write joins a batch that the last
+    // writer of a burst commits with one sync, and is answered only once that commit is done.
+    void FinishBatchedWrite(std::unique_lock<std::mutex> &lock);
+
     std::unique_ptr<StoreBackend> backend_;
     std::unique_ptr<soci::connection_pool> pool_;
     std::mutex writeMutex_;
+    // Group commit on a single-writer database (guarded by writeMutex_).
+    std::unique_ptr<soci::session> writer_;
+    std::atomic<int> writersWaiting_{0};
+    std::condition_variable batchDone_;
+    bool batchOpen_ = false;
+    int batchSize_ = 0;
+    long long batchId_ = 0;
+    long long committedBatch_ = -1;
+    std::set<long long> failedBatches_;
 };
 
 } // namespace vexil::club

@@ -3,6 +3,8 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace vexil::club {
@@ -49,17 +51,91 @@ private:
 // and the conditional updates of the store keep balances right without table locks.
 class PostgresBackend final : public StoreBackend {
 public:
-    explicit PostgresBackend(std::string url) : url_(std::move(url)) {}
+    explicit PostgresBackend(std::string url) : conninfo_(ConnInfo(url)) {}
 
     std::string Name() const override { return "postgresql"; }
-    void Open(soci::session &sql) const override { sql.open(soci::postgresql, url_); }
+    void Open(soci::session &sql) const override { sql.open(soci::postgresql, conninfo_); }
     std::string IdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
     void BeginWrite(soci::session &sql) const override { sql << "BEGIN"; }
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return false; }
 
 private:
-    std::string url_;
+    // SOCI hands its own "key=value" list to libpq: postgresql://USER:PASSWORD@HOST:PORT/NAME?K=V
+    // becomes that list, each value quoted.
+    static std::string ConnInfo(const std::string &url)
+    {
+        std::string rest = url.substr(url.find("://") + 3);
+        std::string query;
+        if (const std::size_t q = rest.find('?'); q != std::string::npos) {
+            query = rest.substr(q + 1);
+            rest.erase(q);
+        }
+        std::string name;
+        if (const std::size_t slash = rest.find('/'); slash != std::string::npos) {
+            name = rest.substr(slash + 1);
+            rest.erase(slash);
+        }
+        std::string user, password;
+        if (const std::size_t at = rest.rfind('@'); at != std::string::npos) {
+            user = rest.substr(0, at);
+            rest.erase(0, at + 1);
+            if (const std::size_t colon = user.find(':'); colon != std::string::npos) {
+                password = user.substr(colon + 1);
+                user.erase(colon);
+            }
+        }
+        std::string host = rest, port;
+        if (const std::size_t colon = rest.rfind(':'); colon != std::string::npos && rest.back() != ']') {
+            host = rest.substr(0, colon);
+            port = rest.substr(colon + 1);
+        }
+        if (host.size() > 2 && host.front() == '[')
+            host = host.substr(1, host.size() - 2);
+        std::string info;
+        const auto add = [&info](const std::string &key, const std::string &value) {
+            if (value.empty())
+                return;
+            std::string quoted;
+            for (const char c : Decoded(value)) {
+                if (c == '\\' || c == '\'')
+                    quoted += '\\';
+                quoted += c;
+            }
+            info += (info.empty() ? "" : " ") + key + "='" + quoted + "'";
+        };
+        add("host", host);
+        add("port", port);
+        add("user", user);
+        add("password", password);
+        add("dbname", name);
+        std::size_t at = 0;
+        while (at < query.size()) {
+            const std::size_t end = std::min(query.find('&', at), query.size());
+            const std::string pair = query.substr(at, end - at);
+            if (const std::size_t eq = pair.find('='); eq != std::string::npos)
+                add(pair.substr(0, eq), pair.substr(eq + 1));
+            at = end + 1;
+        }
+        return info;
+    }
+
+    static std::string Decoded(const std::string &text)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+                && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    }
+
+    std::string conninfo_;
 };
 
 bool StartsWith(const std::string &text, const char *prefix)

@@ -65,7 +65,17 @@ TEST(ClubAdmin, NewsPausesAndOffersReachTheInformationPage)
     EXPECT_EQ(Admin(club, {"move", "stats", "https://club.example/st"}).Code, 0);
     EXPECT_NE(Admin(club, {"move", "stats", "ftp://club.example/st"}).Code, 0);
 
+    EXPECT_TRUE(FetchInfoPage(club.Url("/info.txt")).ApkLink.isEmpty()) << "no package, no link";
+    EXPECT_EQ(Admin(club, {"links", "download", "/files/vexil.apk"}).Code, 0);
+    QFile package(club.Data() + QStringLiteral("/files/vexil.apk"));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("PK package");
+    package.close();
+
     const InfoPageNews news = FetchInfoPage(club.Url("/info.txt"));
+    EXPECT_EQ(news.ApkLink, club.Url("/files/vexil.apk"));
+    EXPECT_EQ(HttpGet(news.ApkLink).Body, "PK package");
+    EXPECT_FALSE(HttpGet(club.Url("/files/../club.db")).Ok());
     EXPECT_FALSE(news.NewsShow);
     EXPECT_EQ(DecipherAccountPath(FetchAccountPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/acc"));
     EXPECT_EQ(DecipherPath(FetchStatPath(club.Url("/info.txt"))), QStringLiteral("https://club.example/st"));

@@ -348,3 +348,31 @@ TEST(ClubRules, BadPostsGetAnErrorTextAndStoreNothing)
     EXPECT_EQ(stat.Stat1, 0);
     EXPECT_EQ(ReadRecordCount(http, club.Records(), 7), 0);
 }
+
+// Many games chatting at once: every message is stored, and no two share a number.
+TEST(ClubRules, SimultaneousChatMessagesAreAllKeptWithTheirOwnNumbers)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    constexpr int Games = 12, Messages = 5;
+    std::atomic<int> placed{0};
+    std::vector<std::thread> threads;
+    for (int g = 0; g < Games; ++g) {
+        threads.emplace_back([&, g] {
+            HttpClient http;
+            const QByteArray nick = "P" + QByteArray::number(g);
+            for (int m = 0; m < Messages; ++m)
+                if (PostRecord(http, club.Records(), 100, nick, "Omsk", "1-001", 1, "M", "t", "m" + QByteArray::number(m)) == 1)
+                    ++placed;
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(placed, Games * Messages);
+    HttpClient http;
+    EXPECT_EQ(ReadRecordCount(http, club.Records(), 100), Games * Messages);
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(http, club.Records(), 100, chat));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(chat[i].Score, Games * Messages - i) << "numbers run without gaps or repeats";
+}
