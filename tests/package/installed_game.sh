@@ -185,7 +185,8 @@ wait_for "the menu" 60 intro_ended
 click 380 395 # "Новый игрок"
 wait_for "the password dialog" 60 window_shown '^Добро пожаловать!$'
 xdo windowfocus --sync "$(visible '^Добро пожаловать!$')"
-xdo key End key --repeat 20 --delay 20 BackSpace type --delay 40 'Тестер'
+# A Latin name: typing Cyrillic through xdotool remaps a key for every letter and may lose one.
+xdo key End key --repeat 20 --delay 20 BackSpace type --delay 40 'Tester'
 xdo key Return
 wait_for "the password dialog to close" 20 window_gone '^Добро пожаловать!$'
 xdo windowfocus --sync "$main"
@@ -218,7 +219,7 @@ for k in 0 1 2 3 4; do
 done
 
 first_slot() { head -n1 "$data/Vexil.clb" 2>/dev/null | tr -d '\r' | iconv -f CP1251 -t UTF-8; }
-slot_saved() { first_slot | grep -q '^Тестер'; }
+slot_saved() { first_slot | grep -q '^Tester'; }
 wait_for "the save at the checkpoint" 60 slot_saved
 running || fail "the game ended by itself"
 
@@ -240,7 +241,7 @@ game_pid=""
 # --- Where it wrote ----------------------------------------------------------------------------
 "$root/usr/bin/vexil-tool" players check "$data/Vexil.clb" >/dev/null || fail "the saved players file is not valid"
 line="$(first_slot)"
-[[ "$line" =~ ^Тестер\ +#\ +5#\ +5\  ]] || fail "the first slot is not Тестер at puzzle 5 with 5 points: '$line'"
+[[ "$line" =~ ^Tester\ +#\ +5#\ +5\  ]] || fail "the first slot is not Tester at puzzle 5 with 5 points: '$line'"
 [ -f "$data/Vexil.ini" ] || fail "no settings file in $data"
 [ "$(stat -c %a "$data")" = 700 ] || fail "the data folder is readable by others"
 [ -d "$home/.local/share/vexil-club" ] || fail "no club folder beside the data folder"
