@@ -389,16 +389,7 @@ TEST(Game, EveryLetterStandsWholeOnItsButtonAndTileAtEveryWindowSize)
     QTest::mouseClick(g.form->Button6, Qt::LeftButton);
     ASSERT_TRUE(g.state.GameActive);
     TForm1 &form = *g.form;
-    struct Case {
-        int mode;
-        int workW, workH; // the work area's client size, for the full-screen window
-    };
-    const Case cases[] = {{1, 0, 0}, {2, 1920, 1140}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
-        static_cast<WindowGeometry &>(g.state) = ModeGeometry(c.mode, c.workW, c.workH);
-        g.state.WindowSizeMode = c.mode;
-        form.setFixedSize(g.state.ClientW, g.state.ClientH);
+    test::AtEveryWindowSize(g.state, form, [&](int) {
         g.state.ChosenSlot = NewPlayerSlot;
         form.StartPuzzle(true);
         for (int k = 1; k <= LetterCount; ++k) {
@@ -435,7 +426,7 @@ TEST(Game, EveryLetterStandsWholeOnItsButtonAndTileAtEveryWindowSize)
             while (!g.state.AnswerLine.isEmpty())
                 form.PressLetter(QLatin1Char('#'));
         }
-    }
+    });
 }
 
 TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)

@@ -188,16 +188,7 @@ TEST(MainWindow, NoCaptionIsCutAtAnyWindowSize)
     MenuFixture f;
     ASSERT_TRUE(f.ReachMenu());
     TForm1 &form = *f.form;
-    struct Case {
-        int mode;
-        int workW, workH; // the work area's client size, for the full-screen window
-    };
-    const Case cases[] = {{1, 0, 0}, {2, 1920, 1140}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
-        static_cast<WindowGeometry &>(f.state) = ModeGeometry(c.mode, c.workW, c.workH);
-        f.state.WindowSizeMode = c.mode;
-        form.setFixedSize(f.state.ClientW, f.state.ClientH);
+    test::AtEveryWindowSize(f.state, form, [&](int) {
         form.LayoutFonts();
         form.BuildMenu();
         EXPECT_EQ(test::ClippedTexts(form), QStringList()) << "menu";
@@ -216,7 +207,7 @@ TEST(MainWindow, NoCaptionIsCutAtAnyWindowSize)
             EXPECT_EQ(test::ClippedTexts(*dialog), QStringList()) << dialog->objectName().toStdString();
             dialog->hide();
         }
-    }
+    });
 }
 
 TEST(MainWindow, StandardFontSwitchesTheWindowAtOnce)

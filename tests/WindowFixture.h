@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +10,7 @@
 
 #include "players/PlayersFile.h"
 #include "shell/MainWindow.h"
+#include "shell/Scaling.h"
 #include "tests/TestSupport.h"
 
 namespace vexil::test {
@@ -52,5 +55,24 @@ struct WindowFixture {
             && QTest::qWaitFor([&] { return !form->ClubStartupRunning(); }, 15000);
     }
 };
+
+// Puts the window in each of the five sizes in turn (the full-screen one on a 1920 x 1140 work
+// area) and runs `check` there.
+template <typename Check>
+void AtEveryWindowSize(GameState &state, TForm1 &form, Check check)
+{
+    struct Size {
+        int mode;
+        int workW, workH; // the work area's client size, for the full-screen window
+    };
+    const Size sizes[] = {{1, 0, 0}, {2, 1920, 1140}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(size.mode);
+        static_cast<WindowGeometry &>(state) = ModeGeometry(size.mode, size.workW, size.workH);
+        state.WindowSizeMode = size.mode;
+        form.setFixedSize(state.ClientW, state.ClientH);
+        check(size.mode);
+    }
+}
 
 } // namespace vexil::test
