@@ -10,6 +10,7 @@
 #include <zimg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <latch>
 #include <memory>
@@ -42,9 +43,11 @@ int Round(Extended v)
     return static_cast<int>(RoundHalfEven(v));
 }
 
+// A double widens to long double exactly, so rounding it as a double (one SSE instruction,
+// not an x87 round trip) gives the very same halves-to-even result.
 unsigned char Channel(double v)
 {
-    return static_cast<unsigned char>(std::clamp<long long>(RoundHalfEven(v), 0, 255));
+    return static_cast<unsigned char>(std::clamp<long>(std::lrint(v), 0, 255));
 }
 
 } // namespace
@@ -111,11 +114,13 @@ void ResizePng(QImage &picture, int cx, int cy)
             const Tap &t = taps[x];
             const double a = t.w0 * wy0, b = t.w1 * wy0, c = t.w0 * wy1, d = t.w1 * wy1;
             const QRgb p00 = row0[t.x0], p10 = row0[t.x1], p01 = row1[t.x0], p11 = row1[t.x1];
-            auto mix = [&](int (*get)(QRgb)) {
-                return Channel(get(p00) * a + get(p10) * b + get(p01) * c + get(p11) * d);
+            // Same sums in the same order for every channel, shifted out of the packed pixel.
+            auto mix = [&](int shift) {
+                return Channel(int((p00 >> shift) & 0xff) * a + int((p10 >> shift) & 0xff) * b
+                               + int((p01 >> shift) & 0xff) * c + int((p11 >> shift) & 0xff) * d);
             };
-            const int alpha = hasAlpha ? mix(qAlpha) : 255;
-            out[x] = qRgba(mix(qRed), mix(qGreen), mix(qBlue), alpha);
+            const QRgb alpha = hasAlpha ? QRgb(mix(24)) : 255u;
+            out[x] = (alpha << 24) | (QRgb(mix(16)) << 16) | (QRgb(mix(8)) << 8) | mix(0);
         }
     }
     picture = result;

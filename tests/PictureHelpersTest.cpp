@@ -4,12 +4,14 @@
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/Resources.h"
+#include "shell/Rounding.h"
 #include "tests/TestSupport.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
 #include <zimg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -342,4 +344,81 @@ TEST(Background, QuickScalingMatchesThePlainWayBitForBit)
             << picture.format() << " " << picture.width() << "x" << picture.height() << " -> " << target.width()
             << "x" << target.height();
     }
+}
+
+namespace {
+
+// The resize in its plain form, every product and rounding in long double as the game always
+// did it: the reference the quick one must match bit for bit.
+QImage ReferenceResizePng(const QImage &picture, int cx, int cy, bool hasAlpha)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = source.width(), h = source.height();
+    QImage result(cx, cy, QImage::Format_ARGB32);
+    const double fx = double(cx) / (w - 1);
+    const double fy = double(cy) / (h - 1);
+    auto channel = [](double v) {
+        return static_cast<int>(std::clamp<long long>(RoundHalfEven(Extended(v)), 0, 255));
+    };
+    for (int y = 0; y < cy; ++y) {
+        const double sy = y / fy;
+        const int y0 = static_cast<int>(TruncTowardZero(sy));
+        const double wy1 = sy - y0, wy0 = 1 - wy1;
+        for (int x = 0; x < cx; ++x) {
+            const double sx = x / fx;
+            const int x0 = static_cast<int>(TruncTowardZero(sx));
+            const double w1 = sx - x0, w0 = 1 - w1;
+            const QRgb p00 = source.pixel(std::min(x0, w - 1), std::min(y0, h - 1));
+            const QRgb p10 = source.pixel(std::min(x0 + 1, w - 1), std::min(y0, h - 1));
+            const QRgb p01 = source.pixel(std::min(x0, w - 1), std::min(y0 + 1, h - 1));
+            const QRgb p11 = source.pixel(std::min(x0 + 1, w - 1), std::min(y0 + 1, h - 1));
+            const double a = w0 * wy0, b = w1 * wy0, c = w0 * wy1, d = w1 * wy1;
+            auto mix = [&](int (*get)(QRgb)) {
+                return channel(get(p00) * a + get(p10) * b + get(p01) * c + get(p11) * d);
+            };
+            result.setPixel(x, y, qRgba(mix(qRed), mix(qGreen), mix(qBlue), hasAlpha ? mix(qAlpha) : 255));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ResizePng, MatchesThePlainArithmeticAtManySizes)
+{
+    // Noise of every kind the game feeds in, a flag-like picture with hard edges, and the
+    // game's own art; sizes down and up, one-pixel and same-size targets, one-pixel sources
+    // are left out (the resize spreads the source over W - 1 cells).
+    QImage flag(120, 80, QImage::Format_ARGB32);
+    flag.fill(qRgba(255, 255, 255, 255));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (y >= 40 || x < 30)
+                flag.setPixel(x, y, x < 30 ? qRgba(0, 57, 166, 200) : qRgba(213, 43, 30, 255));
+    const QImage art = LoadPngResource(QStringLiteral("B29_Left"));
+    ASSERT_FALSE(art.isNull());
+    const struct {
+        QImage picture;
+        bool hasAlpha;
+    } pictures[] = {
+        {Noise(1000, 700, QImage::Format_ARGB32, 11), true},
+        {Noise(37, 23, QImage::Format_ARGB32_Premultiplied, 12), true},
+        {Noise(64, 48, QImage::Format_RGB32, 13), false},
+        {Noise(51, 29, QImage::Format_RGB888, 14), false},
+        {Noise(2, 2, QImage::Format_RGBA8888, 15), true},
+        {flag, true},
+        {art.convertToFormat(QImage::Format_ARGB32), true},
+    };
+    const QSize sizes[] = {{290, 197}, {1, 1}, {1, 50}, {50, 1}, {2, 2}, {3, 7}, {99, 61},
+                           {128, 128}, {333, 211}, {1000, 700}, {1520, 1000}, {17, 400}};
+    for (const auto &[picture, hasAlpha] : pictures)
+        for (const QSize &size : sizes) {
+            if (picture.width() * picture.height() > 100000 && size.width() * size.height() > 100000)
+                continue; // the largest pairs add time, not cases
+            QImage resized = picture;
+            ResizePng(resized, size.width(), size.height());
+            EXPECT_EQ(resized, ReferenceResizePng(picture, size.width(), size.height(), hasAlpha))
+                << picture.format() << " " << picture.width() << "x" << picture.height() << " -> " << size.width()
+                << "x" << size.height();
+        }
 }
