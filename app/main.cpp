@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,5 +99,12 @@ int main(int argc, char *argv[])
         form.Image1->installEventFilter(new IntroPaintWatch(state, &form));
     const int code = app.exec();
     // A missing or damaged players file ends the program at once, and not as a success.
-    return form.StartupFailed() ? 1 : code;
+    const int result = form.StartupFailed() ? 1 : code;
+    // What must outlast the program was written when the window closed (the settings, the
+    // players file, the club user file), synchronously. Taking down every window, picture and
+    // cache one by one and closing the sound device would only keep the player waiting for
+    // memory and handles the system takes back at once, so the process ends here.
+    form.LeaveNothingBehindAtExit();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

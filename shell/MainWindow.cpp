@@ -425,7 +425,17 @@ void TForm1::CloseSequence()
         animation->ClearAnimation();
     st.ShuttingDown = true;
     backgroundPicture_ = QImage();
-    RemoveTemporaryFiles();
+    // The program ends with this window: the tune is silenced and the files go, but the sound
+    // device is left to the end of the process rather than closed, which would wait out its
+    // thread's period.
+    LeaveNothingBehindAtExit();
+}
+
+void TForm1::LeaveNothingBehindAtExit()
+{
+    RemoveOwnFont(tempDir_);
+    SetMusicPlaying(false, MediaPlayer1());
+    RemoveMusicFile(tempDir_);
 }
 
 void TForm1::RemoveTemporaryFiles()

@@ -111,6 +111,10 @@ public:
 
     // Start-up and close.
     bool StartupFailed() const { return startupFailed_; }
+    // The last step before the process ends without tearing anything down: the tune is
+    // silenced and the temporary font and tune are removed, the sound device left to the
+    // system (closing it waits for its thread's next period).
+    void LeaveNothingBehindAtExit();
     void SetTempDir(const QString &dir) { tempDir_ = dir; }
 
     // Dialogs that live as long as the window, made at the first paint (CreateDialogs).
