@@ -368,6 +368,10 @@ void TForm1::FirstPaint()
     st.ClubState = ClubLocal;
     if (SignInAtStart(*IdHTTP1, Config.AccountAddress(), ClubUserFilePath(st.ExeDir), Account.User, st.UserFileSaved))
         st.ClubState = ClubSignedIn;
+    // The window may have been closed while the club was asked (the program is ending): then
+    // the tune is neither written nor opened, only to be removed again.
+    if (closed_)
+        return;
     PrepareMusic(MediaPlayer1(), tempDir_);
     if (st.MusicOn)
         SetMusicPlaying(true, MediaPlayer1());
