@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,9 +40,9 @@ private:
     bool told_ = false;
 };
 
-// A termination asked by the system (a logout, Ctrl+C in a terminal, kill) ends the program the
-// way a quit does, so the window's end still takes the temporary font and tune away. The signal
-// handler only writes a byte; the event loop does the rest.
+// A termination asked by the system (a logout, Ctrl+C in a terminal, kill) ends the program as a
+// close does, without the question: the settings are saved and the temporary font and tune
+// taken away. The signal handler only writes a byte; the event loop does the rest.
 int terminationPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int)
@@ -49,14 +51,14 @@ void OnTerminationSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
-void QuitOnTerminationSignals(QApplication &app)
+void QuitOnTerminationSignals(QApplication &app, const std::function<void()> &end)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, end] {
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        end();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -77,7 +79,6 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вексилы"));
-    QuitOnTerminationSignals(app);
 
     // A picture or sound missing from the program is told once, by name.
     vexil::SetResourceProblemHandler([](const QString &name, const QString &problem) {
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
 
     vexil::GameState state;
     vexil::TForm1 form(state);
+    QuitOnTerminationSignals(app, [&form] { form.EndAtTermination(); });
     form.show();
     // For timing the start: say so on the standard output the moment the intro is first
     // painted, then end.
@@ -98,5 +100,12 @@ int main(int argc, char *argv[])
         form.Image1->installEventFilter(new IntroPaintWatch(state, &form));
     const int code = app.exec();
     // A missing or damaged players file ends the program at once, and not as a success.
-    return form.StartupFailed() ? 1 : code;
+    const int result = form.StartupFailed() ? 1 : code;
+    // What must outlast the program was written when the window closed (the settings, the
+    // players file, the club user file), synchronously. Taking down every window, picture and
+    // cache one by one and closing the sound device would only keep the player waiting for
+    // memory and handles the system takes back at once, so the process ends here.
+    form.LeaveNothingBehindAtExit();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

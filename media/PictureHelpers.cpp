@@ -10,8 +10,12 @@
 #include <zimg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <latch>
 #include <memory>
+#include <numeric>
+#include <thread>
 #include <vector>
 
 namespace vexil {
@@ -39,9 +43,11 @@ int Round(Extended v)
     return static_cast<int>(RoundHalfEven(v));
 }
 
+// A double widens to long double exactly, so rounding it as a double (one SSE instruction,
+// not an x87 round trip) gives the very same halves-to-even result.
 unsigned char Channel(double v)
 {
-    return static_cast<unsigned char>(std::clamp<long long>(RoundHalfEven(v), 0, 255));
+    return static_cast<unsigned char>(std::clamp<long>(std::lrint(v), 0, 255));
 }
 
 } // namespace
@@ -108,11 +114,13 @@ void ResizePng(QImage &picture, int cx, int cy)
             const Tap &t = taps[x];
             const double a = t.w0 * wy0, b = t.w1 * wy0, c = t.w0 * wy1, d = t.w1 * wy1;
             const QRgb p00 = row0[t.x0], p10 = row0[t.x1], p01 = row1[t.x0], p11 = row1[t.x1];
-            auto mix = [&](int (*get)(QRgb)) {
-                return Channel(get(p00) * a + get(p10) * b + get(p01) * c + get(p11) * d);
+            // Same sums in the same order for every channel, shifted out of the packed pixel.
+            auto mix = [&](int shift) {
+                return Channel(int((p00 >> shift) & 0xff) * a + int((p10 >> shift) & 0xff) * b
+                               + int((p01 >> shift) & 0xff) * c + int((p11 >> shift) & 0xff) * d);
             };
-            const int alpha = hasAlpha ? mix(qAlpha) : 255;
-            out[x] = qRgba(mix(qRed), mix(qGreen), mix(qBlue), alpha);
+            const QRgb alpha = hasAlpha ? QRgb(mix(24)) : 255u;
+            out[x] = (alpha << 24) | (QRgb(mix(16)) << 16) | (QRgb(mix(8)) << 8) | mix(0);
         }
     }
     picture = result;
@@ -152,11 +160,12 @@ struct AlignedPlane {
     }
 };
 
-bool ResampleSpline36(const QImage &source, QImage &target)
+// Rows [row0, row0 + rows) of the target, from the region of the source that maps onto them.
+// The filter still reads real source rows on either side of that region, so two stripes join
+// without a seam and give what one pass over the whole picture gives.
+bool ResampleStripe(const AlignedPlane (&in)[3], int sw, int sh, AlignedPlane (&out)[3], int tw, int th, int row0,
+                    int rows)
 {
-    const int sw = source.width(), sh = source.height();
-    const int tw = target.width(), th = target.height();
-
     zimg_image_format src, dst;
     zimg_image_format_default(&src, ZIMG_API_VERSION);
     zimg_image_format_default(&dst, ZIMG_API_VERSION);
@@ -167,7 +176,13 @@ bool ResampleSpline36(const QImage &source, QImage &target)
     src.pixel_range = ZIMG_RANGE_FULL;
     dst = src;
     dst.width = tw;
-    dst.height = th;
+    dst.height = rows;
+    if (rows != th) {
+        src.active_region.left = 0;
+        src.active_region.width = sw;
+        src.active_region.top = double(row0) * sh / th;
+        src.active_region.height = double(rows) * sh / th;
+    }
 
     zimg_graph_builder_params params;
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
@@ -182,43 +197,128 @@ bool ResampleSpline36(const QImage &source, QImage &target)
         return false;
     std::unique_ptr<void, decltype(&std::free)> tmp(
         std::aligned_alloc(PlaneAlign, (tmpSize + PlaneAlign - 1) / PlaneAlign * PlaneAlign), &std::free);
-
-    AlignedPlane in(sw, sh), out(tw, th);
-    if (!tmp || !in.data || !out.data)
+    if (!tmp)
         return false;
 
-    // The colour channels are resampled one by one as grey planes: no colour conversion
-    // can creep in.
+    // The colour channels are resampled one by one as grey planes, through the one graph: no
+    // colour conversion can creep in.
     for (int channel = 0; channel < 3; ++channel) {
-        const int shift = 16 - 8 * channel; // red, green, blue of a 0xffRRGGBB pixel
-        for (int y = 0; y < sh; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-            unsigned char *plane = in.data.get() + in.stride * y;
-            for (int x = 0; x < sw; ++x)
-                plane[x] = static_cast<unsigned char>(line[x] >> shift);
-        }
         zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
-        srcBuf.plane[0].data = in.data.get();
-        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in.stride);
+        srcBuf.plane[0].data = in[channel].data.get();
+        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in[channel].stride);
         srcBuf.plane[0].mask = ZIMG_BUFFER_MAX;
         zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
-        dstBuf.plane[0].data = out.data.get();
-        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out.stride);
+        dstBuf.plane[0].data = out[channel].data.get() + out[channel].stride * size_t(row0);
+        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out[channel].stride);
         dstBuf.plane[0].mask = ZIMG_BUFFER_MAX;
         if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), nullptr, nullptr, nullptr, nullptr)
             != ZIMG_ERROR_SUCCESS)
             return false;
-        for (int y = 0; y < th; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(target.scanLine(y));
-            const unsigned char *plane = out.data.get() + out.stride * y;
-            for (int x = 0; x < tw; ++x)
-                line[x] = (line[x] & ~(0xffu << shift)) | (QRgb(plane[x]) << shift);
-        }
     }
     return true;
 }
 
+// Below this many target rows a second thread costs more than it saves.
+constexpr int TwoStripeMinRows = 64;
+
+bool ResampleSpline36(const QImage &source, QImage &target)
+{
+    const int sw = source.width(), sh = source.height();
+    const int tw = target.width(), th = target.height();
+
+    AlignedPlane in[3] = {{sw, sh}, {sw, sh}, {sw, sh}};
+    AlignedPlane out[3] = {{tw, th}, {tw, th}, {tw, th}};
+    for (const AlignedPlane &plane : in)
+        if (!plane.data)
+            return false;
+    for (const AlignedPlane &plane : out)
+        if (!plane.data)
+            return false;
+
+    // Each thread splits its half of the source into planes, waits until the other has done
+    // the same (the filter reads across the seam), resamples its stripe and puts its rows of
+    // the target together.
+    auto split = [&](int fromRow, int toRow) {
+        for (int y = fromRow; y < toRow; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            unsigned char *r = in[0].data.get() + in[0].stride * size_t(y);
+            unsigned char *g = in[1].data.get() + in[1].stride * size_t(y);
+            unsigned char *b = in[2].data.get() + in[2].stride * size_t(y);
+            for (int x = 0; x < sw; ++x) {
+                const QRgb p = line[x];
+                r[x] = static_cast<unsigned char>(p >> 16);
+                g[x] = static_cast<unsigned char>(p >> 8);
+                b[x] = static_cast<unsigned char>(p);
+            }
+        }
+    };
+    uchar *const targetBits = target.bits(); // taken once: both threads write their own rows
+    const qsizetype targetStride = target.bytesPerLine();
+    auto join = [&](int fromRow, int toRow) {
+        for (int y = fromRow; y < toRow; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(targetBits + targetStride * y);
+            const unsigned char *r = out[0].data.get() + out[0].stride * size_t(y);
+            const unsigned char *g = out[1].data.get() + out[1].stride * size_t(y);
+            const unsigned char *b = out[2].data.get() + out[2].stride * size_t(y);
+            for (int x = 0; x < tw; ++x)
+                line[x] = qRgb(r[x], g[x], b[x]);
+        }
+    };
+
+    // The stripes meet at a target row that starts on a whole source row, so the filter's
+    // positions in the lower stripe are counted from a whole number, as in one pass.
+    const int step = th / std::gcd(sh, th);
+    const int upper = (th / 2 + step / 2) / step * step;
+    if (th < TwoStripeMinRows || upper <= 0 || upper >= th) {
+        split(0, sh);
+        if (!ResampleStripe(in, sw, sh, out, tw, th, 0, th))
+            return false;
+        join(0, th);
+        return true;
+    }
+    const int sourceSeam = int(qint64(upper) * sh / th);
+    std::latch planesReady(2);
+    bool lowerOk = false;
+    std::thread lower([&] {
+        split(sourceSeam, sh);
+        planesReady.arrive_and_wait();
+        lowerOk = ResampleStripe(in, sw, sh, out, tw, th, upper, th - upper);
+        if (lowerOk)
+            join(upper, th);
+    });
+    split(0, sourceSeam);
+    planesReady.arrive_and_wait();
+    const bool upperOk = ResampleStripe(in, sw, sh, out, tw, th, 0, upper);
+    if (upperOk)
+        join(0, upper);
+    lower.join();
+    return upperOk && lowerOk;
+}
+
 } // namespace
+
+QImage ScaleSpline36(const QImage &picture, int width, int height)
+{
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QImage();
+    // Whatever transparency the picture has is laid on black first; an opaque picture would
+    // come out of that unchanged, so it is only converted.
+    QImage opaque;
+    if (picture.hasAlphaChannel()) {
+        opaque = QImage(picture.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::black);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    } else {
+        opaque = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage scaled(width, height, QImage::Format_RGB32);
+    if (!ResampleSpline36(opaque, scaled)) {
+        ReportResourceProblem(QStringLiteral("BG"), QStringLiteral("the picture cannot be scaled"));
+        return opaque.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return scaled;
+}
 
 QImage ScaleBackground(int width, int height)
 {
@@ -227,21 +327,7 @@ QImage ScaleBackground(int width, int height)
         return QImage();
     if (picture.width() == width && picture.height() == height)
         return picture.convertToFormat(QImage::Format_RGB32);
-
-    // Whatever transparency the picture has is laid on black first.
-    QImage opaque(picture.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::black);
-    {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, picture);
-    }
-    QImage scaled(width, height, QImage::Format_RGB32);
-    scaled.fill(Qt::black);
-    if (!ResampleSpline36(opaque, scaled)) {
-        ReportResourceProblem(QStringLiteral("BG"), QStringLiteral("the picture cannot be scaled"));
-        return opaque.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return scaled;
+    return ScaleSpline36(picture, width, height);
 }
 
 void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas)

@@ -51,6 +51,9 @@ void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, i
 // "BG" scaled to width x height with a Spline36 filter. Reloaded every time so repeated
 // mode changes never blur it.
 QImage ScaleBackground(int width, int height);
+// The resampling behind it, for any picture: transparency laid on black, then each colour
+// channel through Spline36; RGB32 out.
+QImage ScaleSpline36(const QImage &picture, int width, int height);
 
 void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
 // One-pixel lines from y = top to y = bottom - 1, x = left .. right - 1, their colour going

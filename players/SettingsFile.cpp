@@ -219,7 +219,13 @@ bool SaveSettings(const QString &folder, const GameState &state)
     const QString path = SettingsFilePath(folder);
     if (!MayReplace(path))
         return false;
-    return ReplaceFileContent(path, ComposeSettings(state));
+    const QByteArray content = ComposeSettings(state);
+    // Mostly nothing has changed since the last save (the close after a start, say): a file
+    // that already holds these bytes is left alone rather than written and flushed anew.
+    QFile current(path);
+    if (current.size() == content.size() && current.open(QIODevice::ReadOnly) && current.readAll() == content)
+        return true;
+    return ReplaceFileContent(path, content);
 }
 
 void ApplyFontNames(GameState &state)

@@ -114,7 +114,8 @@ void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
 TForm1::~TForm1()
 {
     StopClubStartup(); // it uses the shared client and posts to this window
-    RemoveTemporaryFiles();
+    LeaveNothingBehindAtExit();
+    MediaPlayer1().Close();
 }
 
 TZuMQuizButton *TForm1::CreateButton(const QString &name)
@@ -372,7 +373,7 @@ void TForm1::FirstPaint()
         st.IntroActive = false;
         if (fontQuestionAsked)
             SaveSettingsOrSay();
-        RemoveTemporaryFiles();
+        LeaveNothingBehindAtExit();
         closed_ = true;
         close(); // the program ends with the window and tells its caller it failed (StartupFailed)
         return;
@@ -534,15 +535,24 @@ void TForm1::CloseSequence()
         animation->ClearAnimation();
     st.ShuttingDown = true;
     backgroundPicture_ = QImage();
-    RemoveTemporaryFiles();
+    // The program ends with this window: the tune is silenced and the files go, but the sound
+    // device is left to the end of the process rather than closed, which would wait out its
+    // thread's period.
+    LeaveNothingBehindAtExit();
 }
 
-void TForm1::RemoveTemporaryFiles()
+void TForm1::LeaveNothingBehindAtExit()
 {
     RemoveOwnFont(tempDir_);
     SetMusicPlaying(false, MediaPlayer1());
-    MediaPlayer1().Close();
     RemoveMusicFile(tempDir_);
+}
+
+void TForm1::EndAtTermination()
+{
+    if (!closed_)
+        CloseSequence();
+    QCoreApplication::exit(0);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -124,6 +124,13 @@ public:
     // The club's commands wait for the start-up's answers, the windows alive and Esc giving up
     // (which ends the start-up's asking too); false when given up.
     bool WaitForClubStartup();
+    // The last step before the process ends without tearing anything down: the tune is
+    // silenced and the temporary font and tune are removed, the sound device left to the
+    // system (closing it waits for its thread's next period).
+    void LeaveNothingBehindAtExit();
+    // The system asks the program to end: the close sequence without its question (a running
+    // game is lost, as that question warns), then every event loop ends, dialogs' included.
+    void EndAtTermination();
     void SetTempDir(const QString &dir) { tempDir_ = dir; }
 
     // Dialogs that live as long as the window, made at the first paint (CreateDialogs).
@@ -222,7 +229,6 @@ private:
     void ShowPendingNews();
     void StopClubStartup();
     void CloseSequence();
-    void RemoveTemporaryFiles();
     void ConnectCommands();
     void SetClientSize(int w, int h);
     void SetWindowColor(const QColor &color);

@@ -4,7 +4,16 @@
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/Resources.h"
+#include "shell/Rounding.h"
 #include "tests/TestSupport.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <zimg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 using namespace vexil;
 
@@ -218,4 +227,198 @@ TEST(Background, ScaledToTheWindowAndReloadedEachTime)
     EXPECT_EQ(ScaleBackground(760, 500), small) << "a second scaling gives the same picture";
     const QImage full = ScaleBackground(1680, 1050);
     EXPECT_EQ(full, LoadJpegResource(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32));
+}
+
+namespace {
+
+// The background's scaling the plain way, kept as the reference the quick one must match to
+// the bit: the picture painted on black at full size, then each colour channel through its own
+// Spline36 pass over the whole picture, written back channel by channel.
+QImage ReferenceSpline36(const QImage &picture, int width, int height)
+{
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
+    const int sw = opaque.width(), sh = opaque.height();
+    zimg_image_format src, dst;
+    zimg_image_format_default(&src, ZIMG_API_VERSION);
+    src.width = sw;
+    src.height = sh;
+    src.pixel_type = ZIMG_PIXEL_BYTE;
+    src.color_family = ZIMG_COLOR_GREY;
+    src.pixel_range = ZIMG_RANGE_FULL;
+    dst = src;
+    dst.width = width;
+    dst.height = height;
+    zimg_graph_builder_params params;
+    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.resample_filter = ZIMG_RESIZE_SPLINE36;
+    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph(
+        zimg_filter_graph_build(&src, &dst, &params), &zimg_filter_graph_free);
+    if (!graph)
+        return QImage();
+    size_t tmpSize = 0;
+    zimg_filter_graph_get_tmp_size(graph.get(), &tmpSize);
+    auto aligned = [](size_t size) {
+        return std::unique_ptr<unsigned char, decltype(&std::free)>(
+            static_cast<unsigned char *>(std::aligned_alloc(64, (size + 63) / 64 * 64)), &std::free);
+    };
+    const size_t inStride = (size_t(sw) + 63) / 64 * 64, outStride = (size_t(width) + 63) / 64 * 64;
+    auto tmp = aligned(tmpSize), in = aligned(inStride * sh), out = aligned(outStride * height);
+    QImage scaled(width, height, QImage::Format_RGB32);
+    scaled.fill(Qt::black);
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+                in.get()[inStride * y + x] = static_cast<unsigned char>(opaque.pixel(x, y) >> shift);
+        zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
+        srcBuf.plane[0].data = in.get();
+        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(inStride);
+        srcBuf.plane[0].mask = ZIMG_BUFFER_MAX;
+        zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
+        dstBuf.plane[0].data = out.get();
+        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(outStride);
+        dstBuf.plane[0].mask = ZIMG_BUFFER_MAX;
+        if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), nullptr, nullptr, nullptr, nullptr)
+            != ZIMG_ERROR_SUCCESS)
+            return QImage();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const QRgb old = scaled.pixel(x, y);
+                scaled.setPixel(x, y, (old & ~(0xffu << shift)) | (QRgb(out.get()[outStride * y + x]) << shift));
+            }
+    }
+    return scaled;
+}
+
+QImage Noise(int width, int height, QImage::Format format, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, random.generate());
+    return picture.convertToFormat(format);
+}
+
+} // namespace
+
+TEST(Background, QuickScalingMatchesThePlainWayBitForBit)
+{
+    const QImage bg = LoadJpegResource(QStringLiteral("BG"));
+    ASSERT_FALSE(bg.isNull());
+    // The window's sizes, sizes either side of the two-stripe split, odd and one-pixel sizes,
+    // and enlargements.
+    const QSize sizes[] = {{760, 500},  {1520, 1000}, {1140, 750}, {1679, 1049}, {1681, 1051},
+                           {2000, 1300}, {333, 777},  {1, 1},      {1680, 1},    {1, 1050},
+                           {640, 63},   {640, 64},    {640, 65},   {97, 131}};
+    for (const QSize &size : sizes) {
+        const QImage reference = ReferenceSpline36(bg, size.width(), size.height());
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_EQ(ScaleBackground(size.width(), size.height()), reference) << size.width() << "x" << size.height();
+    }
+    // Pictures of other kinds and shapes: noise is the hardest case for any rounding slip, and
+    // transparency must still be laid on black.
+    const struct {
+        QImage picture;
+        QSize target;
+    } pictures[] = {
+        {Noise(301, 199, QImage::Format_RGB32, 1), {640, 480}},
+        {Noise(301, 199, QImage::Format_RGB32, 2), {77, 70}},
+        {Noise(400, 300, QImage::Format_ARGB32, 3), {333, 250}},
+        {Noise(400, 300, QImage::Format_ARGB32_Premultiplied, 4), {333, 250}},
+        {Noise(123, 456, QImage::Format_RGB888, 5), {120, 460}},
+        {Noise(200, 150, QImage::Format_Grayscale8, 6), {190, 141}},
+        {Noise(300, 200, QImage::Format_RGB32, 9), {600, 400}},
+        {Noise(2, 2, QImage::Format_RGB32, 7), {300, 300}},
+        {Noise(1, 1, QImage::Format_RGB32, 8), {5, 90}},
+    };
+    for (const auto &[picture, target] : pictures) {
+        const QImage reference = ReferenceSpline36(picture, target.width(), target.height());
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_EQ(ScaleSpline36(picture, target.width(), target.height()), reference)
+            << picture.format() << " " << picture.width() << "x" << picture.height() << " -> " << target.width()
+            << "x" << target.height();
+    }
+}
+
+namespace {
+
+// The resize in its plain form, every product and rounding in long double as the game always
+// did it: the reference the quick one must match bit for bit.
+QImage ReferenceResizePng(const QImage &picture, int cx, int cy, bool hasAlpha)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = source.width(), h = source.height();
+    QImage result(cx, cy, QImage::Format_ARGB32);
+    const double fx = double(cx) / (w - 1);
+    const double fy = double(cy) / (h - 1);
+    auto channel = [](double v) {
+        return static_cast<int>(std::clamp<long long>(RoundHalfEven(Extended(v)), 0, 255));
+    };
+    for (int y = 0; y < cy; ++y) {
+        const double sy = y / fy;
+        const int y0 = static_cast<int>(TruncTowardZero(sy));
+        const double wy1 = sy - y0, wy0 = 1 - wy1;
+        for (int x = 0; x < cx; ++x) {
+            const double sx = x / fx;
+            const int x0 = static_cast<int>(TruncTowardZero(sx));
+            const double w1 = sx - x0, w0 = 1 - w1;
+            const QRgb p00 = source.pixel(std::min(x0, w - 1), std::min(y0, h - 1));
+            const QRgb p10 = source.pixel(std::min(x0 + 1, w - 1), std::min(y0, h - 1));
+            const QRgb p01 = source.pixel(std::min(x0, w - 1), std::min(y0 + 1, h - 1));
+            const QRgb p11 = source.pixel(std::min(x0 + 1, w - 1), std::min(y0 + 1, h - 1));
+            const double a = w0 * wy0, b = w1 * wy0, c = w0 * wy1, d = w1 * wy1;
+            auto mix = [&](int (*get)(QRgb)) {
+                return channel(get(p00) * a + get(p10) * b + get(p01) * c + get(p11) * d);
+            };
+            result.setPixel(x, y, qRgba(mix(qRed), mix(qGreen), mix(qBlue), hasAlpha ? mix(qAlpha) : 255));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ResizePng, MatchesThePlainArithmeticAtManySizes)
+{
+    // Noise of every kind the game feeds in, a flag-like picture with hard edges, and the
+    // game's own art; sizes down and up, one-pixel and same-size targets, one-pixel sources
+    // are left out (the resize spreads the source over W - 1 cells).
+    QImage flag(120, 80, QImage::Format_ARGB32);
+    flag.fill(qRgba(255, 255, 255, 255));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (y >= 40 || x < 30)
+                flag.setPixel(x, y, x < 30 ? qRgba(0, 57, 166, 200) : qRgba(213, 43, 30, 255));
+    const QImage art = LoadPngResource(QStringLiteral("B29_Left"));
+    ASSERT_FALSE(art.isNull());
+    const struct {
+        QImage picture;
+        bool hasAlpha;
+    } pictures[] = {
+        {Noise(1000, 700, QImage::Format_ARGB32, 11), true},
+        {Noise(37, 23, QImage::Format_ARGB32_Premultiplied, 12), true},
+        {Noise(64, 48, QImage::Format_RGB32, 13), false},
+        {Noise(51, 29, QImage::Format_RGB888, 14), false},
+        {Noise(2, 2, QImage::Format_RGBA8888, 15), true},
+        {flag, true},
+        {art.convertToFormat(QImage::Format_ARGB32), true},
+    };
+    const QSize sizes[] = {{290, 197}, {1, 1}, {1, 50}, {50, 1}, {2, 2}, {3, 7}, {99, 61},
+                           {128, 128}, {333, 211}, {1000, 700}, {1520, 1000}, {17, 400}};
+    for (const auto &[picture, hasAlpha] : pictures)
+        for (const QSize &size : sizes) {
+            if (picture.width() * picture.height() > 100000 && size.width() * size.height() > 100000)
+                continue; // the largest pairs add time, not cases
+            QImage resized = picture;
+            ResizePng(resized, size.width(), size.height());
+            EXPECT_EQ(resized, ReferenceResizePng(picture, size.width(), size.height(), hasAlpha))
+                << picture.format() << " " << picture.width() << "x" << picture.height() << " -> " << size.width()
+                << "x" << size.height();
+        }
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "online/ServerConfig.h"
 #include "players/SettingsFile.h"
 #include "shell/AnsiText.h"
@@ -426,6 +428,42 @@ TEST(SettingsFile, ReadOnlyFileIsNeverTouched)
     EXPECT_EQ(file.readAll(), original);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(SettingsFileName)})
         << "no new file was left beside it";
+}
+
+// A save that would write the very bytes the file holds leaves the file alone; any change
+// replaces it.
+TEST(SettingsFile, UnchangedSettingsAreNotWrittenAgain)
+{
+    QTemporaryDir dir;
+    const QString path = SettingsFilePath(dir.path());
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    GameState state;
+    ASSERT_TRUE(SaveSettings(dir.path(), state));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    ASSERT_TRUE(SaveSettings(dir.path(), state));
+    EXPECT_EQ(inode(), first) << "the same settings were written again";
+
+    state.SoundOn = !state.SoundOn;
+    ASSERT_TRUE(SaveSettings(dir.path(), state));
+    EXPECT_NE(inode(), first) << "a change was not written";
+    GameState back;
+    LoadSettings(dir.path(), back);
+    EXPECT_EQ(back.SoundOn, state.SoundOn);
+
+    // A file cut short by something else is written whole again.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(10));
+    }
+    ASSERT_TRUE(SaveSettings(dir.path(), state));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ComposeSettings(state));
 }
 
 TEST(SettingsFile, SaveIntoAMissingFolderFails)
