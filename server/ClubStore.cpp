@@ -536,10 +536,12 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
                                             const std::string &bonusMemberKey)
 {
     constexpr long long ChatTable = 100;
+    constexpr long long ChatNumberingLock = 0x76657869'6c0064; // any fixed number, one per purpose
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
     PostResult result;
     if (e.Gid == ChatTable) {
+        backend_->Serialize(sql, ChatNumberingLock);
         long long recent = 0;
         const long long since = now - chatIntervalMs;
         if (chatIntervalMs > 0)

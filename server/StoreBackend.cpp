@@ -39,6 +39,8 @@ public:
     std::string IdColumn() const override { return "INTEGER PRIMARY KEY"; }
 
     void BeginWrite(soci::session &sql) const override { sql << "BEGIN IMMEDIATE"; }
+    // BEGIN IMMEDIATE already lets one writer at a time in.
+    void Serialize(soci::session &, long long) const override {}
 
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return true; }
@@ -57,6 +59,10 @@ public:
     void Open(soci::session &sql) const override { sql.open(soci::postgresql, conninfo_); }
     std::string IdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
     void BeginWrite(soci::session &sql) const override { sql << "BEGIN"; }
+    void Serialize(soci::session &sql, long long key) const override
+    {
+        sql << "SELECT pg_advisory_xact_lock(:k)", soci::use(key);
+    }
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return false; }
 

@@ -26,6 +26,10 @@ AdminRun Admin(const ClubProcess &club, QStringList args, const QByteArray &inpu
 {
     args.prepend(club.Data());
     args.prepend(QStringLiteral("--data"));
+    if (!club.Database().empty()) {
+        args.prepend(QString::fromStdString(club.Database()));
+        args.prepend(QStringLiteral("--database"));
+    }
     args.prepend(QStringLiteral("admin"));
     QProcess process;
     process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), args);
