@@ -105,6 +105,12 @@ public:
     // The member of a live session; its end moves to `newExpiry`.
     std::optional<std::string> SessionMember(const std::string &tokenHash, long long now, long long newExpiry);
 
+    // Failed sign-ins, shared by every club process so that spreading guesses over them gains
+    // nothing. Keys name what is limited (a nick, an address).
+    long long RecentSignInFailures(const std::string &key, long long since);
+    // Notes one failure under each key and forgets those at or before `forgetUpTo`.
+    void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
+
     std::optional<Profile> FindProfile(const std::string &nickKey);
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
