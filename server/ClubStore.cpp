@@ -650,6 +650,21 @@ std::vector<RecordEntry> ClubStore::OwnRecords(long long gid, const std::string 
     return entries;
 }
 
+void ClubStore::Backup(const std::string &path)
+{
+    Lease lease(*pool_);
+    backend_->Backup(lease.Sql(), path);
+}
+
+void ClubStore::Restore(const std::string &path)
+{
+    {
+        Lease lease(*pool_);
+        backend_->Restore(lease.Sql(), path, SchemaVersion);
+    }
+    Migrate();
+}
+
 bool ClubStore::DeleteChatMessage(long long number)
 {
     WriteTransaction tx(*this);

@@ -151,6 +151,11 @@ public:
     std::vector<RecordEntry> OwnRecords(long long gid, const std::string &nick, const std::string &city, int count);
     bool DeleteChatMessage(long long number);
 
+    // A copy of the whole club in one file, taken while it runs; and the club put back to such
+    // a copy (brought up to this server's schema). Throw std::runtime_error with the reason.
+    void Backup(const std::string &path);
+    void Restore(const std::string &path);
+
     Statistics ReadStatistics(long long gid);
     void AddStarts(long long gid, long long starts, long long uniqueStarts);
     void AddLike(long long gid, long long likes, const std::string &nick);
