@@ -81,10 +81,30 @@ public:
             return Ledger(a[1]);
         if (is(0, "chat"))
             return Chat(a);
+        if ((is(0, "backup") || is(0, "restore")) && a.size() == 2)
+            return BackupOrRestore(a[0] == "backup", a[1]);
         return Usage();
     }
 
 private:
+    int BackupOrRestore(bool backup, const std::string &file)
+    {
+        try {
+            if (backup) {
+                store_.Backup(file);
+                out_ << "The club is copied to " << file << ".\n";
+            } else {
+                store_.Restore(file);
+                out_ << "The club is back to the copy in " << file
+                     << ". Members signed in since it was taken sign in again.\n";
+            }
+        } catch (const std::exception &e) {
+            err_ << "vexil-club admin: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
     int Usage()
     {
         err_ << "vexil-club admin: unknown or incomplete command (see vexil-club --help)\n";

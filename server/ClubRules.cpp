@@ -163,17 +163,8 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
 
 bool ClubRules::Throttled(const std::string &nickKey, const std::string &address, long long now)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     for (const std::string &key : {"n:" + nickKey, "a:" + address}) {
-        auto found = failures_.find(key);
-        if (found == failures_.end())
-            continue;
-        auto &times = found->second;
-        while (!times.empty() && times.front() <= now - MinuteMs)
-            times.pop_front();
-        if (times.empty())
-            failures_.erase(found);
-        else if (int(times.size()) >= options_.SignInFailuresPerMinute)
+        if (store_.RecentSignInFailures(key, now - MinuteMs) >= options_.SignInFailuresPerMinute)
             return true;
     }
     return false;
@@ -181,11 +172,7 @@ bool ClubRules::Throttled(const std::string &nickKey, const std::string &address
 
 void ClubRules::NoteFailure(const std::string &nickKey, const std::string &address, long long now)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (failures_.size() > 100000)
-        failures_.clear();
-    failures_["n:" + nickKey].push_back(now);
-    failures_["a:" + address].push_back(now);
+    store_.NoteSignInFailure({"n:" + nickKey, "a:" + address}, now, now - MinuteMs);
 }
 
 std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString &pw, const std::string &address,

@@ -81,7 +81,6 @@ private:
     ClubStore &store_;
     RulesOptions options_;
     std::mutex mutex_;
-    std::map<std::string, std::deque<long long>> failures_;
     // Passwords already checked against a hash: argon2id costs a tenth of a second and 64 MiB,
     // and the game sends the password with every save. Keyed digests only, in memory.
     std::map<std::string, std::pair<std::string, std::string>> verified_;

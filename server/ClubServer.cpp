@@ -1,6 +1,7 @@
 #include "server/ClubServer.h"
 
 #include "server/ClubInfo.h"
+#include "server/ClubWebPage.h"
 #include "server/ClubWire.h"
 #include "server/PhotoIntake.h"
 
@@ -239,11 +240,7 @@ void ClubServer::Route()
     });
 
     http_->Get("/", [this](const httplib::Request &, httplib::Response &res) {
-        std::string body = "<p>This is a Vexil club: start the game, open the account dialog and join.</p>\n<ul>";
-        body += "<li>Members: " + std::to_string(store_.MemberCount()) + "</li>";
-        body += "<li>World Top Ten entries: " + std::to_string(store_.RecordCount(48)) + "</li>";
-        body += "<li>Chat messages: " + std::to_string(store_.RecordCount(100)) + "</li></ul>";
-        res.set_content(HtmlPage("Vexil club", body), "text/html; charset=utf-8");
+        res.set_content(ClubWebPage(store_), "text/html; charset=utf-8");
     });
 
     http_->set_mount_point("/files", (options_.DataDir + QStringLiteral("/files")).toStdString());

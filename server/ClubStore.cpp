@@ -13,7 +13,10 @@ namespace vexil::club {
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
+// Advisory lock numbers, one per purpose.
+constexpr long long MigrationLock = 0x766578696c0001;
+constexpr long long ChatNumberingLock = 0x766578696c0064;
 constexpr long long BalanceLimit = std::numeric_limits<int>::max();
 
 const char *const ProfileColumns[ProfileFieldCount] = {
@@ -167,6 +170,8 @@ void ClubStore::Migrate()
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
     const std::string id = backend_->IdColumn();
+    // Club processes started together on a new database make its tables once.
+    backend_->Serialize(sql, MigrationLock);
     sql << "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)";
     long long version = 0;
     soci::indicator present = soci::i_null;
@@ -228,6 +233,13 @@ void ClubStore::Migrate()
                " name TEXT NOT NULL, link TEXT NOT NULL)";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (1)";
+    }
+    if (version < 2) {
+        sql << "CREATE TABLE signin_failures (key TEXT NOT NULL, at BIGINT NOT NULL)";
+        sql << "CREATE INDEX signin_failures_key ON signin_failures (key, at)";
+        sql << "CREATE INDEX signin_failures_at ON signin_failures (at)";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
     tx.Commit();
 }
@@ -338,6 +350,24 @@ void ClubStore::AddSession(const std::string &tokenHash, const std::string &nick
         use(tokenHash), use(nickKey), use(expires);
     // Dead sessions go whenever a new one comes.
     tx.Sql() << "DELETE FROM sessions WHERE expires < :n", use(now);
+    tx.Commit();
+}
+
+long long ClubStore::RecentSignInFailures(const std::string &key, long long since)
+{
+    Lease lease(*pool_);
+    long long count = 0;
+    lease.Sql() << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key),
+        use(since);
+    return count;
+}
+
+void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo)
+{
+    WriteTransaction tx(*this);
+    for (const std::string &key : keys)
+        tx.Sql() << "INSERT INTO signin_failures (key, at) VALUES (:k, :a)", use(key), use(now);
+    tx.Sql() << "DELETE FROM signin_failures WHERE at <= :f", use(forgetUpTo);
     tx.Commit();
 }
 
@@ -540,6 +570,7 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
     soci::session &sql = tx.Sql();
     PostResult result;
     if (e.Gid == ChatTable) {
+        backend_->Serialize(sql, ChatNumberingLock);
         long long recent = 0;
         const long long since = now - chatIntervalMs;
         if (chatIntervalMs > 0)
@@ -617,6 +648,21 @@ std::vector<RecordEntry> ClubStore::OwnRecords(long long gid, const std::string 
     while (select.fetch())
         entries.push_back(e);
     return entries;
+}
+
+void ClubStore::Backup(const std::string &path)
+{
+    Lease lease(*pool_);
+    backend_->Backup(lease.Sql(), path);
+}
+
+void ClubStore::Restore(const std::string &path)
+{
+    {
+        Lease lease(*pool_);
+        backend_->Restore(lease.Sql(), path, SchemaVersion);
+    }
+    Migrate();
 }
 
 bool ClubStore::DeleteChatMessage(long long number)

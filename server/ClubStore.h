@@ -105,6 +105,12 @@ public:
     // The member of a live session; its end moves to `newExpiry`.
     std::optional<std::string> SessionMember(const std::string &tokenHash, long long now, long long newExpiry);
 
+    // Failed sign-ins, shared by every club process so that spreading guesses over them gains
+    // nothing. Keys name what is limited (a nick, an address).
+    long long RecentSignInFailures(const std::string &key, long long since);
+    // Notes one failure under each key and forgets those at or before `forgetUpTo`.
+    void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
+
     std::optional<Profile> FindProfile(const std::string &nickKey);
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
@@ -144,6 +150,11 @@ public:
     std::vector<RecordEntry> TopRecords(long long gid, int count);
     std::vector<RecordEntry> OwnRecords(long long gid, const std::string &nick, const std::string &city, int count);
     bool DeleteChatMessage(long long number);
+
+    // A copy of the whole club in one file, taken while it runs; and the club put back to such
+    // a copy (brought up to this server's schema). Throw std::runtime_error with the reason.
+    void Backup(const std::string &path);
+    void Restore(const std::string &path);
 
     Statistics ReadStatistics(long long gid);
     void AddStarts(long long gid, long long starts, long long uniqueStarts);

@@ -5,11 +5,57 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace vexil::club {
 
 namespace {
+
+// SOCI's header declares SQLite's own interface, inside this namespace.
+using namespace sqlite_api;
+
+sqlite3 *Connection(soci::session &sql)
+{
+    // (SOCI's library exports no type information for a dynamic_cast.)
+    if (sql.get_backend_name() != "sqlite3" || !sql.get_backend())
+        throw std::runtime_error("not an SQLite session");
+    return static_cast<soci::sqlite3_session_backend *>(sql.get_backend())->conn_;
+}
+
+// Closes an sqlite3 handle of our own on every way out.
+struct OwnDatabase {
+    sqlite3 *Db = nullptr;
+    ~OwnDatabase() { sqlite3_close(Db); }
+};
+
+[[noreturn]] void Fail(const std::string &what, sqlite3 *db)
+{
+    throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// The whole of `from` into `to`, page by page; other connections' writes only make it wait
+// (bounded: a club that never lets go for a minute is reported).
+void CopyDatabase(sqlite3 *to, sqlite3 *from)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy)
+        Fail("cannot start the copy", to);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(copy, 256);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        else if (rc != SQLITE_OK)
+            break;
+    } while (true);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK)
+        Fail("the copy did not complete", to);
+}
 
 // One file beside the club's data, in WAL mode: readers never wait for the writer, and with
 // synchronous=FULL an answered write has reached the disk.
@@ -39,6 +85,66 @@ public:
     std::string IdColumn() const override { return "INTEGER PRIMARY KEY"; }
 
     void BeginWrite(soci::session &sql) const override { sql << "BEGIN IMMEDIATE"; }
+    // BEGIN IMMEDIATE already lets one writer at a time in.
+    void Serialize(soci::session &, long long) const override {}
+
+    void Backup(soci::session &sql, const std::string &path) const override
+    {
+        // Into a file beside the target first: a failed copy never leaves half a backup under
+        // the name, and an earlier backup there survives it.
+        const std::string part = path + ".part";
+        std::remove(part.c_str());
+        {
+            OwnDatabase target;
+            if (sqlite3_open_v2(part.c_str(), &target.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                != SQLITE_OK)
+                Fail("cannot create " + part, target.Db);
+            try {
+                CopyDatabase(target.Db, Connection(sql));
+                // One self-contained file: no write-ahead log beside it.
+                if (sqlite3_exec(target.Db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    Fail("cannot finish " + part, target.Db);
+            } catch (...) {
+                sqlite3_close(target.Db);
+                target.Db = nullptr;
+                std::remove(part.c_str());
+                throw;
+            }
+        }
+        if (std::rename(part.c_str(), path.c_str()) != 0) {
+            std::remove(part.c_str());
+            throw std::runtime_error("cannot write " + path);
+        }
+    }
+
+    void Restore(soci::session &sql, const std::string &path, long long maxVersion) const override
+    {
+        OwnDatabase source;
+        if (sqlite3_open_v2(path.c_str(), &source.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            Fail("cannot open " + path, source.Db);
+        // A club database of ours, whole, and not from a newer server.
+        sqlite3_stmt *check = nullptr;
+        long long version = -1;
+        bool whole = false;
+        if (sqlite3_prepare_v2(source.Db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+            && sqlite3_step(check) == SQLITE_ROW) {
+            const unsigned char *text = sqlite3_column_text(check, 0);
+            whole = text && std::string(reinterpret_cast<const char *>(text)) == "ok";
+        }
+        sqlite3_finalize(check);
+        if (!whole)
+            throw std::runtime_error(path + " is not an intact SQLite database");
+        check = nullptr;
+        if (sqlite3_prepare_v2(source.Db, "SELECT MAX(version) FROM schema_version", -1, &check, nullptr) == SQLITE_OK
+            && sqlite3_step(check) == SQLITE_ROW && sqlite3_column_type(check, 0) == SQLITE_INTEGER)
+            version = sqlite3_column_int64(check, 0);
+        sqlite3_finalize(check);
+        if (version < 1)
+            throw std::runtime_error(path + " is not a vexil-club database");
+        if (version > maxVersion)
+            throw std::runtime_error(path + " was made by a newer vexil-club (schema " + std::to_string(version) + ")");
+        CopyDatabase(Connection(sql), source.Db);
+    }
 
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return true; }
@@ -57,6 +163,18 @@ public:
     void Open(soci::session &sql) const override { sql.open(soci::postgresql, conninfo_); }
     std::string IdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
     void BeginWrite(soci::session &sql) const override { sql << "BEGIN"; }
+    void Serialize(soci::session &sql, long long key) const override
+    {
+        sql << "SELECT pg_advisory_xact_lock(:k)", soci::use(key);
+    }
+    void Backup(soci::session &, const std::string &) const override
+    {
+        throw std::runtime_error("a PostgreSQL club is backed up with pg_dump and restored with pg_restore");
+    }
+    void Restore(soci::session &, const std::string &, long long) const override
+    {
+        throw std::runtime_error("a PostgreSQL club is backed up with pg_dump and restored with pg_restore");
+    }
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return false; }
 

@@ -24,6 +24,16 @@ public:
     // Starts a transaction that will write: SQLite takes the write lock at once, so two writers
     // queue instead of failing half-way.
     virtual void BeginWrite(soci::session &sql) const = 0;
+    // Within a write transaction: waits until no other transaction of any club process holds
+    // the same key, until this one ends. Read-then-write steps (numbering the chat, counting
+    // recent attempts) need it where writers run side by side.
+    virtual void Serialize(soci::session &sql, long long key) const = 0;
+    // Copies the whole database, consistent as of one moment, into the single file at `path`
+    // while the club runs; or replaces the database's contents with such a copy, after checking
+    // that it is a club database of schema `maxVersion` or older. Throws std::runtime_error
+    // (engines with tools of their own for this say which).
+    virtual void Backup(soci::session &sql, const std::string &path) const = 0;
+    virtual void Restore(soci::session &sql, const std::string &path, long long maxVersion) const = 0;
     // Connections kept open; SQLite has one writer at a time anyway.
     virtual std::size_t PoolSize() const = 0;
     // True when writes of one process must also queue in memory (one writer per file).

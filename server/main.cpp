@@ -64,6 +64,9 @@ admin    changes the club's data; works while the club runs.
   ledger NICK                       every change of the member's ZuMs.
   chat list                         the latest chat messages with their numbers.
   chat delete NUMBER                removes a chat message.
+  backup FILE                       copies the whole club (SQLite) into FILE while it runs.
+  restore FILE                      puts the club back to the copy in FILE (SQLite); for
+                                    PostgreSQL use pg_dump and pg_restore.
 )";
 
 struct CommonOptions {

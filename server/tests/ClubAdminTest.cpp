@@ -26,6 +26,10 @@ AdminRun Admin(const ClubProcess &club, QStringList args, const QByteArray &inpu
 {
     args.prepend(club.Data());
     args.prepend(QStringLiteral("--data"));
+    if (!club.Database().empty()) {
+        args.prepend(QString::fromStdString(club.Database()));
+        args.prepend(QStringLiteral("--database"));
+    }
     args.prepend(QStringLiteral("admin"));
     QProcess process;
     process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), args);
@@ -153,6 +157,72 @@ TEST(ClubAdmin, HelpNamesEveryCommand)
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     for (const char *word : {"serve", "--listen", "--data", "--database", "--ftp-listen", "news", "pause", "offers add",
                              "offers remove", "members list", "members find", "members remove", "reset-password",
-                             "chat delete"})
+                             "chat delete", "backup", "restore"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
+}
+
+TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("club-copy.db"));
+    if (OnPostgres()) {
+        // PostgreSQL has its own tools; the command says so and changes nothing.
+        const AdminRun refused = Admin(club, {"backup", copy});
+        EXPECT_NE(refused.Code, 0);
+        EXPECT_TRUE(refused.Err.contains(QStringLiteral("pg_dump"))) << refused.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(copy));
+        return;
+    }
+
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 99, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Kazan", "1-001", 1, "W", "t", "Before"), 1);
+
+    const AdminRun backup = Admin(club, {"backup", copy});
+    ASSERT_EQ(backup.Code, 0) << backup.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".part")));
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral("-wal"))) << "the copy is one file";
+
+    // Life goes on after the copy...
+    ASSERT_TRUE(bob.Join(club));
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 10));
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", -10));
+    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Kazan", "1-001", 1, "W", "t", "After"), 1);
+    ASSERT_EQ(ReadMemberCount(ann.Http, club.Account()), 2);
+
+    // ...and what is not a club database is refused without touching the club.
+    const QString junk = dir.filePath(QStringLiteral("junk.db"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    for (const QString &bad : {junk, dir.filePath(QStringLiteral("missing.db"))}) {
+        const AdminRun refused = Admin(club, {"restore", bad});
+        EXPECT_NE(refused.Code, 0) << bad.toStdString();
+        EXPECT_FALSE(refused.Err.isEmpty());
+    }
+    EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 2);
+    EXPECT_NE(Admin(club, {"backup", dir.filePath(QStringLiteral("no/such/folder/copy.db"))}).Code, 0);
+
+    // Restored under the running club: it serves the club as it was at the copy.
+    const AdminRun restore = Admin(club, {"restore", copy});
+    ASSERT_EQ(restore.Code, 0) << restore.Err.toStdString();
+    EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
+    EXPECT_FALSE(bob.SignIn(club)) << "Bob joined after the copy";
+    ASSERT_TRUE(ann.SignIn(club));
+    EXPECT_EQ(ann.Balance(club), 25);
+    TZuMRecordTable chat;
+    ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].R10, "Before");
+    EXPECT_TRUE(chat[1].IsEmpty());
+    // The club goes on from there: the chat's next number follows the restored messages.
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Kazan", "1-001", 1, "W", "t", "Again"), 1);
+    ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
+    EXPECT_EQ(chat[0].Score, 2);
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
@@ -21,7 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,10 +61,75 @@ inline bool Accepts(int port)
     return ok;
 }
 
+// The same tests run once on SQLite and once on PostgreSQL: ctest sets VEXIL_CLUB_TEST_ENGINE
+// for the second run, and scripts/test gives the address of a throwaway cluster in
+// VEXIL_TEST_POSTGRES (a URL whose database is only used to create and drop others).
+inline bool OnPostgres()
+{
+    const char *engine = std::getenv("VEXIL_CLUB_TEST_ENGINE");
+    return engine && std::string(engine) == "postgresql";
+}
+
+inline std::string PostgresAdminUrl()
+{
+    const char *url = std::getenv("VEXIL_TEST_POSTGRES");
+    return url ? std::string(url) : std::string();
+}
+
+// A fresh PostgreSQL database for one test, dropped with it.
+class PostgresDatabase {
+public:
+    PostgresDatabase()
+    {
+        static std::atomic<int> counter{0};
+        name_ = "vexil_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        ok_ = Run("CREATE DATABASE " + name_);
+    }
+    ~PostgresDatabase()
+    {
+        if (ok_)
+            Run("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    }
+    PostgresDatabase(const PostgresDatabase &) = delete;
+    PostgresDatabase &operator=(const PostgresDatabase &) = delete;
+
+    bool Ok() const { return ok_; }
+    // The admin address with this database's name in place of its own.
+    std::string Url() const
+    {
+        std::string url = PostgresAdminUrl();
+        const std::size_t query = url.find('?');
+        const std::string tail = query == std::string::npos ? std::string() : url.substr(query);
+        if (query != std::string::npos)
+            url.resize(query);
+        const std::size_t slash = url.rfind('/');
+        return url.substr(0, slash + 1) + name_ + tail;
+    }
+
+private:
+    static bool Run(const std::string &statement)
+    {
+        PGconn *connection = PQconnectdb(PostgresAdminUrl().c_str());
+        bool ok = false;
+        if (PQstatus(connection) == CONNECTION_OK) {
+            PGresult *result = PQexec(connection, statement.c_str());
+            ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        PQfinish(connection);
+        return ok;
+    }
+
+    std::string name_;
+    bool ok_ = false;
+};
+
 struct ClubOptions {
     bool Ftp = false;
     int ChatIntervalS = 0; // most tests chat more than once every 15 seconds
     int SignInFailures = 10;
+    // Another club process's database, to run two processes as one club.
+    std::string Database;
 };
 
 class ClubProcess {
@@ -72,6 +142,18 @@ public:
         std::vector<std::string> args = {VEXIL_CLUB_PROGRAM, "serve", "--listen",
             "127.0.0.1:" + std::to_string(port_), "--data", Data().toStdString(), "--chat-interval",
             std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures)};
+        if (!options_.Database.empty()) {
+            database_ = options_.Database;
+        } else if (OnPostgres()) {
+            postgres_ = std::make_unique<PostgresDatabase>();
+            if (!postgres_->Ok())
+                return;
+            database_ = postgres_->Url();
+        }
+        if (!database_.empty()) {
+            args.push_back("--database");
+            args.push_back(database_);
+        }
         if (options_.Ftp) {
             args.push_back("--ftp-listen");
             args.push_back("127.0.0.1:" + std::to_string(ftpPort_));
@@ -131,6 +213,8 @@ public:
     int Port() const { return port_; }
     int FtpPort() const { return ftpPort_; }
     QString Data() const { return dir_.path() + QStringLiteral("/data"); }
+    // The --database address, empty for the SQLite file in the data folder.
+    const std::string &Database() const { return database_; }
     QString Url(const char *path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
@@ -147,6 +231,8 @@ public:
 
 private:
     ClubOptions options_;
+    std::unique_ptr<PostgresDatabase> postgres_; // outlives the process: destroyed after it
+    std::string database_;
     QTemporaryDir dir_;
     int port_ = -1;
     int ftpPort_ = -1;
