@@ -56,26 +56,11 @@ bool IsLoopback(const std::string &address)
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
 
-std::string HtmlEscape(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string HtmlPage(const std::string &title, const std::string &body)
 {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title)
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlText(title)
          + "</title></head>\n<body style=\"font-family: sans-serif; max-width: 40em; margin: 2em auto\">\n<h1>"
-         + HtmlEscape(title) + "</h1>\n" + body + "\n</body></html>\n";
+         + HtmlText(title) + "</h1>\n" + body + "\n</body></html>\n";
 }
 
 QByteArray ReadWhole(const QString &path)
