@@ -2,7 +2,7 @@
 
 #include "server/tests/ClubProcess.h"
 
-#include "media/FormAdv.h"
+#include "online/Offers.h"
 #include "online/AnswerScans.h"
 #include "online/InfoPage.h"
 #include "shell/AnsiText.h"
