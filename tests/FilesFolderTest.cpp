@@ -36,32 +36,6 @@ constexpr QFileDevice::Permissions AnyoneButOwner = QFileDevice::ReadGroup | QFi
                                                     | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                     | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv {
-public:
-    // A null value unsets the variable.
-    ScopedEnv(const char *name, const QByteArray &value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
 } // namespace
 
 TEST(FilesFolder, PlayerDataHomeFollowsTheXdgRule)
@@ -111,7 +85,7 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
 {
     QTemporaryDir dir;
     const QString dataHome = dir.filePath(QStringLiteral("data"));
-    const ScopedEnv xdg("XDG_DATA_HOME", dataHome.toUtf8());
+    const test::ScopedEnv xdg("XDG_DATA_HOME", dataHome.toUtf8());
 
     const QString program = dir.filePath(QStringLiteral("game"));
     ASSERT_TRUE(QDir().mkpath(program));
@@ -126,8 +100,8 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
     EXPECT_EQ(elsewhere.ClubUserFile, dataHome + QStringLiteral("/vexil-club/ZuMUser.zum"));
 
     // Without HOME the player's home comes from the password database, not "/".
-    const ScopedEnv noXdg("XDG_DATA_HOME", QByteArray());
-    const ScopedEnv noHome("HOME", QByteArray());
+    const test::ScopedEnv noXdg("XDG_DATA_HOME", QByteArray());
+    const test::ScopedEnv noHome("HOME", QByteArray());
     const QString passwdHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
     EXPECT_EQ(FindFilesPlace(dir.filePath(QStringLiteral("gone/bin"))).Folder,
               QDir::cleanPath(passwdHome + QStringLiteral("/.local/share/vexil")) + QLatin1Char('/'));
@@ -244,7 +218,7 @@ TEST(FilesFolder, TheGamesTemporaryFilesGoToTheUsersOwnFolder)
     // /tmp is every user's: the game's font and tune go to the user's runtime folder instead.
     QTemporaryDir runtime;
     ASSERT_TRUE(QFile::setPermissions(runtime.path(), OwnerOnly));
-    const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QTemporaryDir dir;
     ASSERT_TRUE(PlayersFile(dir.path()).WriteNew());
     GameState state;

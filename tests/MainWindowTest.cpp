@@ -274,8 +274,8 @@ TEST(StartUp, TheIntroIsOnTheScreenBeforeTheClubIsAsked)
 // rest of the addresses.
 TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
 {
-    const QByteArray saved = qgetenv(InfoPageOverrideVariable);
-    qputenv(InfoPageOverrideVariable, QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()).toUtf8());
+    const test::ScopedEnv page(InfoPageOverrideVariable,
+                               QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()).toUtf8());
     GameState quiet;
     quiet.DontAskFont = true;
     quiet.MusicOn = false;
@@ -290,7 +290,6 @@ TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
     const bool introShown = QTest::qWaitFor([&] { return f.state.IntroActive; }, 5000);
     // What the club's start-up makes of it, once it is over.
     const bool clubAsked = QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 15000);
-    qputenv(InfoPageOverrideVariable, saved);
     ASSERT_TRUE(introShown);
     ASSERT_TRUE(clubAsked);
     EXPECT_EQ(f.form->Config.ServerPath, QStringLiteral("http://127.0.0.1:9/mine/records"));

@@ -96,28 +96,6 @@ bool Near(QRgb pixel, const QColor &colour)
         && std::abs(qBlue(pixel) - colour.blue()) < 12;
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name))
-    {
-        old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // Just enough of an FTP server on 127.0.0.1 for one upload in passive mode: it takes any login,
 // keeps the commands it got and the file stored, and gives up after a few seconds of silence.
 class TinyFtpServer {
@@ -425,7 +403,7 @@ TEST(ProfileEditor, AnUploadNobodyTakesIsToldAndChangesNothing)
     ProfileClub club;
     club.state.LangIndex = 1;
     const QByteArray host = "127.0.0.1:" + QByteArray::number(test::RefusingPort());
-    ScopedVariable installed(PhotoFtpHostVariable, EncodeText(host, AccountKey));
+    test::ScopedEnv installed(PhotoFtpHostVariable, EncodeText(host, AccountKey));
     TFAcc2 editor(club.env, nullptr);
     club.Watch(editor);
     editor.show();
@@ -470,8 +448,8 @@ TEST(PhotoUpload, BuiltInSettingsPointAtThisMachineAndTheEnvironmentOverridesThe
     EXPECT_EQ(DecodeText(builtIn.PhotoFtpUser, AccountKey), "vexil");
     EXPECT_NE(builtIn.PhotoFtpPassword, DecodeText(builtIn.PhotoFtpPassword, AccountKey)) << "kept enciphered";
 
-    ScopedVariable host(PhotoFtpHostVariable, EncodeText("10.1.2.3", AccountKey));
-    ScopedVariable password(PhotoFtpPasswordVariable, EncodeText("s3cret", AccountKey));
+    test::ScopedEnv host(PhotoFtpHostVariable, EncodeText("10.1.2.3", AccountKey));
+    test::ScopedEnv password(PhotoFtpPasswordVariable, EncodeText("s3cret", AccountKey));
     const PhotoFtpSettings installed = InstalledPhotoFtpSettings();
     EXPECT_EQ(PhotoUploadAddress(installed, "Ann"), QStringLiteral("ftp://10.1.2.3:21/photos/Ann.jpg"));
     EXPECT_EQ(DecodeText(installed.PhotoFtpPassword, AccountKey), "s3cret");
@@ -539,7 +517,7 @@ TEST(ProfileEditor, AStoredPhotoTurnsRefreshPhotoOff)
     TinyFtpServer server;
     ASSERT_GT(server.Port(), 0);
     const QByteArray host = "127.0.0.1:" + QByteArray::number(server.Port());
-    ScopedVariable installed(PhotoFtpHostVariable, EncodeText(host, AccountKey));
+    test::ScopedEnv installed(PhotoFtpHostVariable, EncodeText(host, AccountKey));
     TFAcc2 editor(club.env, nullptr);
     club.Watch(editor);
     editor.show();

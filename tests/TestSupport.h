@@ -70,4 +70,30 @@ private:
 // A settings file for a window under test: no font question at start, no music.
 void WriteQuietSettings(const QString &folder);
 
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+public:
+    // A null value unsets the variable.
+    ScopedEnv(const char *name, const QByteArray &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
 } // namespace vexil::test
