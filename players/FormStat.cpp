@@ -32,7 +32,6 @@ constexpr int ColumnWidth = 198;
 constexpr int RowHeight = 25;
 constexpr int NickLength = 12;
 constexpr char IncognitoNick[] = "Incognito";
-constexpr char NoDistributionReport[] = "qvx";
 constexpr int PuzzlesPerCheckpoint = 5;
 const QColor Navy(0, 0, 128);
 const QColor Yellow(255, 255, 0);

@@ -171,21 +171,32 @@ private:
     std::vector<RecordedRequest> requests_;
 };
 
+// A socket bound to a free port of 127.0.0.1, listening when `backlog` > 0; -1 on failure.
+inline int LoopbackSocket(int backlog, int &port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && (backlog <= 0 || ::listen(fd, backlog) == 0)
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 // A socket on 127.0.0.1 that listens and never accepts or answers: the system completes the
 // connect for it, and the request then waits for an answer that never comes.
 class SilentListener {
 public:
     SilentListener()
     {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(socket_, 4) == 0
-            && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
+        socket_ = LoopbackSocket(4, port_);
     }
     ~SilentListener()
     {
@@ -225,17 +236,9 @@ public:
         , answer_(std::string(Head) + std::string(4000, '#'))
         , atOnce_(headAtOnce ? sizeof Head - 1 : 0)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(listener_, 16) == 0
-            && ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
+        listener_ = LoopbackSocket(16, port_);
+        if (listener_ >= 0)
             thread_ = std::thread([this] { Run(); });
-        }
     }
     ~TricklingServer()
     {
@@ -305,15 +308,8 @@ private:
 // A port on 127.0.0.1 where nothing listens, so a connect there is refused at once.
 inline int RefusingPort()
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     int port = -1;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
+    const int probe = LoopbackSocket(0, port);
     if (probe >= 0)
         ::close(probe); // bound but never listening: nothing accepts there now
     return port;
