@@ -1,7 +1,9 @@
 // The floor for the club's benchmarks: cpp-httplib answering every POST with a constant, set up
-// as vexil-club sets up its server (thread pool, keep-alive), so the difference is the club's work.
+// as vexil-club sets up its server (thread pool, keep-alive, listen backlog), so the difference is the club's work.
 
 #include <httplib.h>
+
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +21,20 @@ int main(int argc, char **argv)
     server.set_keep_alive_timeout(5);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(64 * 1024);
+    int listenSocket = -1;
+    server.set_socket_options([&listenSocket](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket = sock;
+    });
     const auto constant = [](const httplib::Request &, httplib::Response &res) {
         res.set_content("$150$", "text/html; charset=windows-1251");
     };
     server.Post("/account", constant);
     server.Post("/records", constant);
-    return server.listen("127.0.0.1", std::atoi(argv[1])) ? 0 : 1;
+    if (!server.bind_to_port("127.0.0.1", std::atoi(argv[1])))
+        return 1;
+    // The backlog the club raises its listening socket to.
+    ::listen(listenSocket, SOMAXCONN);
+    return server.listen_after_bind() ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -92,6 +94,13 @@ ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_tcp_nodelay(true);
+    http_->set_socket_options([this](int sock) {
+        // Quick restarts may bind over connections still closing; unlike the library's own
+        // choice (SO_REUSEPORT), a second server can never quietly share the port.
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
     QDir().mkpath(PhotoDir());
     QDir().mkpath(UploadDir());
     QDir().mkpath(options_.DataDir + QStringLiteral("/files"));
@@ -117,6 +126,11 @@ bool ClubServer::Bind()
         port_ = http_->bind_to_any_port(options_.Host);
     else
         port_ = http_->bind_to_port(options_.Host, options_.Port) ? options_.Port : -1;
+    // The library listens with a backlog of 5: when more players connect at once, the kernel
+    // drops the rest and their first request waits a second or more for the retry. Listening
+    // again on the bound socket only raises the backlog.
+    if (port_ > 0 && listenSocket_ >= 0)
+        ::listen(listenSocket_, SOMAXCONN);
     return port_ > 0;
 }
 

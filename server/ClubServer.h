@@ -50,6 +50,7 @@ private:
     ClubRules rules_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    int listenSocket_ = -1;
 };
 
 long long NowMs();

@@ -30,15 +30,72 @@ long long AffectedRows(soci::statement &statement)
 
 } // namespace
 
+// The database connections that the request threads share. Strictly first come, first served:
+// a connection given back goes straight to the longest waiting thread, so under a burst no
+// request waits behind later ones again and again (a plain mutex and condition variable let a
+// running thread barge ahead, and a few requests then waited for seconds).
+class ClubStore::SessionPool {
+public:
+    explicit SessionPool(std::size_t size) : sessions_(size)
+    {
+        for (std::size_t i = size; i-- > 0;)
+            free_.push_back(i);
+    }
+    std::size_t Size() const { return sessions_.size(); }
+    soci::session &At(std::size_t position) { return sessions_[position]; }
+
+    std::size_t Lease()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (waiting_.empty() && !free_.empty()) {
+            const std::size_t position = free_.back();
+            free_.pop_back();
+            return position;
+        }
+        Waiter self;
+        waiting_.push_back(&self);
+        self.Handed.wait(lock, [&] { return self.Given; });
+        return self.Position;
+    }
+    void GiveBack(std::size_t position)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (waiting_.empty()) {
+            // The last one used goes out first: its pages are the warmest.
+            free_.push_back(position);
+            return;
+        }
+        Waiter *next = waiting_.front();
+        waiting_.pop_front();
+        next->Position = position;
+        next->Given = true;
+        // Under the lock: the waiter may leave (and its condition go) the moment it is free to.
+        next->Handed.notify_one();
+    }
+
+private:
+    struct Waiter {
+        std::condition_variable Handed;
+        std::size_t Position = 0;
+        bool Given = false;
+    };
+    std::vector<soci::session> sessions_;
+    std::vector<std::size_t> free_;
+    std::deque<Waiter *> waiting_;
+    std::mutex mutex_;
+};
+
 // A connection of the pool for the length of one call.
 class ClubStore::Lease {
 public:
-    explicit Lease(soci::connection_pool &pool) : pool_(pool), position_(pool.lease()) {}
-    ~Lease() { pool_.give_back(position_); }
-    soci::session &Sql() { return pool_.at(position_); }
+    explicit Lease(SessionPool &pool) : pool_(pool), position_(pool.Lease()) {}
+    ~Lease() { pool_.GiveBack(position_); }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+    soci::session &Sql() { return pool_.At(position_); }
 
 private:
-    soci::connection_pool &pool_;
+    SessionPool &pool_;
     std::size_t position_;
 };
 
@@ -148,9 +205,9 @@ void ClubStore::FinishBatchedWrite(std::unique_lock<std::mutex> &lock)
 ClubStore::ClubStore(const std::string &databaseUrl)
     : backend_(StoreBackend::ForUrl(databaseUrl))
 {
-    pool_ = std::make_unique<soci::connection_pool>(backend_->PoolSize());
-    for (std::size_t i = 0; i < backend_->PoolSize(); ++i)
-        backend_->Open(pool_->at(i));
+    pool_ = std::make_unique<SessionPool>(backend_->PoolSize());
+    for (std::size_t i = 0; i < pool_->Size(); ++i)
+        backend_->Open(pool_->At(i));
     if (backend_->SingleWriter()) {
         writer_ = std::make_unique<soci::session>();
         backend_->Open(*writer_);

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <set>
 #include <memory>
 #include <mutex>
@@ -11,7 +12,6 @@
 #include <vector>
 
 namespace soci {
-class connection_pool;
 class session;
 } // namespace soci
 
@@ -173,6 +173,7 @@ public:
     void NotePhoto(const std::string &nickKey, long long bytes, long long now);
 
 private:
+    class SessionPool;
     class Lease;
     class WriteTransaction;
     void Migrate();
@@ -182,7 +183,7 @@ private:
     void FinishBatchedWrite(std::unique_lock<std::mutex> &lock);
 
     std::unique_ptr<StoreBackend> backend_;
-    std::unique_ptr<soci::connection_pool> pool_;
+    std::unique_ptr<SessionPool> pool_;
     std::mutex writeMutex_;
     // Group commit on a single-writer database (guarded by writeMutex_).
     std::unique_ptr<soci::session> writer_;

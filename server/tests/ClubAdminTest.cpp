@@ -226,3 +226,24 @@ TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
     ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
     EXPECT_EQ(chat[0].Score, 2);
 }
+
+TEST(ClubAdmin, ASecondClubCannotShareThePortOfARunningOne)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    QTemporaryDir other;
+    QProcess second;
+    second.start(QStringLiteral(VEXIL_CLUB_PROGRAM),
+                 {QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(club.Port()),
+                  QStringLiteral("--data"), other.path()});
+    // It gives up at once; had it shared the port, it would be serving until killed.
+    const bool ended = second.waitForFinished(10000);
+    if (!ended)
+        second.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("cannot listen")));
+    // The running club still serves every request.
+    Player ann("Ann", "pw12");
+    EXPECT_EQ(ann.Register(club), 0);
+}
