@@ -5,6 +5,8 @@
 #include <soci/soci.h>
 
 #include <limits>
+#include <typeindex>
+#include <unordered_map>
 
 using soci::into;
 using soci::use;
@@ -28,7 +30,173 @@ long long AffectedRows(soci::statement &statement)
     return statement.get_affected_rows();
 }
 
+// The reads behind every game's requests, each kept prepared on its connection (Lease::Use).
+struct MemberQuery {
+    std::string Key;
+    Member Row;
+    soci::indicator Found = soci::i_null;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT nick_key, nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02,"
+                               " r03, balance, r05, r06, registered FROM members WHERE nick_key = :k",
+            into(Row.NickKey, Found), into(Row.Nick), into(Row.PwHash), into(Row.City), into(Row.Country1),
+            into(Row.Country2), into(Row.Sex), into(Row.EMail), into(Row.DateR), into(Row.R01), into(Row.R02),
+            into(Row.R03), into(Row.Balance), into(Row.R05), into(Row.R06), into(Row.Registered), use(Key));
+    }
+};
+
+struct BalanceQuery {
+    std::string Key;
+    long long Balance = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT balance FROM members WHERE nick_key = :k", into(Balance), use(Key));
+    }
+};
+
+struct MemberCountQuery {
+    long long Count = 0;
+    soci::statement Prepare(soci::session &sql) { return (sql.prepare << "SELECT COUNT(*) FROM members", into(Count)); }
+};
+
+struct SessionQuery {
+    std::string Token, Key;
+    long long Expires = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT nick_key, expires FROM sessions WHERE token_hash = :t", into(Key),
+            into(Expires), use(Token));
+    }
+};
+
+struct ProfileQuery {
+    std::string Key;
+    Profile Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        std::string query = "SELECT ";
+        for (int i = 0; i < ProfileFieldCount; ++i)
+            query += std::string(i ? ", " : "") + ProfileColumns[i];
+        query += " FROM profiles WHERE nick_key = :k";
+        Profile &p = Row;
+        return (sql.prepare << query, into(p[0]), into(p[1]), into(p[2]), into(p[3]), into(p[4]), into(p[5]),
+            into(p[6]), into(p[7]), into(p[8]), into(p[9]), into(p[10]), into(p[11]), into(p[12]), into(p[13]),
+            use(Key));
+    }
+};
+
+struct GameQuery {
+    std::string Key, Game;
+    GameRecord Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        GameRecord &r = Row;
+        return (sql.prepare << "SELECT kon, best, rating, sessions, konl, score, r1, r2 FROM game_records"
+                               " WHERE nick_key = :k AND game = :g",
+            into(r.Kon), into(r.Best), into(r.Rating), into(r.Sessions), into(r.KonL), into(r.Score), into(r.R1),
+            into(r.R2), use(Key), use(Game));
+    }
+};
+
+struct ClubTopQuery {
+    std::string Game;
+    int Count = 0;
+    TopMember Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        TopMember &t = Row;
+        return (sql.prepare << "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.rating FROM game_records g"
+                               " JOIN members m ON m.nick_key = g.nick_key WHERE g.game = :g"
+                               " ORDER BY g.rating DESC, m.registered, m.nick_key LIMIT :n",
+            into(t.Nick), into(t.City), into(t.Country1), into(t.Country2), into(t.Sex), into(t.Rating), use(Game),
+            use(Count));
+    }
+};
+
+struct RatingPlaceQuery {
+    std::string Game;
+    double Rating = 0;
+    long long Higher = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT COUNT(*) FROM game_records WHERE game = :g AND rating > :r", into(Higher),
+            use(Game), use(Rating));
+    }
+};
+
+struct RecordCountQuery {
+    long long Gid = 0, Count = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT COUNT(*) FROM records WHERE gid = :g", into(Count), use(Gid));
+    }
+};
+
+struct TopRecordsQuery {
+    long long Gid = 0;
+    int Count = 0;
+    RecordEntry Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        RecordEntry &e = Row;
+        return (sql.prepare << "SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted FROM records"
+                               " WHERE gid = :g ORDER BY score DESC, rid LIMIT :n",
+            into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
+            into(e.R08), into(e.R09), into(e.R10), into(e.Posted), use(Gid), use(Count));
+    }
+};
+
+struct OwnRecordsQuery {
+    long long Gid = 0;
+    std::string Nick, City;
+    int Count = 0;
+    RecordEntry Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        RecordEntry &e = Row;
+        return (sql.prepare <<
+            "SELECT r.rid, r.gid, r.score, r.nick, r.country, r.city, r.r07, r.r08, r.r09, r.r10, r.posted,"
+            " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND (o.score > r.score"
+            "  OR (o.score = r.score AND o.rid < r.rid))) + 1"
+            " FROM records r WHERE r.gid = :g AND r.nick = :n AND r.city = :c ORDER BY r.score DESC, r.rid LIMIT :l",
+            into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
+            into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(Gid), use(Nick), use(City),
+            use(Count));
+    }
+};
+
+struct StatisticsQuery {
+    long long Gid = 0;
+    Statistics Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        Statistics &s = Row;
+        auto &x = s.X;
+        return (sql.prepare <<
+            "SELECT stat1, stat2, stat3, stat4, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, staty, statz"
+            " FROM statistics WHERE gid = :g",
+            into(s.Stat1), into(s.Stat2), into(s.Stat3), into(s.Stat4), into(x[0]), into(x[1]), into(x[2]),
+            into(x[3]), into(x[4]), into(x[5]), into(x[6]), into(x[7]), into(x[8]), into(x[9]), into(x[10]),
+            into(x[11]), into(s.StatY), into(s.StatZ), use(Gid));
+    }
+};
+
 } // namespace
+
+// A statement that the request threads run again and again, prepared once per connection and
+// kept with the values it reads and writes: parsing and planning cost more than the lookups.
+struct PreparedBase {
+    virtual ~PreparedBase() = default;
+    virtual soci::statement &Statement() = 0;
+};
+
+template <typename Query>
+struct Prepared final : PreparedBase {
+    explicit Prepared(soci::session &sql) : Run(Values.Prepare(sql)) {}
+    soci::statement &Statement() override { return Run; }
+    Query Values; // before Run: the statement is bound to these
+    soci::statement Run;
+};
 
 // The database connections that the request threads share. Strictly first come, first served:
 // a connection given back goes straight to the longest waiting thread, so under a burst no
@@ -36,13 +204,17 @@ long long AffectedRows(soci::statement &statement)
 // running thread barge ahead, and a few requests then waited for seconds).
 class ClubStore::SessionPool {
 public:
-    explicit SessionPool(std::size_t size) : sessions_(size)
+    explicit SessionPool(std::size_t size) : connections_(size)
     {
         for (std::size_t i = size; i-- > 0;)
             free_.push_back(i);
     }
-    std::size_t Size() const { return sessions_.size(); }
-    soci::session &At(std::size_t position) { return sessions_[position]; }
+    std::size_t Size() const { return connections_.size(); }
+    soci::session &At(std::size_t position) { return connections_[position].Sql; }
+    std::unordered_map<std::type_index, std::unique_ptr<PreparedBase>> &PreparedOf(std::size_t position)
+    {
+        return connections_[position].Prepared;
+    }
 
     std::size_t Lease()
     {
@@ -74,12 +246,17 @@ public:
     }
 
 private:
+    struct Connection {
+        soci::session Sql;
+        // Destroyed before the session they run on.
+        std::unordered_map<std::type_index, std::unique_ptr<PreparedBase>> Prepared;
+    };
     struct Waiter {
         std::condition_variable Handed;
         std::size_t Position = 0;
         bool Given = false;
     };
-    std::vector<soci::session> sessions_;
+    std::vector<Connection> connections_;
     std::vector<std::size_t> free_;
     std::deque<Waiter *> waiting_;
     std::mutex mutex_;
@@ -88,15 +265,44 @@ private:
 // A connection of the pool for the length of one call.
 class ClubStore::Lease {
 public:
-    explicit Lease(SessionPool &pool) : pool_(pool), position_(pool.Lease()) {}
-    ~Lease() { pool_.GiveBack(position_); }
+    explicit Lease(ClubStore &store)
+        : pool_(*store.pool_), backend_(*store.backend_), position_(pool_.Lease()),
+          exceptions_(std::uncaught_exceptions())
+    {
+    }
+    ~Lease()
+    {
+        if (std::uncaught_exceptions() > exceptions_) {
+            // A statement that failed half-way is not trusted again: prepared anew next time.
+            pool_.PreparedOf(position_).clear();
+        } else {
+            for (soci::statement *statement : used_)
+                backend_.Finish(*statement);
+        }
+        pool_.GiveBack(position_);
+    }
     Lease(const Lease &) = delete;
     Lease &operator=(const Lease &) = delete;
     soci::session &Sql() { return pool_.At(position_); }
 
+    // The connection's prepared statement of this kind, made on first use.
+    template <typename Query>
+    Prepared<Query> &Use()
+    {
+        std::unique_ptr<PreparedBase> &slot = pool_.PreparedOf(position_)[std::type_index(typeid(Query))];
+        if (!slot)
+            slot = std::make_unique<Prepared<Query>>(Sql());
+        auto &prepared = static_cast<Prepared<Query> &>(*slot);
+        used_.push_back(&prepared.Run);
+        return prepared;
+    }
+
 private:
     SessionPool &pool_;
+    const StoreBackend &backend_;
     std::size_t position_;
+    int exceptions_;
+    std::vector<soci::statement *> used_;
 };
 
 // One write transaction: committed by Commit(), rolled back when left any other way. On a
@@ -126,7 +332,7 @@ public:
                 throw;
             }
         } else {
-            lease_.emplace(*store.pool_);
+            lease_.emplace(store);
             sql_ = &lease_->Sql();
             store.backend_->BeginWrite(*sql_);
         }
@@ -320,40 +526,37 @@ bool ClubStore::AddMember(const Member &m)
 
 std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
 {
-    Lease lease(*pool_);
-    Member m;
-    soci::indicator found = soci::i_null;
-    lease.Sql() << "SELECT nick_key, nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03,"
-                   " balance, r05, r06, registered FROM members WHERE nick_key = :k",
-        into(m.NickKey, found), into(m.Nick), into(m.PwHash), into(m.City), into(m.Country1), into(m.Country2),
-        into(m.Sex), into(m.EMail), into(m.DateR), into(m.R01), into(m.R02), into(m.R03), into(m.Balance),
-        into(m.R05), into(m.R06), into(m.Registered), use(nickKey);
-    if (!lease.Sql().got_data() || found != soci::i_ok)
+    Lease lease(*this);
+    auto &q = lease.Use<MemberQuery>();
+    q.Values.Key = nickKey;
+    q.Values.Found = soci::i_null;
+    if (!q.Run.execute(true) || q.Values.Found != soci::i_ok)
         return std::nullopt;
-    return m;
+    return q.Values.Row;
 }
 
 std::optional<long long> ClubStore::Balance(const std::string &nickKey)
 {
-    Lease lease(*pool_);
-    long long balance = 0;
-    lease.Sql() << "SELECT balance FROM members WHERE nick_key = :k", into(balance), use(nickKey);
-    if (!lease.Sql().got_data())
+    Lease lease(*this);
+    auto &q = lease.Use<BalanceQuery>();
+    q.Values.Key = nickKey;
+    if (!q.Run.execute(true))
         return std::nullopt;
-    return balance;
+    return q.Values.Balance;
 }
 
 long long ClubStore::MemberCount()
 {
-    Lease lease(*pool_);
-    long long count = 0;
-    lease.Sql() << "SELECT COUNT(*) FROM members", into(count);
-    return count;
+    Lease lease(*this);
+    auto &q = lease.Use<MemberCountQuery>();
+    q.Values.Count = 0;
+    q.Run.execute(true);
+    return q.Values.Count;
 }
 
 std::vector<Member> ClubStore::FindMembers(const std::string &text)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     std::vector<Member> members;
     Member m;
     // Matched here rather than with LIKE, whose "%" and "_" would be the operator's wildcards.
@@ -412,7 +615,7 @@ void ClubStore::AddSession(const std::string &tokenHash, const std::string &nick
 
 long long ClubStore::RecentSignInFailures(const std::string &key, long long since)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     long long count = 0;
     lease.Sql() << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key),
         use(since);
@@ -433,11 +636,13 @@ std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash
     std::string nickKey;
     long long expires = 0;
     {
-        Lease lease(*pool_);
-        lease.Sql() << "SELECT nick_key, expires FROM sessions WHERE token_hash = :t", into(nickKey), into(expires),
-            use(tokenHash);
-        if (!lease.Sql().got_data() || expires < now)
+        Lease lease(*this);
+        auto &q = lease.Use<SessionQuery>();
+        q.Values.Token = tokenHash;
+        if (!q.Run.execute(true) || q.Values.Expires < now)
             return std::nullopt;
+        nickKey = q.Values.Key;
+        expires = q.Values.Expires;
     }
     // Writing the new end on every request would make every read a write; a minute is plenty.
     if (newExpiry - expires > 60 * 1000) {
@@ -450,19 +655,12 @@ std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash
 
 std::optional<Profile> ClubStore::FindProfile(const std::string &nickKey)
 {
-    Lease lease(*pool_);
-    Profile p;
-    std::string query = "SELECT ";
-    for (int i = 0; i < ProfileFieldCount; ++i)
-        query += std::string(i ? ", " : "") + ProfileColumns[i];
-    query += " FROM profiles WHERE nick_key = :k";
-    soci::statement select = (lease.Sql().prepare << query, into(p[0]), into(p[1]), into(p[2]), into(p[3]),
-        into(p[4]), into(p[5]), into(p[6]), into(p[7]), into(p[8]), into(p[9]), into(p[10]), into(p[11]),
-        into(p[12]), into(p[13]), use(nickKey));
-    select.execute();
-    if (!select.fetch())
+    Lease lease(*this);
+    auto &q = lease.Use<ProfileQuery>();
+    q.Values.Key = nickKey;
+    if (!q.Run.execute(true))
         return std::nullopt;
-    return p;
+    return q.Values.Row;
 }
 
 void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
@@ -483,17 +681,13 @@ void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
 
 std::optional<GameRecord> ClubStore::FindGame(const std::string &nickKey, const std::string &game)
 {
-    Lease lease(*pool_);
-    GameRecord r;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT kon, best, rating, sessions, konl, score, r1, r2 FROM game_records"
-        " WHERE nick_key = :k AND game = :g",
-        into(r.Kon), into(r.Best), into(r.Rating), into(r.Sessions), into(r.KonL), into(r.Score), into(r.R1),
-        into(r.R2), use(nickKey), use(game));
-    select.execute();
-    if (!select.fetch())
+    Lease lease(*this);
+    auto &q = lease.Use<GameQuery>();
+    q.Values.Key = nickKey;
+    q.Values.Game = game;
+    if (!q.Run.execute(true))
         return std::nullopt;
-    return r;
+    return q.Values.Row;
 }
 
 void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)
@@ -511,28 +705,26 @@ void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, co
 
 std::vector<TopMember> ClubStore::ClubTop(const std::string &game, int count)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
+    auto &q = lease.Use<ClubTopQuery>();
+    q.Values.Game = game;
+    q.Values.Count = count;
     std::vector<TopMember> top;
-    TopMember t;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.rating FROM game_records g"
-        " JOIN members m ON m.nick_key = g.nick_key WHERE g.game = :g"
-        " ORDER BY g.rating DESC, m.registered, m.nick_key LIMIT :n",
-        into(t.Nick), into(t.City), into(t.Country1), into(t.Country2), into(t.Sex), into(t.Rating), use(game),
-        use(count));
-    select.execute();
-    while (select.fetch())
-        top.push_back(t);
+    q.Run.execute();
+    while (q.Run.fetch())
+        top.push_back(q.Values.Row);
     return top;
 }
 
 long long ClubStore::RatingPlace(const std::string &game, double rating)
 {
-    Lease lease(*pool_);
-    long long higher = 0;
-    lease.Sql() << "SELECT COUNT(*) FROM game_records WHERE game = :g AND rating > :r", into(higher), use(game),
-        use(rating);
-    return higher + 1;
+    Lease lease(*this);
+    auto &q = lease.Use<RatingPlaceQuery>();
+    q.Values.Game = game;
+    q.Values.Rating = rating;
+    q.Values.Higher = 0;
+    q.Run.execute(true);
+    return q.Values.Higher + 1;
 }
 
 ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std::string &to, long long amount,
@@ -605,7 +797,7 @@ bool ClubStore::ClaimBonus(const std::string &nickKey, long long amount, long lo
 
 std::vector<LedgerLine> ClubStore::Ledger(const std::string &nickKey)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     std::vector<LedgerLine> lines;
     LedgerLine l;
     soci::statement select = (lease.Sql().prepare <<
@@ -663,26 +855,25 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
 
 long long ClubStore::RecordCount(long long gid)
 {
-    Lease lease(*pool_);
-    long long count = 0;
-    lease.Sql() << "SELECT COUNT(*) FROM records WHERE gid = :g", into(count), use(gid);
-    return count;
+    Lease lease(*this);
+    auto &q = lease.Use<RecordCountQuery>();
+    q.Values.Gid = gid;
+    q.Values.Count = 0;
+    q.Run.execute(true);
+    return q.Values.Count;
 }
 
 std::vector<RecordEntry> ClubStore::TopRecords(long long gid, int count)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
+    auto &q = lease.Use<TopRecordsQuery>();
+    q.Values.Gid = gid;
+    q.Values.Count = count;
     std::vector<RecordEntry> entries;
-    RecordEntry e;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted FROM records WHERE gid = :g"
-        " ORDER BY score DESC, rid LIMIT :n",
-        into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
-        into(e.R08), into(e.R09), into(e.R10), into(e.Posted), use(gid), use(count));
-    select.execute();
-    while (select.fetch()) {
-        e.Place = static_cast<long long>(entries.size()) + 1;
-        entries.push_back(e);
+    q.Run.execute();
+    while (q.Run.fetch()) {
+        entries.push_back(q.Values.Row);
+        entries.back().Place = static_cast<long long>(entries.size());
     }
     return entries;
 }
@@ -690,33 +881,29 @@ std::vector<RecordEntry> ClubStore::TopRecords(long long gid, int count)
 std::vector<RecordEntry> ClubStore::OwnRecords(long long gid, const std::string &nick, const std::string &city,
                                                int count)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
+    auto &q = lease.Use<OwnRecordsQuery>();
+    q.Values.Gid = gid;
+    q.Values.Nick = nick;
+    q.Values.City = city;
+    q.Values.Count = count;
     std::vector<RecordEntry> entries;
-    RecordEntry e;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT r.rid, r.gid, r.score, r.nick, r.country, r.city, r.r07, r.r08, r.r09, r.r10, r.posted,"
-        " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND (o.score > r.score"
-        "  OR (o.score = r.score AND o.rid < r.rid))) + 1"
-        " FROM records r WHERE r.gid = :g AND r.nick = :n AND r.city = :c ORDER BY r.score DESC, r.rid LIMIT :l",
-        into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
-        into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(gid), use(nick), use(city),
-        use(count));
-    select.execute();
-    while (select.fetch())
-        entries.push_back(e);
+    q.Run.execute();
+    while (q.Run.fetch())
+        entries.push_back(q.Values.Row);
     return entries;
 }
 
 void ClubStore::Backup(const std::string &path)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     backend_->Backup(lease.Sql(), path);
 }
 
 void ClubStore::Restore(const std::string &path)
 {
     {
-        Lease lease(*pool_);
+        Lease lease(*this);
         backend_->Restore(lease.Sql(), path, SchemaVersion);
     }
     Migrate();
@@ -735,19 +922,12 @@ bool ClubStore::DeleteChatMessage(long long number)
 
 Statistics ClubStore::ReadStatistics(long long gid)
 {
-    Lease lease(*pool_);
-    Statistics s;
-    auto &x = s.X;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT stat1, stat2, stat3, stat4, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, staty, statz"
-        " FROM statistics WHERE gid = :g",
-        into(s.Stat1), into(s.Stat2), into(s.Stat3), into(s.Stat4), into(x[0]), into(x[1]), into(x[2]), into(x[3]),
-        into(x[4]), into(x[5]), into(x[6]), into(x[7]), into(x[8]), into(x[9]), into(x[10]), into(x[11]),
-        into(s.StatY), into(s.StatZ), use(gid));
-    select.execute();
-    if (!select.fetch())
+    Lease lease(*this);
+    auto &q = lease.Use<StatisticsQuery>();
+    q.Values.Gid = gid;
+    if (!q.Run.execute(true))
         return Statistics{};
-    return s;
+    return q.Values.Row;
 }
 
 void ClubStore::AddStarts(long long gid, long long starts, long long uniqueStarts)
@@ -782,7 +962,7 @@ void ClubStore::AddRounds(long long gid, const std::array<long long, 12> &c)
 
 std::optional<std::string> ClubStore::Setting(const std::string &name)
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     std::string value;
     lease.Sql() << "SELECT value FROM club_settings WHERE name = :n", into(value), use(name);
     if (!lease.Sql().got_data())
@@ -808,7 +988,7 @@ void ClubStore::RemoveSetting(const std::string &name)
 
 std::vector<Offer> ClubStore::Offers()
 {
-    Lease lease(*pool_);
+    Lease lease(*this);
     std::vector<Offer> offers;
     Offer o;
     soci::statement select = (lease.Sql().prepare <<

@@ -61,7 +61,14 @@ void CopyDatabase(sqlite3 *to, sqlite3 *from)
 // synchronous=FULL an answered write has reached the disk.
 class SqliteBackend final : public StoreBackend {
 public:
-    explicit SqliteBackend(std::string path) : path_(std::move(path)) {}
+    explicit SqliteBackend(std::string path) : path_(std::move(path))
+    {
+        // Before the first connection: the pool never lets two threads use one connection at
+        // once, so SQLite's own per-connection locks and its global memory count (one more
+        // lock on every allocation) only make the request threads queue.
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    }
 
     std::string Name() const override { return "sqlite"; }
 
@@ -148,6 +155,12 @@ public:
 
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return true; }
+    void Finish(soci::statement &statement) const noexcept override
+    {
+        auto *backend = static_cast<soci::sqlite3_statement_backend *>(statement.get_backend());
+        if (backend && backend->stmt_)
+            sqlite3_reset(backend->stmt_);
+    }
 
 private:
     std::string path_;
@@ -177,6 +190,8 @@ public:
     }
     std::size_t PoolSize() const override { return 8; }
     bool SingleWriter() const override { return false; }
+    // A run's rows arrive whole; nothing stays open on the server between runs.
+    void Finish(soci::statement &) const noexcept override {}
 
 private:
     // SOCI hands its own "key=value" list to libpq: postgresql://USER:PASSWORD@HOST:PORT/NAME?K=V

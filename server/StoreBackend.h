@@ -38,6 +38,9 @@ public:
     virtual std::size_t PoolSize() const = 0;
     // True when writes of one process must also queue in memory (one writer per file).
     virtual bool SingleWriter() const = 0;
+    // Ends a run of a statement that is kept prepared for the next one, even when its rows were
+    // not all read: an SQLite statement left mid-way holds its read snapshot open. Never throws.
+    virtual void Finish(soci::statement &statement) const noexcept = 0;
 };
 
 } // namespace vexil::club

@@ -62,6 +62,23 @@ TEST(ClubFlows, RegisterSignInAndTheAccountDialogReads)
     EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
 }
 
+// The club keeps its reads prepared between requests; none of them may hold on to what the
+// database looked like before a write that was already answered.
+TEST(ClubFlows, EveryReadSeesTheWritesAnsweredBeforeIt)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    for (int i = 1; i <= 4; ++i) {
+        Player member("Member" + QByteArray::number(i), "pw12");
+        ASSERT_EQ(member.Register(club), 0);
+        EXPECT_EQ(member.Balance(club), 0);
+        EXPECT_EQ(ReadMemberCount(member.Http, club.Account()), i);
+        EXPECT_EQ(ReadProfile(member.Http, club.Account(), member.User.Nick), TInfo14());
+        TZuMUser read;
+        EXPECT_TRUE(SignIn(member.Http, club.Account(), member.User.Nick, "pw12", read)) << i;
+    }
+}
+
 // A rated cycle: start, checkpoint, finish, the rated post and its bonus.
 TEST(ClubFlows, RatedCycleEarnsItsBonusOnce)
 {
