@@ -155,9 +155,11 @@ struct OwnRecordsQuery {
     {
         RecordEntry &e = Row;
         return (sql.prepare <<
+            // Those ahead, counted as two ranges of the rank index: written with OR, the planner
+            // walks the whole table for every row.
             "SELECT r.rid, r.gid, r.score, r.nick, r.country, r.city, r.r07, r.r08, r.r09, r.r10, r.posted,"
-            " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND (o.score > r.score"
-            "  OR (o.score = r.score AND o.rid < r.rid))) + 1"
+            " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND o.score > r.score)"
+            " + (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND o.score = r.score AND o.rid < r.rid) + 1"
             " FROM records r WHERE r.gid = :g AND r.nick = :n AND r.city = :c ORDER BY r.score DESC, r.rid LIMIT :l",
             into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
             into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(Gid), use(Nick), use(City),
@@ -181,21 +183,91 @@ struct StatisticsQuery {
     }
 };
 
+
+// The steps of one write inside a batch of the single writer.
+struct SavepointStep {
+    soci::statement Prepare(soci::session &sql) { return (sql.prepare << "SAVEPOINT write_step"); }
+};
+
+struct ReleaseStep {
+    soci::statement Prepare(soci::session &sql) { return (sql.prepare << "RELEASE SAVEPOINT write_step"); }
+};
+
+// A post to a table: the chat's own checks, the row, and its place.
+struct ChatRecentQuery {
+    long long Since = 0, Recent = 0;
+    std::string Key, Address;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s"
+                               " AND (sender_key = :k OR address = :a)",
+            into(Recent), use(Since), use(Key), use(Address));
+    }
+};
+
+struct ChatLastQuery {
+    long long Last = 0;
+    soci::indicator Any = soci::i_null;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT MAX(score) FROM records WHERE gid = 100", into(Last, Any));
+    }
+};
+
+struct InsertRecordQuery {
+    RecordEntry Row;
+    std::string Key, Address;
+    long long Rid = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        RecordEntry &e = Row;
+        return (sql.prepare <<
+            "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address)"
+            " VALUES (:g, :s, :n, :c, :ci, :r7, :r8, :r9, :r10, :p, :k, :a) RETURNING rid",
+            use(e.Gid), use(e.Score), use(e.Nick), use(e.Country), use(e.City), use(e.R07), use(e.R08), use(e.R09),
+            use(e.R10), use(e.Posted), use(Key), use(Address), into(Rid));
+    }
+};
+
+struct RecordsAheadQuery {
+    long long Gid = 0, Score = 0, Rid = 0, Ahead = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        // Ties go to the earlier entry. Two ranges of the rank index: written with OR, the
+        // planner walks every row of the table, and a post took longer the longer the chat.
+        return (sql.prepare << "SELECT (SELECT COUNT(*) FROM records WHERE gid = :g AND score > :s)"
+                               " + (SELECT COUNT(*) FROM records WHERE gid = :g2 AND score = :s2 AND rid < :r)",
+            into(Ahead), use(Gid), use(Score), use(Gid), use(Score), use(Rid));
+    }
+};
+
 } // namespace
 
 // A statement that the request threads run again and again, prepared once per connection and
 // kept with the values it reads and writes: parsing and planning cost more than the lookups.
 struct PreparedBase {
     virtual ~PreparedBase() = default;
-    virtual soci::statement &Statement() = 0;
 };
 
 template <typename Query>
 struct Prepared final : PreparedBase {
     explicit Prepared(soci::session &sql) : Run(Values.Prepare(sql)) {}
-    soci::statement &Statement() override { return Run; }
     Query Values; // before Run: the statement is bound to these
     soci::statement Run;
+};
+
+// The prepared statements of one connection.
+struct ClubStore::PreparedSet {
+    std::unordered_map<std::type_index, std::unique_ptr<PreparedBase>> Statements;
+
+    template <typename Query>
+    Prepared<Query> &Get(soci::session &sql)
+    {
+        std::unique_ptr<PreparedBase> &slot = Statements[std::type_index(typeid(Query))];
+        if (!slot)
+            slot = std::make_unique<Prepared<Query>>(sql);
+        return static_cast<Prepared<Query> &>(*slot);
+    }
 };
 
 // The database connections that the request threads share. Strictly first come, first served:
@@ -211,10 +283,7 @@ public:
     }
     std::size_t Size() const { return connections_.size(); }
     soci::session &At(std::size_t position) { return connections_[position].Sql; }
-    std::unordered_map<std::type_index, std::unique_ptr<PreparedBase>> &PreparedOf(std::size_t position)
-    {
-        return connections_[position].Prepared;
-    }
+    PreparedSet &PreparedOf(std::size_t position) { return connections_[position].Prepared; }
 
     std::size_t Lease()
     {
@@ -248,8 +317,7 @@ public:
 private:
     struct Connection {
         soci::session Sql;
-        // Destroyed before the session they run on.
-        std::unordered_map<std::type_index, std::unique_ptr<PreparedBase>> Prepared;
+        PreparedSet Prepared; // destroyed before the session it runs on
     };
     struct Waiter {
         std::condition_variable Handed;
@@ -274,7 +342,7 @@ public:
     {
         if (std::uncaught_exceptions() > exceptions_) {
             // A statement that failed half-way is not trusted again: prepared anew next time.
-            pool_.PreparedOf(position_).clear();
+            pool_.PreparedOf(position_).Statements.clear();
         } else {
             for (soci::statement *statement : used_)
                 backend_.Finish(*statement);
@@ -289,10 +357,7 @@ public:
     template <typename Query>
     Prepared<Query> &Use()
     {
-        std::unique_ptr<PreparedBase> &slot = pool_.PreparedOf(position_)[std::type_index(typeid(Query))];
-        if (!slot)
-            slot = std::make_unique<Prepared<Query>>(Sql());
-        auto &prepared = static_cast<Prepared<Query> &>(*slot);
+        Prepared<Query> &prepared = pool_.PreparedOf(position_).Get<Query>(Sql());
         used_.push_back(&prepared.Run);
         return prepared;
     }
@@ -310,7 +375,7 @@ private:
 class ClubStore::WriteTransaction {
 public:
     explicit WriteTransaction(ClubStore &store)
-        : store_(store), batched_(store.writer_ != nullptr)
+        : store_(store), batched_(store.writer_ != nullptr), exceptions_(std::uncaught_exceptions())
     {
         if (batched_) {
             ++store.writersWaiting_;
@@ -324,7 +389,7 @@ public:
                     store.batchSize_ = 0;
                 }
                 ++store.batchSize_;
-                *sql_ << "SAVEPOINT write_step";
+                Use<SavepointStep>().Run.execute(true);
             } catch (...) {
                 // Writers of the batch that wait for its commit must not wait for us.
                 done_ = true;
@@ -343,6 +408,10 @@ public:
             return;
         try {
             if (batched_) {
+                if (std::uncaught_exceptions() > exceptions_)
+                    store_.writerPrepared_->Statements.clear(); // not trusted after a failure
+                else
+                    FinishUsed();
                 *sql_ << "ROLLBACK TO SAVEPOINT write_step";
                 *sql_ << "RELEASE SAVEPOINT write_step";
                 store_.FinishBatchedWrite(lock_);
@@ -354,10 +423,24 @@ public:
         }
     }
     soci::session &Sql() { return *sql_; }
+
+    // The connection's prepared statement of this kind (see Lease::Use).
+    template <typename Query>
+    Prepared<Query> &Use()
+    {
+        if (lease_)
+            return lease_->Use<Query>();
+        Prepared<Query> &prepared = store_.writerPrepared_->Get<Query>(*sql_);
+        used_.push_back(&prepared.Run);
+        return prepared;
+    }
+
     void Commit()
     {
         if (batched_) {
-            *sql_ << "RELEASE SAVEPOINT write_step";
+            FinishUsed();
+            Use<ReleaseStep>().Run.execute(true);
+            FinishUsed();
             done_ = true;
             store_.FinishBatchedWrite(lock_);
         } else {
@@ -367,8 +450,18 @@ public:
     }
 
 private:
+    // A statement still mid-way would keep the step from being released.
+    void FinishUsed() noexcept
+    {
+        for (soci::statement *statement : used_)
+            store_.backend_->Finish(*statement);
+        used_.clear();
+    }
+
     ClubStore &store_;
     bool batched_;
+    int exceptions_;
+    std::vector<soci::statement *> used_;
     std::optional<Lease> lease_;
     std::unique_lock<std::mutex> lock_;
     soci::session *sql_ = nullptr;
@@ -417,6 +510,7 @@ ClubStore::ClubStore(const std::string &databaseUrl)
     if (backend_->SingleWriter()) {
         writer_ = std::make_unique<soci::session>();
         backend_->Open(*writer_);
+        writerPrepared_ = std::make_unique<PreparedSet>();
     }
     Migrate();
 }
@@ -820,30 +914,36 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
     PostResult result;
     if (e.Gid == ChatTable) {
         backend_->Serialize(sql, ChatNumberingLock);
-        long long recent = 0;
-        const long long since = now - chatIntervalMs;
-        if (chatIntervalMs > 0)
-            sql << "SELECT COUNT(*) FROM records WHERE gid = 100 AND posted > :s AND (sender_key = :k OR address = :a)",
-                into(recent), use(since), use(senderKey), use(address);
-        if (recent > 0) {
-            result.Outcome = PostOutcome::TooSoon;
-            return result;
+        if (chatIntervalMs > 0) {
+            auto &recent = tx.Use<ChatRecentQuery>();
+            recent.Values.Since = now - chatIntervalMs;
+            recent.Values.Key = senderKey;
+            recent.Values.Address = address;
+            recent.Values.Recent = 0;
+            recent.Run.execute(true);
+            if (recent.Values.Recent > 0) {
+                result.Outcome = PostOutcome::TooSoon;
+                return result;
+            }
         }
-        long long last = 0;
-        soci::indicator any = soci::i_null;
-        sql << "SELECT MAX(score) FROM records WHERE gid = 100", into(last, any);
-        e.Score = (any == soci::i_ok ? last : 0) + 1;
+        auto &last = tx.Use<ChatLastQuery>();
+        last.Values.Any = soci::i_null;
+        last.Run.execute(true);
+        e.Score = (last.Values.Any == soci::i_ok ? last.Values.Last : 0) + 1;
     }
-    long long rid = 0;
-    sql << "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address)"
-           " VALUES (:g, :s, :n, :c, :ci, :r7, :r8, :r9, :r10, :p, :k, :a) RETURNING rid",
-        use(e.Gid), use(e.Score), use(e.Nick), use(e.Country), use(e.City), use(e.R07), use(e.R08), use(e.R09),
-        use(e.R10), use(now), use(senderKey), use(address), into(rid);
-    // Ties go to the earlier entry.
-    long long ahead = 0;
-    sql << "SELECT COUNT(*) FROM records WHERE gid = :g AND (score > :s OR (score = :s2 AND rid < :r))",
-        into(ahead), use(e.Gid), use(e.Score), use(e.Score), use(rid);
-    result.Place = ahead + 1;
+    auto &insert = tx.Use<InsertRecordQuery>();
+    insert.Values.Row = e;
+    insert.Values.Row.Posted = now;
+    insert.Values.Key = senderKey;
+    insert.Values.Address = address;
+    insert.Run.execute(true);
+    auto &ahead = tx.Use<RecordsAheadQuery>();
+    ahead.Values.Gid = e.Gid;
+    ahead.Values.Score = e.Score;
+    ahead.Values.Rid = insert.Values.Rid;
+    ahead.Values.Ahead = 0;
+    ahead.Run.execute(true);
+    result.Place = ahead.Values.Ahead + 1;
     result.Score = e.Score;
     if (!bonusMemberKey.empty()) {
         const long long bonus = result.Place == 1 ? 25 : result.Place <= 10 ? 10 : 0;

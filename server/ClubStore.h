@@ -173,6 +173,7 @@ public:
     void NotePhoto(const std::string &nickKey, long long bytes, long long now);
 
 private:
+    struct PreparedSet;
     class SessionPool;
     class Lease;
     class WriteTransaction;
@@ -187,6 +188,7 @@ private:
     std::mutex writeMutex_;
     // Group commit on a single-writer database (guarded by writeMutex_).
     std::unique_ptr<soci::session> writer_;
+    std::unique_ptr<PreparedSet> writerPrepared_; // destroyed before the connection it runs on
     std::atomic<int> writersWaiting_{0};
     std::condition_variable batchDone_;
     bool batchOpen_ = false;
