@@ -32,6 +32,8 @@ int main(int argc, char **argv)
     };
     server.Post("/account", constant);
     server.Post("/records", constant);
+    server.Post("/stats", constant);
+    server.Get(".*", constant);
     if (!server.bind_to_port("127.0.0.1", std::atoi(argv[1])))
         return 1;
     // The backlog the club raises its listening socket to.

@@ -15,7 +15,18 @@ namespace vexil::club {
 
 namespace {
 
-constexpr int SchemaVersion = 2;
+// The number of entries ahead of the entry (gid, score, rid) of a table: those with a higher
+// score, from the per-score counts, and those with the same score posted before it, a range of the
+// rank index. (Asked as one condition with OR, the planner walks every row of the table.)
+std::string AheadOfEntry(const std::string &gid, const std::string &score, const std::string &gid2,
+                         const std::string &score2, const std::string &rid)
+{
+    return "(SELECT CAST(COALESCE(SUM(n), 0) AS BIGINT) FROM record_scores WHERE gid = " + gid + " AND score > "
+        + score + ") + (SELECT COUNT(*) FROM records WHERE gid = " + gid2 + " AND score = " + score2
+        + " AND rid < " + rid + ")";
+}
+
+constexpr int SchemaVersion = 3;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
@@ -154,13 +165,15 @@ struct OwnRecordsQuery {
     soci::statement Prepare(soci::session &sql)
     {
         RecordEntry &e = Row;
+        // The player's entries first, by the player index, and only then in order: asked in one
+        // go, the planner walks the whole table in the order of the rank index to spare a sort.
         return (sql.prepare <<
-            // Those ahead, counted as two ranges of the rank index: written with OR, the planner
-            // walks the whole table for every row.
-            "SELECT r.rid, r.gid, r.score, r.nick, r.country, r.city, r.r07, r.r08, r.r09, r.r10, r.posted,"
-            " (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND o.score > r.score)"
-            " + (SELECT COUNT(*) FROM records o WHERE o.gid = r.gid AND o.score = r.score AND o.rid < r.rid) + 1"
-            " FROM records r WHERE r.gid = :g AND r.nick = :n AND r.city = :c ORDER BY r.score DESC, r.rid LIMIT :l",
+            "WITH mine AS MATERIALIZED (SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted"
+            "  FROM records WHERE gid = :g AND nick = :n AND city = :c),"
+            " best AS MATERIALIZED (SELECT * FROM mine ORDER BY score DESC, rid LIMIT :l)"
+            " SELECT b.rid, b.gid, b.score, b.nick, b.country, b.city, b.r07, b.r08, b.r09, b.r10, b.posted, "
+            + AheadOfEntry("b.gid", "b.score", "b.gid", "b.score", "b.rid") + " + 1"
+            " FROM best b ORDER BY b.score DESC, b.rid",
             into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
             into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(Gid), use(Nick), use(City),
             use(Count));
@@ -233,11 +246,19 @@ struct RecordsAheadQuery {
     long long Gid = 0, Score = 0, Rid = 0, Ahead = 0;
     soci::statement Prepare(soci::session &sql)
     {
-        // Ties go to the earlier entry. Two ranges of the rank index: written with OR, the
-        // planner walks every row of the table, and a post took longer the longer the chat.
-        return (sql.prepare << "SELECT (SELECT COUNT(*) FROM records WHERE gid = :g AND score > :s)"
-                               " + (SELECT COUNT(*) FROM records WHERE gid = :g2 AND score = :s2 AND rid < :r)",
+        // Ties go to the earlier entry.
+        return (sql.prepare << "SELECT " + AheadOfEntry(":g", ":s", ":g2", ":s2", ":r"),
             into(Ahead), use(Gid), use(Score), use(Gid), use(Score), use(Rid));
+    }
+};
+
+struct CountScoreQuery {
+    long long Gid = 0, Score = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "INSERT INTO record_scores (gid, score, n) VALUES (:g, :s, 1)"
+                               " ON CONFLICT (gid, score) DO UPDATE SET n = record_scores.n + 1",
+            use(Gid), use(Score));
     }
 };
 
@@ -598,6 +619,16 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
+    if (version < 3) {
+        // How many entries of each table hold each score: a place is then the sum of a hundred
+        // counts at most, not a walk through every better entry of a table of thousands.
+        sql << "CREATE TABLE record_scores (gid BIGINT NOT NULL, score BIGINT NOT NULL, n BIGINT NOT NULL,"
+               " PRIMARY KEY (gid, score))";
+        sql << "INSERT INTO record_scores (gid, score, n) SELECT gid, score, COUNT(*) FROM records"
+               " GROUP BY gid, score";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (3)";
+    }
     tx.Commit();
 }
 
@@ -937,6 +968,10 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
     insert.Values.Key = senderKey;
     insert.Values.Address = address;
     insert.Run.execute(true);
+    auto &count = tx.Use<CountScoreQuery>();
+    count.Values.Gid = e.Gid;
+    count.Values.Score = e.Score;
+    count.Run.execute(true);
     auto &ahead = tx.Use<RecordsAheadQuery>();
     ahead.Values.Gid = e.Gid;
     ahead.Values.Score = e.Score;
@@ -1016,6 +1051,8 @@ bool ClubStore::DeleteChatMessage(long long number)
         (tx.Sql().prepare << "DELETE FROM records WHERE gid = 100 AND score = :s", use(number));
     remove.execute(true);
     const bool removed = AffectedRows(remove) == 1;
+    if (removed)
+        tx.Sql() << "UPDATE record_scores SET n = n - 1 WHERE gid = 100 AND score = :s", use(number);
     tx.Commit();
     return removed;
 }

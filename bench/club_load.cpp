@@ -1,0 +1,240 @@
+// A crowd of players against a club: every connection is one player who signs in once and then
+// sends what the game sends, in the proportions of its request sequences (start-up, the account
+// dialog, menus, the world Top Ten view, the chat, the statistics). Each operation's answers are
+// timed and checked on their own, so the report gives the throughput and p50/p99 per operation.
+//
+//   vexil_club_load --url http://127.0.0.1:8048 [--url …] --connections 64 --seconds 30
+//                   --members 10000 [--bare]
+//
+// Members p0 … p<N-1> with the password "pw12" must exist (bench/club-load.sh seeds them). With
+// several --url the connections are dealt out among them in turn (several processes, one club).
+// --bare: the other end answers everything with a constant; only the transport is checked.
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Operation {
+    const char *Name;
+    double Weight;
+    bool Get;
+    const char *Path;
+};
+
+// The game's operations, weighted by how often its request sequences send them.
+const Operation Operations[] = {
+    {"G1 information page", 3, true, "/info.txt"},
+    {"A1 RegisterMember", 0.05, false, "/account"},
+    {"A2 SignIn", 2, false, "/account"},
+    {"A3 ReadMemberCount", 6, false, "/account"},
+    {"A4 ReadClubTop", 6, false, "/account"},
+    {"A5 PostRating", 6, false, "/account"},
+    {"A6 ReadGameRecord", 20, false, "/account"},
+    {"A8 ReadBalance", 6, false, "/account"},
+    {"A10 ReadProfile", 10, false, "/account"},
+    {"G2 FetchPhoto", 6, true, "/photos/"},
+    {"R1 ReadRecordCount", 5, false, "/records"},
+    {"R2 ReadTopRecords 48", 8, false, "/records"},
+    {"R2 ReadTopRecords chat", 12, false, "/records"},
+    {"R3 ReadOwnRecords", 5, false, "/records"},
+    {"R4 PostRecord 48", 2, false, "/records"},
+    {"R4 PostRecord chat", 1, false, "/records"},
+    {"S1 ReadStats", 2, false, "/stats"},
+    {"S2 PostStartStats", 2, false, "/stats"},
+    {"S4 PostGameStats", 4, false, "/stats"},
+};
+constexpr std::size_t OperationCount = sizeof Operations / sizeof Operations[0];
+
+struct Tally {
+    std::vector<std::uint32_t> Micros[OperationCount];
+    long long Errors[OperationCount] = {};
+};
+
+std::string Body(std::size_t op, int member, std::mt19937 &random, std::atomic<long long> &fresh)
+{
+    const std::string nick = "p" + std::to_string(member);
+    switch (op) {
+    case 1: {
+        const std::string newNick = "n" + std::to_string(fresh++) + "x" + std::to_string(random() % 100000);
+        return "nick=" + newNick + "&pw=pw12&city=Kazan&country1=Russia&country2=1-001&sex=W&email=" + newNick
+            + "@example.org&dater=15.12.2026&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0";
+    }
+    case 2: return "nick=" + nick + "&pw=pw12&label0=0";
+    case 3: return "label1=0";
+    case 4: return "vexumkon=0";
+    case 5: return "vexumrating=" + std::to_string(50 + random() % 50) + ".5";
+    case 6: return "nick=" + nick + "&pw=pw12&vexumbest=0";
+    case 7: return "nick=" + nick + "&labelzumread=0";
+    case 8: return "nick=" + nick + "&labelinforead=0";
+    case 10: return "rgid=48";
+    case 11: return "gid=48";
+    case 12: return "gid=100";
+    case 13: return "gid=48&nick=" + nick + "&city=Kazan";
+    case 14:
+        return "gid=48&nick=" + nick + "&city=Kazan&country=1-001&score=" + std::to_string(90 + random() % 11)
+            + "&R7=W&R8=4.2&R9=#&R10=#*";
+    case 15:
+        return "gid=100&nick=" + nick + "&city=Kazan&country=1-001&score=1&R7=W&R8=4.2"
+               "&R9=14:03:11_15.12.2026_Vexil&R10=Hello,_club!*";
+    case 16: return "gid=48";
+    case 17: return "gid=48&stat1=0&stat2=0";
+    case 18: return "gid=48&R1=5&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0";
+    default: return {};
+    }
+}
+
+// What a careless club would answer: a transport failure, an error status, the error text, or
+// (where the game reads a value) an answer without one.
+bool Good(std::size_t op, const httplib::Result &result, bool bare)
+{
+    if (!result)
+        return false;
+    if (bare)
+        return result->status == 200 || result->status == 404;
+    if (op == 9) // a member without a photo has none: the game then shows the empty frame
+        return result->status == 200 || result->status == 404;
+    if (result->status != 200)
+        return false;
+    const std::string &body = result->body;
+    if (body == "error")
+        return false;
+    switch (op) {
+    case 0: return !body.empty();
+    case 1: return body == "ok";
+    case 2: return body.rfind("ok$", 0) == 0;
+    case 6: return body.size() > 2 && body[0] == '$' && body.back() == '$';
+    case 3: case 5: case 7: case 10: case 14: case 15: case 16: return !body.empty() && body[0] == '$';
+    case 17: case 18: return body == "$ ok#";
+    default: return true;
+    }
+}
+
+double Percentile(std::vector<std::uint32_t> &v, double p)
+{
+    if (v.empty())
+        return 0;
+    const std::size_t k = std::min(v.size() - 1, std::size_t(p * double(v.size())));
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+    return v[k] / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> urls;
+    int connections = 64, seconds = 30, members = 10000;
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--url")
+            urls.push_back(value());
+        else if (a == "--connections")
+            connections = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--seconds")
+            seconds = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--members")
+            members = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--bare")
+            bare = true;
+        else {
+            std::fprintf(stderr, "usage: vexil_club_load --url URL [--url URL…] [--connections N] [--seconds S]"
+                                 " [--members M] [--bare]\n");
+            return 2;
+        }
+    }
+    if (urls.empty()) {
+        std::fprintf(stderr, "vexil_club_load: no --url\n");
+        return 2;
+    }
+
+    double total = 0;
+    for (const Operation &o : Operations)
+        total += o.Weight;
+    std::vector<Tally> tallies{std::size_t(connections)};
+    std::atomic<long long> fresh{0};
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    Clock::time_point until;
+    std::vector<std::thread> players;
+    for (int c = 0; c < connections; ++c) {
+        players.emplace_back([&, c] {
+            httplib::Client client(urls[std::size_t(c) % urls.size()]);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true); // as the game's requests: no wait for an ack between head and body
+            client.set_connection_timeout(5, 0);
+            client.set_read_timeout(10, 0);
+            std::mt19937 random(std::uint32_t(c) * 7919u + 17u);
+            const int member = int(random() % std::uint32_t(members));
+            // Signed in once, as a player's game does at its start; not timed.
+            client.Post("/account", "nick=p" + std::to_string(member) + "&pw=pw12&label0=0",
+                        "application/x-www-form-urlencoded");
+            ++ready;
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::uniform_real_distribution<double> pick(0, total);
+            Tally &tally = tallies[std::size_t(c)];
+            while (Clock::now() < until) {
+                double p = pick(random);
+                std::size_t op = 0;
+                while (op + 1 < OperationCount && p >= Operations[op].Weight) {
+                    p -= Operations[op].Weight;
+                    ++op;
+                }
+                const Operation &o = Operations[op];
+                const auto start = Clock::now();
+                std::string path = o.Path;
+                if (op == 9)
+                    path += "p" + std::to_string(random() % std::uint32_t(members)) + ".jpg";
+                const httplib::Result result =
+                    o.Get ? client.Get(path)
+                          : client.Post(path, Body(op, member, random, fresh), "application/x-www-form-urlencoded");
+                const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+                tally.Micros[op].push_back(std::uint32_t(std::min<long long>(micros, 0xffffffffLL)));
+                if (!Good(op, result, bare))
+                    ++tally.Errors[op];
+            }
+        });
+    }
+    while (ready < connections)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    until = Clock::now() + std::chrono::seconds(seconds);
+    const auto started = Clock::now();
+    go = true;
+    for (std::thread &t : players)
+        t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+
+    std::printf("%-26s %10s %10s %10s %8s\n", "operation", "req/s", "p50 ms", "p99 ms", "errors");
+    std::vector<std::uint32_t> all;
+    long long allErrors = 0;
+    for (std::size_t op = 0; op < OperationCount; ++op) {
+        std::vector<std::uint32_t> v;
+        long long errors = 0;
+        for (Tally &t : tallies) {
+            v.insert(v.end(), t.Micros[op].begin(), t.Micros[op].end());
+            errors += t.Errors[op];
+        }
+        all.insert(all.end(), v.begin(), v.end());
+        allErrors += errors;
+        const double rps = double(v.size()) / elapsed;
+        std::printf("%-26s %10.1f %10.2f %10.2f %8lld\n", Operations[op].Name, rps, Percentile(v, 0.5),
+                    Percentile(v, 0.99), errors);
+    }
+    std::printf("%-26s %10.1f %10.2f %10.2f %8lld\n", "all", double(all.size()) / elapsed, Percentile(all, 0.5),
+                Percentile(all, 0.99), allErrors);
+    return 0;
+}
