@@ -67,6 +67,10 @@ def main():
     for chunk in rows("records", ["gid", "score", "nick", "country", "city", "r07", "r08", "r09", "r10", "posted",
                                   "sender_key", "address"], record_rows):
         out.write(chunk)
+    # The club keeps a count of the entries of each score beside its tables.
+    out.write("DELETE FROM record_scores;\n")
+    out.write("INSERT INTO record_scores (gid, score, n) SELECT gid, score, COUNT(*) FROM records"
+              " GROUP BY gid, score;\n")
     out.write("COMMIT;\n")
 
 

@@ -179,9 +179,12 @@ int main(int argc, char **argv)
             client.set_read_timeout(10, 0);
             std::mt19937 random(std::uint32_t(c) * 7919u + 17u);
             const int member = int(random() % std::uint32_t(members));
-            // Signed in once, as a player's game does at its start; not timed.
+            // Signed in once, as a player's game does at its start; not timed. A crowd signing in
+            // at once queues for the club's password checks, so this one may wait long.
+            client.set_read_timeout(600, 0);
             client.Post("/account", "nick=p" + std::to_string(member) + "&pw=pw12&label0=0",
                         "application/x-www-form-urlencoded");
+            client.set_read_timeout(10, 0);
             ++ready;
             while (!go)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -8,8 +8,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <semaphore>
+#include <thread>
 
 namespace vexil::club {
 
@@ -106,6 +109,25 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
     return ParseCountryCode(text->toLatin1());
 }
 
+// Every password hash or check takes 64 MiB and a core for tens of milliseconds: a burst of
+// sign-ins queues for these slots, one per core, instead of taking all the memory at once
+// (256 players signing in together asked for 16 GiB) and starving every other request.
+class HashingSlot {
+public:
+    HashingSlot() { Slots().acquire(); }
+    ~HashingSlot() { Slots().release(); }
+    HashingSlot(const HashingSlot &) = delete;
+    HashingSlot &operator=(const HashingSlot &) = delete;
+
+private:
+    static std::counting_semaphore<64> &Slots()
+    {
+        static std::counting_semaphore<64> available(
+            std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 64));
+        return available;
+    }
+};
+
 bool IsSex(const std::optional<QString> &text)
 {
     return text && (*text == u"M" || *text == u"W");
@@ -133,6 +155,7 @@ std::string ClubRules::HashPassword(const QString &pw)
 {
     const QByteArray bytes = pw.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
+    HashingSlot slot;
     if (crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("out of memory while hashing a password");
@@ -152,8 +175,11 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
         if (known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed)
             return true;
     }
-    if (crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()) != 0)
-        return false;
+    {
+        HashingSlot slot;
+        if (crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()) != 0)
+            return false;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (verified_.size() > 100000)
         verified_.clear();

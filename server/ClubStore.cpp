@@ -17,7 +17,7 @@ namespace {
 
 // The number of entries ahead of the entry (gid, score, rid) of a table: those with a higher
 // score, from the per-score counts, and those with the same score posted before it, a range of the
-// rank index. (Asked as one condition with OR, the planner walks every row of the table.)
+// top index. (Asked as one condition with OR, the planner walks every row of the table.)
 std::string AheadOfEntry(const std::string &gid, const std::string &score, const std::string &gid2,
                          const std::string &score2, const std::string &rid)
 {
@@ -139,7 +139,8 @@ struct RecordCountQuery {
     long long Gid = 0, Count = 0;
     soci::statement Prepare(soci::session &sql)
     {
-        return (sql.prepare << "SELECT COUNT(*) FROM records WHERE gid = :g", into(Count), use(Gid));
+        return (sql.prepare << "SELECT CAST(COALESCE(SUM(n), 0) AS BIGINT) FROM record_scores WHERE gid = :g",
+            into(Count), use(Gid));
     }
 };
 
@@ -166,7 +167,7 @@ struct OwnRecordsQuery {
     {
         RecordEntry &e = Row;
         // The player's entries first, by the player index, and only then in order: asked in one
-        // go, the planner walks the whole table in the order of the rank index to spare a sort.
+        // go, the planner walks the whole table in the order of the top index to spare a sort.
         return (sql.prepare <<
             "WITH mine AS MATERIALIZED (SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted"
             "  FROM records WHERE gid = :g AND nick = :n AND city = :c),"
@@ -626,6 +627,10 @@ void ClubStore::Migrate()
                " PRIMARY KEY (gid, score))";
         sql << "INSERT INTO record_scores (gid, score, n) SELECT gid, score, COUNT(*) FROM records"
                " GROUP BY gid, score";
+        // In the order the tables are shown (best first, earlier first among equals): the top ten
+        // are then the index's first ten entries, not a sort of every entry with the best score.
+        sql << "CREATE INDEX records_top ON records (gid, score DESC, rid)";
+        sql << "DROP INDEX records_rank";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (3)";
     }
