@@ -130,6 +130,9 @@ struct ClubOptions {
     int SignInFailures = 10;
     // Another club process's database, to run two processes as one club.
     std::string Database;
+    // A certificate and key: the club speaks https, and its FTP side (with Ftp) TLS only.
+    std::string TlsCert;
+    std::string TlsKey;
 };
 
 class ClubProcess {
@@ -158,6 +161,8 @@ public:
             args.push_back("--ftp-listen");
             args.push_back("127.0.0.1:" + std::to_string(ftpPort_));
         }
+        if (!options_.TlsCert.empty())
+            args.insert(args.end(), {"--tls-cert", options_.TlsCert, "--tls-key", options_.TlsKey});
         const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
         const pid_t parent = getpid();
         pid_ = fork();
@@ -217,7 +222,10 @@ public:
     const std::string &Database() const { return database_; }
     QString Url(const char *path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(options_.TlsCert.empty() ? QStringLiteral("http") : QStringLiteral("https"))
+            .arg(port_)
+            .arg(QString::fromLatin1(path));
     }
     QString Account() const { return Url("/account"); }
     QString Records() const { return Url("/records"); }
