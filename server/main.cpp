@@ -6,6 +6,7 @@
 #include "server/ClubStore.h"
 #include "server/FtpSidecar.h"
 
+#include <openssl/ssl.h>
 #include <sodium.h>
 
 #include <QCoreApplication>
@@ -122,6 +123,17 @@ std::string RandomKey()
     return hex;
 }
 
+// True when the PEM files hold a certificate (with its chain) and that certificate's own key.
+bool CertificateFitsKey(const std::string &cert, const std::string &key)
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    const bool fits = context && SSL_CTX_use_certificate_chain_file(context, cert.c_str()) == 1
+                   && SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) == 1
+                   && SSL_CTX_check_private_key(context) == 1;
+    SSL_CTX_free(context);
+    return fits;
+}
+
 // The FTP side's script: beside the program when built, in the shared folder when installed.
 std::string FtpScript()
 {
@@ -203,6 +215,13 @@ int Serve(const std::vector<std::string> &args)
             return 1;
         }
         *path = file.absoluteFilePath().toStdString();
+    }
+    for (const auto &[cert, key] : {std::pair(options.TlsCert, options.TlsKey), std::pair(ftpTlsCert, ftpTlsKey)}) {
+        if (!cert.empty() && !CertificateFitsKey(cert, key)) {
+            std::cerr << "vexil-club: the certificate " << cert << " and the key " << key
+                      << " cannot be used together (PEM files of one certificate and its own key are needed)\n";
+            return 1;
+        }
     }
     if (common.DataDir.isEmpty())
         common.DataDir = DefaultDataDir();
