@@ -133,6 +133,10 @@ struct ClubOptions {
     // A certificate and key: the club speaks https, and its FTP side (with Ftp) TLS only.
     std::string TlsCert;
     std::string TlsKey;
+    // A plain club behind an https proxy: its public address and the upload's own certificate.
+    std::string PublicUrl;
+    std::string FtpTlsCert;
+    std::string FtpTlsKey;
 };
 
 class ClubProcess {
@@ -163,6 +167,10 @@ public:
         }
         if (!options_.TlsCert.empty())
             args.insert(args.end(), {"--tls-cert", options_.TlsCert, "--tls-key", options_.TlsKey});
+        if (!options_.FtpTlsCert.empty())
+            args.insert(args.end(), {"--ftp-tls-cert", options_.FtpTlsCert, "--ftp-tls-key", options_.FtpTlsKey});
+        if (!options_.PublicUrl.empty())
+            args.insert(args.end(), {"--public-url", options_.PublicUrl});
         const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
         const pid_t parent = getpid();
         pid_ = fork();

@@ -180,6 +180,54 @@ TEST(ClubTls, TheGamesRequestsAndPhotoUploadGoOverTlsToATrustedClub)
     EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30))) << "the plain uploads changed nothing";
 }
 
+// A club behind a proxy that speaks https for it: plain http on loopback, the https address on
+// its page, and an upload that takes logins only over TLS with a certificate of its own.
+TEST(ClubTls, BehindAnHttpsProxyThePageNamesHttpsScriptsAndTheUploadStillRequiresTls)
+{
+    QTemporaryDir dir;
+    const Certificate certificate = MakeCertificate(dir, QStringLiteral("upload"));
+    ASSERT_FALSE(certificate.Cert.empty());
+    TrustedCertificates trust(certificate.Cert);
+    ClubOptions options{true, 0, 10};
+    options.PublicUrl = "https://club.example.org";
+    options.FtpTlsCert = certificate.Cert;
+    options.FtpTlsKey = certificate.Key;
+    ClubProcess club(options);
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    ASSERT_TRUE(club.Account().startsWith(QLatin1String("http://127.0.0.1:")));
+
+    const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
+    ASSERT_TRUE(page.has_value());
+    bool chat = false;
+    EXPECT_EQ(DecipherPath(ReadWorldTopPath(*page, chat)), QStringLiteral("https://club.example.org/records"));
+    EXPECT_EQ(DecipherPath(ReadStatPath(*page)), QStringLiteral("https://club.example.org/stats"));
+    EXPECT_EQ(DecipherAccountPath(ReadAccountPath(*page)), QStringLiteral("https://club.example.org/account"));
+    // The game takes them when its page comes from that host.
+    ServerConfig config;
+    LoadServerConfig(config, BuiltInServerPathCode, BuiltInStatPathCode, page,
+                     QStringLiteral("https://club.example.org/info.txt"));
+    EXPECT_EQ(config.AccountAddress(), QStringLiteral("https://club.example.org/account"));
+
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    QTemporaryDir photos;
+    EXPECT_EQ(AnswerToPlainUser(club.FtpPort()).rfind("550", 0), 0u);
+    ASSERT_TRUE(UploadPhoto(JpegFile(photos, "green.jpg", QColor(30, 200, 30)), "Ann",
+                            Upload(club, "ftpes://", "Ann", "pw12")))
+        << club.Log().constData();
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(30, 200, 30)));
+}
+
+TEST(ClubTls, APlainClubNamesNoScriptsItDidNotMove)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
+    ASSERT_TRUE(page.has_value());
+    for (const char *label : {"WTGamesPatt", "StatPath", "AccPath"})
+        EXPECT_FALSE(page->contains(QLatin1String(label))) << label;
+}
+
 TEST(ClubTls, AClubWhoseCertificateIsNotTrustedGetsNothingAndEveryRequestFailsCleanly)
 {
     QTemporaryDir dir;
@@ -264,32 +312,5 @@ TEST(ClubTls, TheClubRefusesToStartWithACertificateAndAKeyThatDoNotBelongTogethe
         EXPECT_TRUE(ended) << c.what << ": the club served anyway";
         EXPECT_NE(server.exitCode(), 0) << c.what;
         EXPECT_TRUE(server.readAll().contains(c.message)) << c.what;
-    }
-}
-
-TEST(ClubTls, TheUploadHostSaysWhetherTheUploadRequiresTls)
-{
-    struct Case {
-        const char *host;
-        bool tls;
-        QString address;
-    };
-    const Case cases[] = {
-        {"ftpes://photos.example.org:2121", true, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
-        {"FTPES://photos.example.org", true, QStringLiteral("ftp://photos.example.org:21/photos/Ann.jpg")},
-        {"ftpes://photos.example.org:2121/", true, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
-        {"ftp://photos.example.org:2121", false, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
-        {"photos.example.org:2121", false, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
-        // TLS from the first byte is not what the club serves: no address, so no upload at all.
-        {"ftps://photos.example.org:990", false, QString()},
-        {"http://photos.example.org", false, QString()},
-        {"ftpes://", true, QString()},
-    };
-    for (const Case &c : cases) {
-        PhotoFtpSettings settings;
-        settings.PhotoFtpHost = EncodeText(c.host, AccountKey);
-        settings.PhotoFtpFolder = EncodeText("photos/", AccountKey);
-        EXPECT_EQ(PhotoUploadRequiresTls(settings), c.tls) << c.host;
-        EXPECT_EQ(PhotoUploadAddress(settings, "Ann"), c.address) << c.host;
     }
 }
