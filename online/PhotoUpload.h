@@ -56,7 +56,8 @@ bool PhotoUploadRequiresTls(const PhotoFtpSettings &settings);
 
 // Stores the JPEG file as the member's photo on the photo server, replacing the one there, in
 // passive mode. False when the file does not load as a JPEG, when the server cannot be reached
-// or refuses the login, or when the store fails. Shows nothing and logs nothing: the password
+// or refuses the login, when the store fails, or (for an "ftpes://" host) when TLS cannot be had
+// or the server's certificate is not trusted. Shows nothing and logs nothing: the password
 // stays in memory only for the transfer.
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw);
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings);

@@ -30,24 +30,54 @@ struct Certificate {
     std::string Key;
 };
 
+bool RunOpenssl(const QStringList &arguments)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        openssl.kill();
+        ADD_FAILURE() << "openssl " << arguments.join(u' ').toStdString() << ": " << openssl.readAll().constData();
+        return false;
+    }
+    return true;
+}
+
+const QStringList NewKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+const QStringList ForLoopback = {QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                                 QStringLiteral("-days"), QStringLiteral("2")};
+
 // A self-signed certificate for 127.0.0.1, made now by the openssl program.
 Certificate MakeCertificate(const QTemporaryDir &dir, const QString &name)
 {
     const QString cert = dir.filePath(name + QStringLiteral(".pem"));
     const QString key = dir.filePath(name + QStringLiteral(".key"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        openssl.kill();
-        ADD_FAILURE() << "openssl could not make a certificate: " << openssl.readAll().constData();
+    if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + NewKey
+                    + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=") + name}
+                    + ForLoopback))
         return {};
-    }
+    return {cert.toStdString(), key.toStdString()};
+}
+
+// A certificate for 127.0.0.1 issued by `authority`, as a public club has one: the file the club
+// serves holds the chain up to the authority, but not the authority's own certificate.
+Certificate IssueCertificate(const QTemporaryDir &dir, const Certificate &authority, const QString &name)
+{
+    const QString request = dir.filePath(name + QStringLiteral(".csr"));
+    const QString cert = dir.filePath(name + QStringLiteral(".pem"));
+    const QString key = dir.filePath(name + QStringLiteral(".key"));
+    if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + NewKey
+                    + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
+                                  QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
+                                  QStringLiteral("subjectAltName=IP:127.0.0.1")})
+        || !RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                        QStringLiteral("-CA"), QString::fromStdString(authority.Cert), QStringLiteral("-CAkey"),
+                        QString::fromStdString(authority.Key), QStringLiteral("-CAcreateserial"),
+                        QStringLiteral("-copy_extensions"), QStringLiteral("copy"), QStringLiteral("-days"),
+                        QStringLiteral("2"), QStringLiteral("-out"), cert}))
+        return {};
     return {cert.toStdString(), key.toStdString()};
 }
 
@@ -178,6 +208,27 @@ TEST(ClubTls, TheGamesRequestsAndPhotoUploadGoOverTlsToATrustedClub)
     EXPECT_FALSE(
         UploadPhoto(JpegFile(dir, "blue.jpg", QColor(30, 30, 200)), "Ann", Upload(club, "ftp://", "Ann", "pw12")));
     EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30))) << "the plain uploads changed nothing";
+}
+
+// The usual public club: a certificate from an authority the players' systems trust (here one the
+// test made). The FTP side checks the club on loopback against the club's own file, which does not
+// hold the authority.
+TEST(ClubTls, ACertificateIssuedByAnAuthorityServesTheGameAndTheUpload)
+{
+    QTemporaryDir dir;
+    const Certificate authority = MakeCertificate(dir, QStringLiteral("authority"));
+    ASSERT_FALSE(authority.Cert.empty());
+    const Certificate certificate = IssueCertificate(dir, authority, QStringLiteral("club"));
+    ASSERT_FALSE(certificate.Cert.empty());
+    TrustedCertificates trust(authority.Cert);
+    ClubProcess club(ClubOptions{true, 0, 10, {}, certificate.Cert, certificate.Key});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club)) << club.Log().constData();
+    ASSERT_TRUE(UploadPhoto(JpegFile(dir, "red.jpg", QColor(200, 30, 30)), "Ann", Upload(club, "ftpes://", "Ann", "pw12")))
+        << club.Log().constData();
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30)));
 }
 
 // A club behind a proxy that speaks https for it: plain http on loopback, the https address on
