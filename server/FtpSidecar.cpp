@@ -49,6 +49,11 @@ bool FtpSidecar::Start(const Setup &setup)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
+        // The club keeps its stop signals blocked for the thread that waits for them; the FTP
+        // side must get them, or it only ends the hard way once the club's wait runs out.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         setenv("VEXIL_CLUB_INTAKE_KEY", setup.IntakeKey.c_str(), 1);
         execvp(python, argv.data());
         std::perror("vexil-club: cannot start the FTP server");
@@ -72,6 +77,7 @@ void FtpSidecar::Stop()
         }
         usleep(100 * 1000);
     }
+    std::fprintf(stderr, "vexil-club: the FTP side did not stop when asked; ended it\n");
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -156,6 +156,9 @@ TEST(ClubPhoto, TheMembersUploadIsPublishedAndANewOneReplacesIt)
     EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(30, 30, 200)));
     EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files))
         << "nothing is left in the upload folder";
+
+    EXPECT_TRUE(club.Stop());
+    EXPECT_FALSE(club.Log().contains("did not stop")) << "the FTP side ends when the club asks it to";
 }
 
 TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)

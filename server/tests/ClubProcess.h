@@ -204,19 +204,25 @@ public:
         }
     }
 
-    ~ClubProcess()
+    ~ClubProcess() { Stop(); }
+
+    // SIGTERM, a bounded wait, then the hard way. True when the club ended by itself with 0.
+    bool Stop()
     {
         if (pid_ <= 0)
-            return;
+            return false;
         kill(pid_, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                return;
+        const pid_t pid = pid_;
+        pid_ = -1;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
     }
 
     ClubProcess(const ClubProcess &) = delete;

@@ -208,6 +208,9 @@ TEST(ClubTls, TheGamesRequestsAndPhotoUploadGoOverTlsToATrustedClub)
     EXPECT_FALSE(
         UploadPhoto(JpegFile(dir, "blue.jpg", QColor(30, 30, 200)), "Ann", Upload(club, "ftp://", "Ann", "pw12")));
     EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30))) << "the plain uploads changed nothing";
+
+    EXPECT_TRUE(club.Stop());
+    EXPECT_FALSE(club.Log().contains("did not stop")) << "the FTP side ends when the club asks it to";
 }
 
 // The usual public club: a certificate from an authority the players' systems trust (here one the
