@@ -2,6 +2,8 @@
 
 #include "shell/DynamicSymbols.h"
 
+#include <QByteArray>
+
 namespace vexil {
 
 namespace {
@@ -35,6 +37,13 @@ const CurlLibrary *Load()
 }
 
 } // namespace
+
+void TrustConfiguredCertificates(const CurlLibrary &curl, CURL *easy)
+{
+    const QByteArray file = qgetenv(TrustedCertificatesVariable);
+    if (!file.isEmpty())
+        curl.easy_setopt(easy, CURLOPT_CAINFO, file.constData()); // copied by libcurl
+}
 
 const CurlLibrary *Curl()
 {

@@ -34,4 +34,12 @@ const CurlLibrary *Curl();
 
 inline constexpr const char *CurlLibraryFile = "libcurl.so.4";
 
+// A PEM file of certificate authorities the club's https and FTP over TLS are checked against
+// (a club, or a test, with a certificate of its own making). Certificates are always checked;
+// without the setting against the system's authorities.
+inline constexpr char TrustedCertificatesVariable[] = "VEXIL_CA_FILE";
+
+// Points a fresh handle at the file of VEXIL_CA_FILE when that is set.
+void TrustConfiguredCertificates(const CurlLibrary &curl, CURL *easy);
+
 } // namespace vexil

@@ -146,8 +146,10 @@ bool HttpClient::Private::Start()
         return false; // every request then fails as one that could not start
     easy = curl->easy_init();
     multi = curl->multi_init();
-    if (easy)
+    if (easy) {
         curl->easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
+        TrustConfiguredCertificates(*curl, easy);
+    }
     return easy && multi;
 }
 

@@ -37,7 +37,8 @@ struct HttpAnswer {
 // agent and the read timeout carry over from one request to the next, as the club's account
 // script expects. One request at a time (from any thread), synchronous for its caller: on the
 // windows' thread the transfer runs beside it while the windows paint and Esc gives it up
-// (RunRequest in online/RequestBusy.h). Only http and https are ever spoken.
+// (RunRequest in online/RequestBusy.h). Only http and https are ever spoken; an https server's
+// certificate is always checked (VEXIL_CA_FILE, online/CurlLibrary.h, names a club's own).
 class HttpClient {
 public:
     // No request lasts longer than this, from the moment it is asked for, whatever the server

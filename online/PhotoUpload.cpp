@@ -70,6 +70,33 @@ void Forget(QByteArray &secret)
     secret.clear();
 }
 
+constexpr char PlainScheme[] = "ftp://";
+constexpr char TlsScheme[] = "ftpes://";
+
+// The host setting without its scheme; empty for a scheme the upload does not speak.
+struct PhotoHost {
+    QString Host;
+    bool Tls = false;
+};
+
+PhotoHost ReadPhotoHost(const PhotoFtpSettings &settings)
+{
+    PhotoHost result;
+    QString host = QString::fromUtf8(Decipher(settings.PhotoFtpHost)).trimmed();
+    if (host.startsWith(QLatin1String(TlsScheme), Qt::CaseInsensitive)) {
+        result.Tls = true;
+        host = host.mid(int(std::strlen(TlsScheme)));
+    } else if (host.startsWith(QLatin1String(PlainScheme), Qt::CaseInsensitive)) {
+        host = host.mid(int(std::strlen(PlainScheme)));
+    } else if (host.contains(QLatin1String("://"))) {
+        return {}; // ftps:// (TLS from the first byte) and the like: not what the club serves
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    result.Host = host;
+    return result;
+}
+
 } // namespace
 
 PhotoFtpSettings InstalledPhotoFtpSettings()
@@ -84,7 +111,7 @@ PhotoFtpSettings InstalledPhotoFtpSettings()
 
 QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &nick)
 {
-    QString host = QString::fromUtf8(Decipher(settings.PhotoFtpHost)).trimmed();
+    QString host = ReadPhotoHost(settings).Host;
     if (host.isEmpty())
         return QString();
     static const QRegularExpression withPort(QStringLiteral(":\\d+$"));
@@ -96,6 +123,11 @@ QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &n
     const QByteArray name = QUrl::toPercentEncoding(FromAnsi(nick));
     return QStringLiteral("ftp://") + host + QLatin1Char('/') + QString::fromLatin1(folder)
          + QString::fromLatin1(name) + QStringLiteral(".jpg");
+}
+
+bool PhotoUploadRequiresTls(const PhotoFtpSettings &settings)
+{
+    return ReadPhotoHost(settings).Tls;
 }
 
 PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw)
@@ -125,6 +157,7 @@ bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtp
         return false;
 
     const QByteArray address = PhotoUploadAddress(settings, nick).toUtf8();
+    const bool tls = PhotoUploadRequiresTls(settings);
     const CurlLibrary *curl = Curl();
     if (address.isEmpty() || !curl)
         return false;
@@ -140,6 +173,12 @@ bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtp
         QByteArray password = Decipher(settings.PhotoFtpPassword);
         curl->easy_setopt(easy, CURLOPT_URL, address.constData());
         curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+        if (tls) {
+            // Everything over TLS or nothing: the login is the member's club password.
+            curl->easy_setopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            curl->easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+            TrustConfiguredCertificates(*curl, easy);
+        }
         curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl->easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the photo server, whatever ftp_proxy says
         curl->easy_setopt(easy, CURLOPT_USERNAME, user.constData());

@@ -28,7 +28,10 @@ inline constexpr int PhotoFtpConnectTimeoutMs = 4000;
 inline constexpr int PhotoFtpSilenceLimitS = 15;
 
 // Where the own photo goes, every value enciphered with AccountKey and deciphered only just
-// before the upload. The host may carry a ":port"; without one the upload goes to port 21.
+// before the upload. The host may carry a ":port"; without one the upload goes to port 21. It may
+// also carry a scheme: "ftpes://HOST[:PORT]" is a server that takes logins only over TLS
+// (explicit, AUTH TLS), and the upload then goes only over TLS, control and data, or not at all;
+// "ftp://" is the same as none.
 struct PhotoFtpSettings {
     QByteArray PhotoFtpHost;
     QByteArray PhotoFtpUser;
@@ -48,10 +51,13 @@ PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray
 // PhotoAddress names it for the download) and ".jpg", as an ftp:// address on the host, port 21
 // unless the host names one; empty without a host.
 QString PhotoUploadAddress(const PhotoFtpSettings &settings, const QByteArray &nick);
+// True when the host asks for TLS ("ftpes://").
+bool PhotoUploadRequiresTls(const PhotoFtpSettings &settings);
 
 // Stores the JPEG file as the member's photo on the photo server, replacing the one there, in
 // passive mode. False when the file does not load as a JPEG, when the server cannot be reached
-// or refuses the login, or when the store fails. Shows nothing and logs nothing: the password
+// or refuses the login, when the store fails, or (for an "ftpes://" host) when TLS cannot be had
+// or the server's certificate is not trusted. Shows nothing and logs nothing: the password
 // stays in memory only for the transfer.
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw);
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings);

@@ -101,8 +101,8 @@ and an online club with rated games, a world Top Ten and a chat.")
 
   set(CPACK_DEBIAN_CLUB_PACKAGE_NAME vexil-club)
   set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION games)
-  # The FTP side of the photo upload runs on Python's pyftpdlib.
-  set(CPACK_DEBIAN_CLUB_PACKAGE_DEPENDS "python3, python3-pyftpdlib")
+  # The FTP side of the photo upload runs on Python's pyftpdlib, its TLS on pyOpenSSL.
+  set(CPACK_DEBIAN_CLUB_PACKAGE_DEPENDS "python3, python3-pyftpdlib, python3-openssl")
   set(CPACK_DEBIAN_CLUB_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/packaging/club/conffiles;${CMAKE_BINARY_DIR}/packaging/club/postinst")
   set(CPACK_DEBIAN_CLUB_DESCRIPTION "online club server of the Vexil games
 Member accounts, rated games, the world Top Ten, the chat and the members'

@@ -46,6 +46,11 @@ std::string InfoTextProblem(const std::string &text)
     return {};
 }
 
+bool IsHttpsAddress(const std::string &address)
+{
+    return address.size() > 8 && QByteArray::fromStdString(address.substr(0, 8)).toLower() == "https://";
+}
+
 std::string PublicAddress(const std::string &address, const std::string &publicUrl)
 {
     if (!address.empty() && address.front() == '/')
@@ -85,12 +90,20 @@ std::string InfoPage(ClubStore &store, const std::string &publicUrl)
         page += "WTGamesPause\n";
     if (Value(store, setting::PauseChat) == "1")
         page += "CTGamesPause\n";
-    if (const std::string moved = Value(store, setting::MovedRecords); !moved.empty())
-        page += "WTGamesPatt=" + Enciphered(PublicAddress(moved, publicUrl), PathKey) + "#\n";
-    if (const std::string moved = Value(store, setting::MovedStats); !moved.empty())
-        page += "StatPath=" + Enciphered(PublicAddress(moved, publicUrl), PathKey) + "#\n";
-    if (const std::string moved = Value(store, setting::MovedAccount); !moved.empty())
-        page += "AccPath=" + Enciphered(PublicAddress(moved, publicUrl), AccountKey) + "#\n";
+    // A club reached over https names its own scripts too, so that games holding the plain
+    // addresses they were built or last set with move to https, and a password never goes out
+    // in the clear.
+    const bool secure = IsHttpsAddress(publicUrl);
+    const auto script = [&](const char *moved, const char *ownPath) {
+        const std::string address = Value(store, moved, secure ? std::string(ownPath) : std::string());
+        return address.empty() ? address : PublicAddress(address, publicUrl);
+    };
+    if (const std::string records = script(setting::MovedRecords, "/records"); !records.empty())
+        page += "WTGamesPatt=" + Enciphered(records, PathKey) + "#\n";
+    if (const std::string stats = script(setting::MovedStats, "/stats"); !stats.empty())
+        page += "StatPath=" + Enciphered(stats, PathKey) + "#\n";
+    if (const std::string account = script(setting::MovedAccount, "/account"); !account.empty())
+        page += "AccPath=" + Enciphered(account, AccountKey) + "#\n";
     if (const std::string link = Value(store, setting::StoreLink); !link.empty())
         page += "Google_Play_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
     if (const std::string link = Value(store, setting::DownloadLink); !link.empty())

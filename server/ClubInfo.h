@@ -27,7 +27,12 @@ void EnsureClubDefaults(ClubStore &store);
 
 // The information page the game reads at start, from the club's settings. `publicUrl` is the
 // club's address as players reach it (no trailing "/"); addresses stored as "/path" hang on it.
+// When it is an https address the page names the records, statistics and account scripts even
+// where they did not move, at that address.
 std::string InfoPage(ClubStore &store, const std::string &publicUrl);
+
+// True for an https:// address (in any case).
+bool IsHttpsAddress(const std::string &address);
 
 // An address as the page publishes it: "/path" becomes publicUrl + "/path".
 std::string PublicAddress(const std::string &address, const std::string &publicUrl);

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <openssl/ssl.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -73,6 +75,17 @@ QByteArray ReadWhole(const QString &path)
     return file.readAll();
 }
 
+std::unique_ptr<httplib::Server> MakeServer(const ServerOptions &options)
+{
+    if (options.TlsCert.empty())
+        return std::make_unique<httplib::Server>();
+    auto server = std::make_unique<httplib::SSLServer>(options.TlsCert.c_str(), options.TlsKey.c_str());
+    // Members' passwords travel here: nothing older than TLS 1.2.
+    if (server->is_valid())
+        SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
+    return server;
+}
+
 } // namespace
 
 long long NowMs()
@@ -83,7 +96,7 @@ long long NowMs()
 
 ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     : store_(store), options_(std::move(options)), rules_(store, options_.Rules),
-      http_(std::make_unique<httplib::Server>())
+      http_(MakeServer(options_))
 {
     const int threads = options_.Threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
@@ -120,8 +133,15 @@ QString ClubServer::UploadDir() const
     return options_.DataDir + QStringLiteral("/ftp/photos");
 }
 
+bool ClubServer::TlsReady() const
+{
+    return http_->is_valid();
+}
+
 bool ClubServer::Bind()
 {
+    if (!http_->is_valid())
+        return false;
     if (options_.Port == 0)
         port_ = http_->bind_to_any_port(options_.Host);
     else
@@ -143,7 +163,17 @@ std::string ClubServer::PublicUrl() const
         host = "127.0.0.1";
     if (host.find(':') != std::string::npos)
         host = "[" + host + "]";
-    return "http://" + host + ":" + std::to_string(port_);
+    return (UsesTls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
+}
+
+std::string ClubServer::LoopbackUrl() const
+{
+    std::string host = options_.Host;
+    if (host == "0.0.0.0" || host == "::" || host.empty())
+        host = "127.0.0.1";
+    if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    return (UsesTls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
 }
 
 void ClubServer::Run()

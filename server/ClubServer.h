@@ -20,6 +20,10 @@ struct ServerOptions {
     QString DataDir;
     std::string PublicUrl;  // how players reach the club; from the listen address when empty
     std::string IntakeKey;  // the photo intake's shared secret with the FTP side; empty: no intake
+    // PEM files of the club's certificate (with its chain) and private key: with both the web
+    // side speaks https only; without them plain http (a TLS-terminating proxy in front of it).
+    std::string TlsCert;
+    std::string TlsKey;
     RulesOptions Rules;
     int Threads = 128;      // a kept-alive connection holds one
 };
@@ -31,10 +35,15 @@ public:
     ClubServer(ClubStore &store, ServerOptions options);
     ~ClubServer();
 
+    // False when the certificate or key cannot be used (then nothing is served).
+    bool TlsReady() const;
+    bool UsesTls() const { return !options_.TlsCert.empty(); }
     // False when the address cannot be taken.
     bool Bind();
     int Port() const { return port_; }
     std::string PublicUrl() const;
+    // The club's own address on this machine, for the FTP side: http or https as it is served.
+    std::string LoopbackUrl() const;
     void Run(); // returns after Stop()
     void Stop();
 

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <sys/prctl.h>
@@ -26,9 +28,19 @@ FtpSidecar::~FtpSidecar()
     Stop();
 }
 
-bool FtpSidecar::Start(const std::string &script, const std::string &listen, const std::string &root,
-                       const std::string &clubUrl, const std::string &intakeKey)
+bool FtpSidecar::Start(const Setup &setup)
 {
+    const char *python = Python();
+    std::vector<std::string> args = {python, setup.Script, "--listen", setup.Listen, "--root", setup.Root,
+                                     "--club", setup.ClubUrl};
+    if (!setup.ClubCert.empty())
+        args.insert(args.end(), {"--club-cert", setup.ClubCert});
+    if (!setup.TlsCert.empty())
+        args.insert(args.end(), {"--tls-cert", setup.TlsCert, "--tls-key", setup.TlsKey});
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
@@ -37,10 +49,13 @@ bool FtpSidecar::Start(const std::string &script, const std::string &listen, con
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        setenv("VEXIL_CLUB_INTAKE_KEY", intakeKey.c_str(), 1);
-        const char *python = Python();
-        execlp(python, python, script.c_str(), "--listen", listen.c_str(), "--root", root.c_str(), "--club",
-               clubUrl.c_str(), static_cast<char *>(nullptr));
+        // The club keeps its stop signals blocked for the thread that waits for them; the FTP
+        // side must get them, or it only ends the hard way once the club's wait runs out.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setenv("VEXIL_CLUB_INTAKE_KEY", setup.IntakeKey.c_str(), 1);
+        execvp(python, argv.data());
         std::perror("vexil-club: cannot start the FTP server");
         _exit(127);
     }
@@ -62,6 +77,7 @@ void FtpSidecar::Stop()
         }
         usleep(100 * 1000);
     }
+    std::fprintf(stderr, "vexil-club: the FTP side did not stop when asked; ended it\n");
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -11,10 +11,17 @@ namespace vexil::club {
 class FtpSidecar {
 public:
     ~FtpSidecar();
-    // `listen` is HOST:PORT; `root` holds the upload folder "photos"; the club is asked at
-    // `clubUrl` with `intakeKey` (handed over in the environment, never on the command line).
-    bool Start(const std::string &script, const std::string &listen, const std::string &root,
-               const std::string &clubUrl, const std::string &intakeKey);
+    struct Setup {
+        std::string Script;
+        std::string Listen;    // HOST:PORT
+        std::string Root;      // holds the upload folder "photos"
+        std::string ClubUrl;   // the club on loopback, asked with IntakeKey (handed over in the
+        std::string IntakeKey; // environment, never on the command line)
+        std::string ClubCert;  // the club's own certificate when ClubUrl is https: the one trusted there
+        std::string TlsCert;   // with TlsKey: logins and uploads only over explicit TLS
+        std::string TlsKey;
+    };
+    bool Start(const Setup &setup);
     void Stop();
     bool Running() const { return pid_ > 0; }
 

@@ -6,6 +6,7 @@
 #include "server/ClubStore.h"
 #include "server/FtpSidecar.h"
 
+#include <openssl/ssl.h>
 #include <sodium.h>
 
 #include <QCoreApplication>
@@ -28,7 +29,9 @@ const char Usage[] = R"(vexil-club: the Vexil club server.
 
 Usage:
   vexil-club serve [--listen HOST:PORT] [--data DIR] [--database URL] [--ftp-listen HOST:PORT]
-                   [--public-url URL] [--chat-interval SECONDS] [--signin-failures N]
+                   [--public-url URL] [--tls-cert FILE --tls-key FILE]
+                   [--ftp-tls-cert FILE --ftp-tls-key FILE]
+                   [--chat-interval SECONDS] [--signin-failures N]
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -41,7 +44,15 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
   --ftp-listen HOST:PORT also run the photo upload (FTP); members log in with their nick and club
                          password. Without it, photos cannot be uploaded.
   --public-url URL       the address players reach the club at, for the links of the
-                         information page (default: http://HOST:PORT of --listen).
+                         information page (default: http(s)://HOST:PORT of --listen). A club
+                         behind a proxy that speaks https for it gives its https:// address here.
+                         When it is an https address, the information page names the club's
+                         scripts at it, so that the games send passwords only over https.
+  --tls-cert FILE        the club's certificate (PEM, with its chain) and its private key: the
+  --tls-key FILE         web side then speaks https only, and the photo upload requires TLS
+                         (explicit, AUTH TLS) for the login and the photo.
+  --ftp-tls-cert FILE    a certificate and key for the photo upload alone, for a club whose web
+  --ftp-tls-key FILE     side is behind an https proxy (default: --tls-cert and --tls-key).
   --chat-interval S      seconds between two chat messages of one member or address (default 15).
   --signin-failures N    refused sign-ins a minute per nick and per address before all attempts
                          are refused for the rest of that minute (default 10).
@@ -112,6 +123,17 @@ std::string RandomKey()
     return hex;
 }
 
+// True when the PEM files hold a certificate (with its chain) and that certificate's own key.
+bool CertificateFitsKey(const std::string &cert, const std::string &key)
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    const bool fits = context && SSL_CTX_use_certificate_chain_file(context, cert.c_str()) == 1
+                   && SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) == 1
+                   && SSL_CTX_check_private_key(context) == 1;
+    SSL_CTX_free(context);
+    return fits;
+}
+
 // The FTP side's script: beside the program when built, in the shared folder when installed.
 std::string FtpScript()
 {
@@ -128,6 +150,8 @@ int Serve(const std::vector<std::string> &args)
     CommonOptions common;
     ServerOptions options;
     std::string ftpListen;
+    std::string ftpTlsCert;
+    std::string ftpTlsKey;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -153,6 +177,14 @@ int Serve(const std::vector<std::string> &args)
             options.PublicUrl = value();
             while (!options.PublicUrl.empty() && options.PublicUrl.back() == '/')
                 options.PublicUrl.pop_back();
+        } else if (a == "--tls-cert" && hasValue) {
+            options.TlsCert = value();
+        } else if (a == "--tls-key" && hasValue) {
+            options.TlsKey = value();
+        } else if (a == "--ftp-tls-cert" && hasValue) {
+            ftpTlsCert = value();
+        } else if (a == "--ftp-tls-key" && hasValue) {
+            ftpTlsKey = value();
         } else if (a == "--chat-interval" && hasValue) {
             options.Rules.ChatIntervalMs = std::stoll(value()) * 1000;
         } else if (a == "--signin-failures" && hasValue) {
@@ -162,6 +194,33 @@ int Serve(const std::vector<std::string> &args)
         } else {
             std::cerr << "vexil-club serve: unknown option " << a << " (see vexil-club --help)\n";
             return 2;
+        }
+    }
+    if (options.TlsCert.empty() != options.TlsKey.empty() || ftpTlsCert.empty() != ftpTlsKey.empty()) {
+        std::cerr << "vexil-club: a certificate goes with its key: give --tls-cert with --tls-key and "
+                     "--ftp-tls-cert with --ftp-tls-key\n";
+        return 2;
+    }
+    if (ftpTlsCert.empty()) {
+        ftpTlsCert = options.TlsCert;
+        ftpTlsKey = options.TlsKey;
+    }
+    // Read from a running club's folder (systemd's working directory), so made absolute now.
+    for (std::string *path : {&options.TlsCert, &options.TlsKey, &ftpTlsCert, &ftpTlsKey}) {
+        if (path->empty())
+            continue;
+        const QFileInfo file(QString::fromStdString(*path));
+        if (!file.isReadable()) {
+            std::cerr << "vexil-club: cannot read " << *path << "\n";
+            return 1;
+        }
+        *path = file.absoluteFilePath().toStdString();
+    }
+    for (const auto &[cert, key] : {std::pair(options.TlsCert, options.TlsKey), std::pair(ftpTlsCert, ftpTlsKey)}) {
+        if (!cert.empty() && !CertificateFitsKey(cert, key)) {
+            std::cerr << "vexil-club: the certificate " << cert << " and the key " << key
+                      << " cannot be used together (PEM files of one certificate and its own key are needed)\n";
+            return 1;
         }
     }
     if (common.DataDir.isEmpty())
@@ -185,6 +244,11 @@ int Serve(const std::vector<std::string> &args)
     if (!ftpListen.empty())
         options.IntakeKey = RandomKey();
     ClubServer server(store, options);
+    if (!server.TlsReady()) {
+        std::cerr << "vexil-club: the certificate " << options.TlsCert << " and the key " << options.TlsKey
+                  << " cannot be used together (PEM files of one certificate and its own key are needed)\n";
+        return 1;
+    }
     if (!server.Bind()) {
         std::cerr << "vexil-club: cannot listen on " << options.Host << ":" << options.Port
                   << " (is another club running there?)\n";
@@ -197,21 +261,30 @@ int Serve(const std::vector<std::string> &args)
             std::cerr << "vexil-club: the FTP side (vexil-club-ftp.py) is not installed beside the program\n";
             return 1;
         }
-        std::string host = options.Host;
-        if (host == "0.0.0.0" || host == "::")
-            host = "127.0.0.1";
-        const std::string loopback = "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":"
-                                   + std::to_string(server.Port());
-        ftp.Start(script, ftpListen, (options.DataDir + QStringLiteral("/ftp")).toStdString(), loopback,
-                  options.IntakeKey);
+        FtpSidecar::Setup setup;
+        setup.Script = script;
+        setup.Listen = ftpListen;
+        setup.Root = (options.DataDir + QStringLiteral("/ftp")).toStdString();
+        setup.ClubUrl = server.LoopbackUrl();
+        setup.ClubCert = options.TlsCert;
+        setup.IntakeKey = options.IntakeKey;
+        setup.TlsCert = ftpTlsCert;
+        setup.TlsKey = ftpTlsKey;
+        if (!ftp.Start(setup)) {
+            std::cerr << "vexil-club: cannot start the FTP side\n";
+            return 1;
+        }
     }
     std::thread stopper([&server, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         server.Stop();
     });
+    // The games reach an upload that requires TLS through an "ftpes://" address.
     std::cerr << "vexil-club: serving " << server.PublicUrl() << " (" << store.EngineName() << ", data in "
-              << options.DataDir.toStdString() << ")" << (ftpListen.empty() ? "" : ", photo upload on ftp://" + ftpListen)
+              << options.DataDir.toStdString() << ")"
+              << (ftpListen.empty() ? "" : ", photo upload on " + std::string(ftpTlsCert.empty() ? "ftp://" : "ftpes://")
+                                               + ftpListen)
               << std::endl;
     server.Run();
     ftp.Stop();

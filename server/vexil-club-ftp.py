@@ -2,13 +2,16 @@
 """The Vexil club's photo upload: an FTP server where each member logs in with the club nick
 and password and may store exactly one file, "<nick>.jpg", in the folder "photos". Nothing can
 be listed, read, renamed or deleted. The club checks every login and every uploaded file itself
-(vexil-club, over loopback); this side holds no member data.
+(vexil-club, over loopback); this side holds no member data. With a certificate (--tls-cert,
+--tls-key) a login is taken only over TLS (explicit, AUTH TLS) and the photo goes only over a
+protected data connection, so no password or photo crosses the network in the clear.
 
 Started and stopped by `vexil-club serve --ftp-listen HOST:PORT`."""
 
 import argparse
 import os
 import signal
+import ssl
 import sys
 import threading
 import time
@@ -24,29 +27,39 @@ MAX_UPLOAD_BYTES = 256 * 1024  # the club publishes at most 200 KiB; anything fa
 CLUB_TIMEOUT_S = 10
 
 
-def ask_club(club, key, path, fields):
+def club_opener(club_cert):
+    """Straight to the club on loopback, whatever proxy the environment names. A club that
+    speaks https there is trusted only when it shows its own certificate (the file it serves):
+    its name on that certificate is the public one, never 127.0.0.1, so the name is not checked."""
+    handlers = [urllib.request.ProxyHandler({})]
+    if club_cert:
+        context = ssl.create_default_context(ssl.Purpose.SERVER_AUTH, cafile=club_cert)
+        context.check_hostname = False
+        # The club's own certificate is the anchor, even when a public authority issued it.
+        context.verify_flags |= ssl.VERIFY_X509_PARTIAL_CHAIN
+        handlers.append(urllib.request.HTTPSHandler(context=context))
+    return urllib.request.build_opener(*handlers)
+
+
+def ask_club(handler, path, fields):
     body = urllib.parse.urlencode(fields).encode("ascii")
-    request = urllib.request.Request(club + path, data=body, method="POST",
-                                     headers={"X-Vexil-Intake-Key": key,
+    request = urllib.request.Request(handler.club + path, data=body, method="POST",
+                                     headers={"X-Vexil-Intake-Key": handler.key,
                                               "Content-Type": "application/x-www-form-urlencoded"})
-    # Straight to the club on loopback, whatever proxy the environment names.
-    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-    with opener.open(request, timeout=CLUB_TIMEOUT_S) as answer:
+    with handler.club_opener.open(request, timeout=CLUB_TIMEOUT_S) as answer:
         return answer.read().decode("utf-8", "replace")
 
 
 class MemberAuthorizer:
     """Logins are the club's members; each may store only its own photo."""
 
-    def __init__(self, root, club, key):
+    def __init__(self, root):
         self.root = os.path.realpath(root)
         self.upload = os.path.join(self.root, UPLOAD_FOLDER)
-        self.club = club
-        self.key = key
 
     def validate_authentication(self, username, password, handler):
         try:
-            verdict = ask_club(self.club, self.key, "/club-internal/ftp-login",
+            verdict = ask_club(handler, "/club-internal/ftp-login",
                                {"nick": username, "pw": password, "peer": handler.remote_ip})
         except OSError:
             verdict = "no"
@@ -88,26 +101,31 @@ class MemberAuthorizer:
         pass
 
 
-class PhotoDTPHandler(DTPHandler):
+class PhotoTransfer:
     """Stops an upload that grows far past a photo, and has the club check a finished one before
-    the transfer is reported complete, so the photo is on the web as soon as the game asks."""
+    the transfer is reported complete, so the photo is on the web as soon as the game asks.
+    (A TLS data connection passes through close() twice: once to end TLS, once to close.)"""
 
-    def handle_read(self):
-        super().handle_read()
-        if self.receive and self.get_transmitted_bytes() > MAX_UPLOAD_BYTES:
+    _photo_checked = False
+
+    # The event, not handle_read: the library calls the event, and over TLS the event first
+    # takes the TLS layer's bytes.
+    def handle_read_event(self):
+        super().handle_read_event()
+        if not self._closed and self.receive and self.get_transmitted_bytes() > MAX_UPLOAD_BYTES:
             self._resp = ("552 Too large for a photo.", lambda *a: None)
             self.transfer_finished = False
             self.close()
 
     def close(self):
-        if (not self._closed and self.receive and self.file_obj is not None
+        if (not self._closed and not self._photo_checked and self.receive and self.file_obj is not None
                 and self._resp and self._resp[0].startswith("226")):
+            self._photo_checked = True
             handler = self.cmd_channel
             try:
                 # Flushed, not closed: the handler still reports on the open file.
                 self.file_obj.flush()
-                verdict = ask_club(handler.club, handler.key, "/club-internal/photo",
-                                   {"nick": handler.username})
+                verdict = ask_club(handler, "/club-internal/photo", {"nick": handler.username})
             except OSError:
                 verdict = "refused: the club did not answer"
             if verdict != "published":
@@ -116,8 +134,11 @@ class PhotoDTPHandler(DTPHandler):
         super().close()
 
 
-class PhotoHandler(FTPHandler):
-    dtp_handler = PhotoDTPHandler
+class PhotoDTPHandler(PhotoTransfer, DTPHandler):
+    pass
+
+
+class PhotoSession:
     banner = "Vexil club photo upload."
     permit_foreign_addresses = False
     permit_privileged_ports = False
@@ -129,11 +150,48 @@ class PhotoHandler(FTPHandler):
             pass
 
 
+class PhotoHandler(PhotoSession, FTPHandler):
+    dtp_handler = PhotoDTPHandler
+
+
+def tls_handler(cert, key):
+    """The handler that takes logins and photos only over TLS."""
+    try:
+        from OpenSSL import SSL
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+    except ImportError:
+        sys.exit("vexil-club-ftp: TLS needs pyOpenSSL (the Debian package python3-openssl)")
+
+    class TLSPhotoDTPHandler(PhotoTransfer, TLS_DTPHandler):
+        def readable(self):
+            # A client may start TLS on the data connection before it sends the command that
+            # uses it (curl does): the handshake is read then, where a plain data connection
+            # that speaks too early would be taken for a closed one.
+            return self._ssl_accepting or super().readable()
+
+    class TLSPhotoHandler(PhotoSession, TLS_FTPHandler):
+        dtp_handler = TLSPhotoDTPHandler
+        certfile = cert
+        keyfile = key
+        tls_control_required = True
+        tls_data_required = True
+        ssl_options = TLS_FTPHandler.ssl_options | SSL.OP_NO_TLSv1 | SSL.OP_NO_TLSv1_1
+
+    try:
+        TLSPhotoHandler.get_ssl_context()
+    except SSL.Error as error:
+        sys.exit("vexil-club-ftp: the certificate %s and key %s cannot be used: %s" % (cert, key, error))
+    return TLSPhotoHandler
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--listen", required=True, help="HOST:PORT")
     parser.add_argument("--root", required=True, help="the folder that holds the upload folder")
     parser.add_argument("--club", required=True, help="the club's address on loopback")
+    parser.add_argument("--club-cert", help="the certificate the club serves https with on loopback")
+    parser.add_argument("--tls-cert", help="certificate (PEM): logins and uploads only over TLS")
+    parser.add_argument("--tls-key", help="the certificate's private key (PEM)")
     args = parser.parse_args()
     key = os.environ.get("VEXIL_CLUB_INTAKE_KEY", "")
     if not key:
@@ -141,11 +199,13 @@ def main():
     host, _, port = args.listen.rpartition(":")
     os.makedirs(os.path.join(args.root, UPLOAD_FOLDER), exist_ok=True)
 
-    PhotoHandler.authorizer = MemberAuthorizer(args.root, args.club.rstrip("/"), key)
-    PhotoHandler.club = args.club.rstrip("/")
-    PhotoHandler.key = key
-    PhotoHandler.timeout = 60
-    server = FTPServer((host.strip("[]"), int(port)), PhotoHandler)
+    handler = tls_handler(args.tls_cert, args.tls_key or args.tls_cert) if args.tls_cert else PhotoHandler
+    handler.authorizer = MemberAuthorizer(args.root)
+    handler.club = args.club.rstrip("/")
+    handler.club_opener = club_opener(args.club_cert)
+    handler.key = key
+    handler.timeout = 60
+    server = FTPServer((host.strip("[]"), int(port)), handler)
     server.max_cons = 64
     server.max_cons_per_ip = 8
 
@@ -167,7 +227,8 @@ def main():
     threading.Thread(target=watch_club, daemon=True).start()
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
-    print("vexil-club-ftp: listening on %s:%d" % server.address[:2], file=sys.stderr, flush=True)
+    print("vexil-club-ftp: listening on %s:%d%s" % (server.address[:2] + (" (TLS required)" if args.tls_cert else "",)),
+          file=sys.stderr, flush=True)
     server.serve_forever(handle_exit=False)
 
 

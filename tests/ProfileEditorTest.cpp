@@ -441,6 +441,33 @@ TEST(PhotoUpload, TheRemoteNameIsTheFolderTheNickAndJpgOnPort21UnlessTheHostSays
     }
 }
 
+TEST(PhotoUpload, AnFtpesHostAsksForTlsAndASchemeTheClubDoesNotServeGivesNoAddress)
+{
+    struct Case {
+        const char *host;
+        bool tls;
+        QString address;
+    };
+    const Case cases[] = {
+        {"ftpes://photos.example.org:2121", true, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
+        {"FTPES://photos.example.org", true, QStringLiteral("ftp://photos.example.org:21/photos/Ann.jpg")},
+        {"ftpes://photos.example.org:2121/", true, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
+        {"ftp://photos.example.org:2121", false, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
+        {"photos.example.org:2121", false, QStringLiteral("ftp://photos.example.org:2121/photos/Ann.jpg")},
+        // TLS from the first byte is not what the club serves: no address, so no upload at all.
+        {"ftps://photos.example.org:990", false, QString()},
+        {"http://photos.example.org", false, QString()},
+        {"ftpes://", true, QString()},
+    };
+    for (const Case &c : cases) {
+        PhotoFtpSettings settings;
+        settings.PhotoFtpHost = EncodeText(c.host, AccountKey);
+        settings.PhotoFtpFolder = EncodeText("photos/", AccountKey);
+        EXPECT_EQ(PhotoUploadRequiresTls(settings), c.tls) << c.host;
+        EXPECT_EQ(PhotoUploadAddress(settings, "Ann"), c.address) << c.host;
+    }
+}
+
 TEST(PhotoUpload, BuiltInSettingsPointAtThisMachineAndTheEnvironmentOverridesThem)
 {
     const PhotoFtpSettings builtIn = InstalledPhotoFtpSettings();

@@ -89,6 +89,32 @@ bool FtpTransfer(int port, const char *user, const char *pw, const std::string &
     return result == CURLE_OK;
 }
 
+// How many bytes of `bytes` an upload got out before it ended, and whether it ended well.
+std::pair<bool, curl_off_t> FtpUploadedBytes(int port, const char *user, const char *pw, const QByteArray &bytes)
+{
+    const CurlLibrary *curl = Curl();
+    if (!curl)
+        return {false, -1};
+    CURL *easy = curl->easy_init();
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/photos/" + user + ".jpg";
+    Sent sent{bytes};
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_USERNAME, user);
+    curl->easy_setopt(easy, CURLOPT_PASSWORD, pw);
+    curl->easy_setopt(easy, CURLOPT_PROXY, "");
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4000L);
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT, 30L);
+    curl->easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl->easy_setopt(easy, CURLOPT_READFUNCTION, ReadSent);
+    curl->easy_setopt(easy, CURLOPT_READDATA, &sent);
+    curl->easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
+    const CURLcode result = curl->easy_perform(easy);
+    curl_off_t uploaded = -1;
+    curl->easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    curl->easy_cleanup(easy);
+    return {result == CURLE_OK, uploaded};
+}
+
 PhotoFtpSettings ClubFtp(const ClubProcess &club, const QByteArray &nick, const QByteArray &pw)
 {
     PhotoFtpSettings settings = MemberPhotoFtpSettings(nick, pw);
@@ -130,6 +156,9 @@ TEST(ClubPhoto, TheMembersUploadIsPublishedAndANewOneReplacesIt)
     EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(30, 30, 200)));
     EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files))
         << "nothing is left in the upload folder";
+
+    EXPECT_TRUE(club.Stop());
+    EXPECT_FALSE(club.Log().contains("did not stop")) << "the FTP side ends when the club asks it to";
 }
 
 TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)
@@ -183,4 +212,20 @@ TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)
     EXPECT_FALSE(QFile::exists(club.Data() + QStringLiteral("/ftp/x.jpg")));
     EXPECT_FALSE(QFile::exists(club.Data() + QStringLiteral("/ftp/x")));
     EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files));
+}
+
+TEST(ClubPhoto, AnUploadFarLargerThanAPhotoIsCutOffWhileItIsSent)
+{
+    ClubProcess club(ClubOptions{true, 0, 10});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    // Far more than the system buffers between the two ends hold: the server must stop reading.
+    const QByteArray huge = Jpeg({200, 250}, Qt::black) + QByteArray(64 * 1024 * 1024, '\0');
+    const auto [ok, uploaded] = FtpUploadedBytes(club.FtpPort(), "Ann", "pw12", huge);
+    EXPECT_FALSE(ok);
+    EXPECT_GE(uploaded, 0);
+    EXPECT_LT(uploaded, huge.size() / 2) << "the server took it all before refusing it";
+    EXPECT_FALSE(PhotoColour(club, "Ann").isValid());
+    EXPECT_TRUE(QDir(club.Data() + QStringLiteral("/ftp/photos")).isEmpty(QDir::Files)) << "the part is deleted";
 }

@@ -130,6 +130,13 @@ struct ClubOptions {
     int SignInFailures = 10;
     // Another club process's database, to run two processes as one club.
     std::string Database;
+    // A certificate and key: the club speaks https, and its FTP side (with Ftp) TLS only.
+    std::string TlsCert;
+    std::string TlsKey;
+    // A plain club behind an https proxy: its public address and the upload's own certificate.
+    std::string PublicUrl;
+    std::string FtpTlsCert;
+    std::string FtpTlsKey;
 };
 
 class ClubProcess {
@@ -158,6 +165,12 @@ public:
             args.push_back("--ftp-listen");
             args.push_back("127.0.0.1:" + std::to_string(ftpPort_));
         }
+        if (!options_.TlsCert.empty())
+            args.insert(args.end(), {"--tls-cert", options_.TlsCert, "--tls-key", options_.TlsKey});
+        if (!options_.FtpTlsCert.empty())
+            args.insert(args.end(), {"--ftp-tls-cert", options_.FtpTlsCert, "--ftp-tls-key", options_.FtpTlsKey});
+        if (!options_.PublicUrl.empty())
+            args.insert(args.end(), {"--public-url", options_.PublicUrl});
         const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
         const pid_t parent = getpid();
         pid_ = fork();
@@ -191,19 +204,25 @@ public:
         }
     }
 
-    ~ClubProcess()
+    ~ClubProcess() { Stop(); }
+
+    // SIGTERM, a bounded wait, then the hard way. True when the club ended by itself with 0.
+    bool Stop()
     {
         if (pid_ <= 0)
-            return;
+            return false;
         kill(pid_, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                return;
+        const pid_t pid = pid_;
+        pid_ = -1;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
     }
 
     ClubProcess(const ClubProcess &) = delete;
@@ -217,7 +236,10 @@ public:
     const std::string &Database() const { return database_; }
     QString Url(const char *path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(options_.TlsCert.empty() ? QStringLiteral("http") : QStringLiteral("https"))
+            .arg(port_)
+            .arg(QString::fromLatin1(path));
     }
     QString Account() const { return Url("/account"); }
     QString Records() const { return Url("/records"); }
