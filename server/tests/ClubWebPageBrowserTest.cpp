@@ -23,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -31,7 +33,11 @@ using namespace vexil::test;
 
 namespace {
 
+// Each run of the browser is stopped after a minute, and all of them together stay well inside
+// the test's own time limit.
 constexpr int BrowserBoundMs = 60000;
+constexpr auto AllBrowserRuns = std::chrono::seconds(100);
+std::chrono::steady_clock::time_point BrowserDeadline = std::chrono::steady_clock::time_point::max();
 
 QString ChromiumProgram()
 {
@@ -61,10 +67,12 @@ std::optional<QByteArray> RunChromium(QStringList args, QString &error)
         error = QStringLiteral("Chromium did not start: ") + browser.errorString();
         return std::nullopt;
     }
-    if (!browser.waitForFinished(BrowserBoundMs)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(BrowserDeadline - std::chrono::steady_clock::now());
+    const int bound = int(std::clamp<long long>(left.count(), 1000, BrowserBoundMs));
+    if (!browser.waitForFinished(bound)) {
         browser.kill();
         browser.waitForFinished(5000);
-        error = QStringLiteral("Chromium took longer than %1 s and was stopped").arg(BrowserBoundMs / 1000);
+        error = QStringLiteral("Chromium took longer than %1 s and was stopped").arg(bound / 1000.0);
         return std::nullopt;
     }
     if (browser.exitStatus() != QProcess::NormalExit || browser.exitCode() != 0) {
@@ -269,8 +277,13 @@ public:
                    "      if (r.width > 0 && (r.right > e.clientWidth + 0.5 || r.left < -0.5))\n"
                    "        wide.push(x.tagName.toLowerCase() + (x.id ? '#' + x.id : '') + ' ' + Math.round(r.left) + '..' + Math.round(r.right));\n"
                    "    });\n"
+                   "    var broken = [];\n"
+                   "    d.querySelectorAll('th, td.num').forEach(function (x) {\n"
+                   "      var r = d.createRange(); r.selectNodeContents(x);\n"
+                   "      if (r.getClientRects().length > 1) broken.push(x.textContent);\n"
+                   "    });\n"
                    "    out.push({width: +f.dataset.width, client: e.clientWidth, scroll: e.scrollWidth,\n"
-                   "              tables: d.querySelectorAll('table').length, wide: wide});\n"
+                   "              tables: d.querySelectorAll('table').length, wide: wide, broken: broken});\n"
                    "  });\n"
                    "  document.getElementById('result').textContent = JSON.stringify(out);\n"
                    "});\n</script></body></html>\n";
@@ -307,6 +320,7 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
     if (ChromiumProgram().isEmpty())
         GTEST_SKIP() << "Chromium is not installed (Debian package chromium; scripts/setup installs it)";
 
+    BrowserDeadline = std::chrono::steady_clock::now() + AllBrowserRuns;
     ClubWithData c;
     ASSERT_TRUE(c.Club.Ready()) << c.Club.Log().constData();
     ASSERT_NO_FATAL_FAILURE(Fill(c));
@@ -414,6 +428,9 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
         EXPECT_LE(o.value(QStringLiteral("scroll")).toInt(), o.value(QStringLiteral("client")).toInt());
         EXPECT_TRUE(o.value(QStringLiteral("wide")).toArray().isEmpty())
             << QJsonDocument(o.value(QStringLiteral("wide")).toArray()).toJson().constData();
+        // Column heads, places and scores stay on one line (a head split letter by letter is unreadable).
+        EXPECT_TRUE(o.value(QStringLiteral("broken")).toArray().isEmpty())
+            << QJsonDocument(o.value(QStringLiteral("broken")).toArray()).toJson().constData();
     }
 
     // Pictures of the page at a desktop and a phone width: a page the browser drew, of that size.
