@@ -433,26 +433,25 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
             << QJsonDocument(o.value(QStringLiteral("broken")).toArray()).toJson().constData();
     }
 
-    // Pictures of the page at a desktop and a phone width: a page the browser drew, of that size.
-    QTemporaryDir shots;
+    // Pictures of the page at a desktop and a phone width for docs/screenshots (scripts/screenshots
+    // asks for them); a run of the tests alone needs no more of the browser's time.
+    const QByteArray keep = qgetenv("VEXIL_SCREENSHOT_DIR");
+    if (keep.isEmpty())
+        return;
+    BrowserDeadline = std::chrono::steady_clock::now() + AllBrowserRuns;
     const struct {
         const char *file;
         int width, height;
     } pictures[] = {{"club-web-page.png", 1280, 900}, {"club-web-page-phone.png", 390, 844}};
-    const QByteArray keep = qgetenv("VEXIL_SCREENSHOT_DIR");
     for (const auto &p : pictures) {
-        const QString file = shots.filePath(QString::fromLatin1(p.file));
+        const QString file = QDir(QString::fromLocal8Bit(keep)).absoluteFilePath(QString::fromLatin1(p.file));
+        QFile::remove(file);
         ASSERT_TRUE(RunChromium({QStringLiteral("--window-size=%1,%2").arg(p.width).arg(p.height),
                                  QStringLiteral("--screenshot=") + file, club.Url("/")},
                                 error))
             << error.toStdString();
         const QImage picture(file);
-        ASSERT_FALSE(picture.isNull()) << p.file;
+        ASSERT_FALSE(picture.isNull()) << file.toStdString();
         EXPECT_EQ(picture.size(), QSize(p.width, p.height));
-        if (!keep.isEmpty()) {
-            const QString target = QDir(QString::fromLocal8Bit(keep)).filePath(QString::fromLatin1(p.file));
-            QFile::remove(target);
-            EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
-        }
     }
 }
