@@ -41,8 +41,6 @@ std::chrono::steady_clock::time_point BrowserDeadline = std::chrono::steady_cloc
 
 QString ChromiumProgram()
 {
-    if (const QByteArray chosen = qgetenv("VEXIL_CHROMIUM"); !chosen.isEmpty())
-        return QString::fromLocal8Bit(chosen);
     for (const char *name : {"chromium", "chromium-browser", "google-chrome"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!found.isEmpty())
