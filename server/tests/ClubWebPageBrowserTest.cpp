@@ -1,8 +1,8 @@
 // The club's web page as a real browser sees it: headless Chromium loads "/" of a club with
 // members, both world Top Ten tables, a rating, a chat and news, and the tables it parsed must be
 // the ones the game reads; at phone and desktop widths nothing may stick out of the window. With
-// VEXIL_SCREENSHOT_DIR set, the page is also kept there as club-web-page.png (desktop) and
-// club-web-page-phone.png. Without Chromium the test is skipped.
+// VEXIL_SCREENSHOT_DIR set, pictures of the page are saved there as club-web-page.png (desktop)
+// and club-web-page-phone.png. Without Chromium the test is skipped.
 
 #include "server/tests/ClubProcess.h"
 
