@@ -141,7 +141,7 @@ section { margin-bottom: 1em; }
 .news { background: #ffe8e8; border-radius: 6px; padding: 0.1em 0.8em; }
 table { border-collapse: collapse; width: 100%; background: #fff; }
 th, td { padding: 0.3em 0.4em; border-bottom: 1px solid #ddd; text-align: left; overflow-wrap: anywhere; }
-th { background: #c8c8ff; font-weight: normal; }
+th { background: #c8c8ff; font-weight: normal; white-space: nowrap; overflow-wrap: normal; }
 td.num { text-align: right; white-space: nowrap; width: 1%; }
 .chat { list-style: none; padding: 0; margin: 0; }
 .chat li { background: #fff; margin: 0 0 0.4em; padding: 0.4em 0.6em; border-left: 4px solid #c8c8ff; }
