@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -62,12 +63,24 @@ struct Tally {
     long long Errors[OperationCount] = {};
 };
 
+std::string Base36(std::uint64_t n)
+{
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+        n /= 36;
+    } while (n);
+    return digits;
+}
+
 std::string Body(std::size_t op, int member, std::mt19937 &random, std::atomic<long long> &fresh)
 {
     const std::string nick = "p" + std::to_string(member);
     switch (op) {
     case 1: {
-        const std::string newNick = "n" + std::to_string(fresh++) + "x" + std::to_string(random() % 100000);
+        // Unique across runs on one club: the run's own mark, then a count.
+        static const std::string run = Base36(std::uint64_t(std::time(nullptr)) % 46656);
+        const std::string newNick = "n" + run + "x" + Base36(std::uint64_t(fresh++));
         return "nick=" + newNick + "&pw=pw12&city=Kazan&country1=Russia&country2=1-001&sex=W&email=" + newNick
             + "@example.org&dater=15.12.2026&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0";
     }
@@ -207,6 +220,8 @@ int main(int argc, char **argv)
                           : client.Post(path, Body(op, member, random, fresh), "application/x-www-form-urlencoded");
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
                 tally.Micros[op].push_back(std::uint32_t(std::min<long long>(micros, 0xffffffffLL)));
+                if (!Good(op, result, bare) && std::getenv("CLUB_LOAD_DEBUG"))
+                    std::fprintf(stderr, "%s: %d %s\n", o.Name, result ? result->status : -1, result ? result->body.c_str() : "");
                 if (!Good(op, result, bare))
                     ++tally.Errors[op];
             }

@@ -16,9 +16,12 @@ constexpr int DefaultOfferCount = 4;
 const char *const PageLabels[] = {"Google_Play_Link_Vexil", "DownLoad_Link_Vexil", "NewsVexil", "WTGamesPause",
     "WTGamesPatt", "CTGamesPause", "StatPath", "AccPath", "SecAdv"};
 
-std::string Value(ClubStore &store, const char *name, const std::string &fallback = {})
+using Settings = std::map<std::string, std::string>;
+
+std::string Value(const Settings &settings, const char *name, const std::string &fallback = {})
 {
-    return store.Setting(name).value_or(fallback);
+    const auto found = settings.find(name);
+    return found == settings.end() ? fallback : found->second;
 }
 
 std::string Enciphered(const std::string &address, quint16 key)
@@ -84,18 +87,20 @@ void EnsureClubDefaults(ClubStore &store)
 
 std::string InfoPage(ClubStore &store, const std::string &publicUrl)
 {
+    // One read for all settings: every game asks for this page at its start.
+    const Settings settings = store.Settings();
     std::string page;
     // The switches and addresses come first, so no text further down can shadow them.
-    if (Value(store, setting::PauseTop) == "1")
+    if (Value(settings, setting::PauseTop) == "1")
         page += "WTGamesPause\n";
-    if (Value(store, setting::PauseChat) == "1")
+    if (Value(settings, setting::PauseChat) == "1")
         page += "CTGamesPause\n";
     // A club reached over https names its own scripts too, so that games holding the plain
     // addresses they were built or last set with move to https, and a password never goes out
     // in the clear.
     const bool secure = IsHttpsAddress(publicUrl);
     const auto script = [&](const char *moved, const char *ownPath) {
-        const std::string address = Value(store, moved, secure ? std::string(ownPath) : std::string());
+        const std::string address = Value(settings, moved, secure ? std::string(ownPath) : std::string());
         return address.empty() ? address : PublicAddress(address, publicUrl);
     };
     if (const std::string records = script(setting::MovedRecords, "/records"); !records.empty())
@@ -104,13 +109,13 @@ std::string InfoPage(ClubStore &store, const std::string &publicUrl)
         page += "StatPath=" + Enciphered(stats, PathKey) + "#\n";
     if (const std::string account = script(setting::MovedAccount, "/account"); !account.empty())
         page += "AccPath=" + Enciphered(account, AccountKey) + "#\n";
-    if (const std::string link = Value(store, setting::StoreLink); !link.empty())
+    if (const std::string link = Value(settings, setting::StoreLink); !link.empty())
         page += "Google_Play_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
-    if (const std::string link = Value(store, setting::DownloadLink); !link.empty())
+    if (const std::string link = Value(settings, setting::DownloadLink); !link.empty())
         page += "DownLoad_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
-    page += "NewsVexil4.1=" + std::string(Value(store, setting::NewsShow) == "Y" ? "Y" : "N") + "#"
-          + Value(store, setting::NewsText) + "#" + Value(store, setting::NewsCaption) + "#"
-          + PublicAddress(Value(store, setting::NewsLink), publicUrl) + "#\n";
+    page += "NewsVexil4.1=" + std::string(Value(settings, setting::NewsShow) == "Y" ? "Y" : "N") + "#"
+          + Value(settings, setting::NewsText) + "#" + Value(settings, setting::NewsCaption) + "#"
+          + PublicAddress(Value(settings, setting::NewsLink), publicUrl) + "#\n";
     const std::vector<Offer> offers = store.Offers();
     page += "SecAdv0000=" + ThreeDigits(static_cast<long long>(offers.size())) + "\n";
     for (const Offer &o : offers) {

@@ -1112,6 +1112,19 @@ std::optional<std::string> ClubStore::Setting(const std::string &name)
     return value;
 }
 
+std::map<std::string, std::string> ClubStore::Settings()
+{
+    Lease lease(*this);
+    std::map<std::string, std::string> settings;
+    std::string name, value;
+    soci::statement select =
+        (lease.Sql().prepare << "SELECT name, value FROM club_settings", into(name), into(value));
+    select.execute();
+    while (select.fetch())
+        settings[name] = value;
+    return settings;
+}
+
 void ClubStore::SetSetting(const std::string &name, const std::string &value)
 {
     WriteTransaction tx(*this);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <set>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -163,6 +164,8 @@ public:
 
     // The club's own settings (news, pauses, moved addresses) and its offers.
     std::optional<std::string> Setting(const std::string &name);
+    // Every setting at once, as of one moment.
+    std::map<std::string, std::string> Settings();
     void SetSetting(const std::string &name, const std::string &value);
     void RemoveSetting(const std::string &name);
     std::vector<Offer> Offers();

@@ -87,9 +87,6 @@ public:
         sql << "PRAGMA synchronous=FULL";
         sql << "PRAGMA foreign_keys=ON";
         sql << "PRAGMA busy_timeout=10000";
-        // Pages read straight from the file's mapping, shared by every connection, instead of a
-        // copy into each connection's own small cache on every read.
-        sql << "PRAGMA mmap_size=268435456";
     }
 
     std::string IdColumn() const override { return "INTEGER PRIMARY KEY"; }
