@@ -1,5 +1,6 @@
 #include "server/ClubServer.h"
 
+#include "server/ClubHttpServer.h"
 #include "server/ClubInfo.h"
 #include "server/ClubWebPage.h"
 #include "server/ClubWire.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -81,7 +83,7 @@ long long NowMs()
 
 ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     : store_(store), options_(std::move(options)), rules_(store, options_.Rules),
-      http_(std::make_unique<httplib::Server>())
+      http_(std::make_unique<ClubHttpServer>(MaxBodyBytes))
 {
     const int threads = options_.Threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
@@ -134,7 +136,7 @@ std::string ClubServer::PublicUrl() const
 
 void ClubServer::Run()
 {
-    http_->listen_after_bind();
+    http_->ListenAfterBind();
 }
 
 void ClubServer::Stop()
@@ -275,6 +277,20 @@ void ClubServer::Route()
         res.set_content("published", "text/plain");
     });
 
+    // A body over the limit, or of a length the head does not state, is refused from the head
+    // alone: nothing of it is read, and the connection ends with the answer.
+    http_->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        const std::string length = req.get_header_value("Content-Length");
+        const bool stated = length.size() <= 9 && std::all_of(length.begin(), length.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (!req.has_header("Transfer-Encoding") && stated && (length.empty() || std::stoul(length) <= MaxBodyBytes))
+            return httplib::Server::HandlerResponse::Unhandled;
+        ClubHttpServer::CloseAfterThisAnswer();
+        res.status = 413;
+        res.set_content(ErrorAnswer, AnswerContentType);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
         // Over-long bodies and unknown paths: no letters a scan could take for a verdict.
         if (req.method == "POST" || res.status == 413) {

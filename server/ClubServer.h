@@ -8,11 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace vexil::club {
+
+class ClubHttpServer;
 
 struct ServerOptions {
     std::string Host = "127.0.0.1";
@@ -48,7 +46,7 @@ private:
     ClubStore &store_;
     ServerOptions options_;
     ClubRules rules_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<ClubHttpServer> http_;
     int port_ = 0;
 };
 
