@@ -20,6 +20,11 @@ namespace {
 
 // The longest request head looked for; a longer one is handed on to be refused.
 constexpr std::size_t HeadLimit = 16 * 1024;
+// How long a worker looks out for a connection's next request (or a new connection's first)
+// before the connection goes to the waiting room: a busy client's next request comes within a
+// round trip or two, and catching it here spares it two hand-overs between threads (without
+// this, cached reads ran at half the rate at 64 connections).
+constexpr int LingerMs = 5;
 
 thread_local bool closeAfterAnswer = false;
 
@@ -262,6 +267,8 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         }
         std::size_t length = 0;
         bool anyBytes = false;
+        if (fresh)
+            WaitFor(sock, POLLIN, LingerMs);
         switch (Peek(sock, length, anyBytes)) {
         case Readiness::Closed:
             Close(sock);

@@ -25,7 +25,7 @@ int Kills()
 {
     return OnPostgres() ? 50 : 100;
 }
-constexpr auto TimeBound = std::chrono::seconds(80); // the kills stop here however many were done
+constexpr auto TimeBound = std::chrono::seconds(60); // the kills stop here however many were done
 
 // What the members were told, and what they asked for: a write the club acknowledged must be
 // in the books; one it never answered may or may not be, but nothing that was never asked.
@@ -167,8 +167,9 @@ TEST(ClubCrash, KilledAtRandomTheClubKeepsEveryAcknowledgedWriteAndEveryZuM)
     for (const char *nick : {"Kira", "Lev", "Mila", "Oleg"}) {
         members.push_back({std::make_unique<Player>(nick, "pw12"), QByteArray(nick).toLower().toStdString()});
         Player &p = *members.back().Game;
-        p.Http.SetTotalBoundForTesting(3000);
         ASSERT_TRUE(p.Join(club)) << nick;
+        // A request cut off by a kill fails at once; this only bounds one lost in a restart.
+        p.Http.SetTotalBoundForTesting(3000);
     }
     // Starting money, earned the only way there is: each rated post beats the ones before it.
     Journal journal;
@@ -191,6 +192,7 @@ TEST(ClubCrash, KilledAtRandomTheClubKeepsEveryAcknowledgedWriteAndEveryZuM)
     const auto until = std::chrono::steady_clock::now() + TimeBound;
     int kills = 0;
     std::string problem;
+    std::chrono::steady_clock::duration auditing{}, restarting{};
     while (kills < Kills() && std::chrono::steady_clock::now() < until && problem.empty()) {
         // Up until the players are writing again, then for a random while, then gone without a word.
         const long long before = Acknowledged(journal);
@@ -200,11 +202,16 @@ TEST(ClubCrash, KilledAtRandomTheClubKeepsEveryAcknowledgedWriteAndEveryZuM)
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
         club.Kill();
         ++kills;
+        const auto killed = std::chrono::steady_clock::now();
         const ClubBooks books = ClubBooks::Read(club.StoreUrl());
         problem = books.Problem();
         if (problem.empty())
             problem = Missing(books, journal);
-        if (!club.Restart()) {
+        const auto checked = std::chrono::steady_clock::now();
+        auditing += checked - killed;
+        const bool back = club.Restart();
+        restarting += std::chrono::steady_clock::now() - checked;
+        if (!back) {
             problem = "the club did not come back after kill " + std::to_string(kills);
             break;
         }
@@ -237,7 +244,10 @@ TEST(ClubCrash, KilledAtRandomTheClubKeepsEveryAcknowledgedWriteAndEveryZuM)
     std::cout << "[ figures  ] " << (OnPostgres() ? "postgresql" : "sqlite") << ": " << kills << " kills, "
               << journal.Acknowledged << " acknowledged writes checked after every kill (" << journal.Records.size()
               << " posts, " << transfers << " transfers, " << bonuses << " bonuses), " << books.TotalBalance()
-              << " ZuMs = the bonuses granted; " << twice << " posts arrived twice (resent after a kill)" << std::endl;
+              << " ZuMs = the bonuses granted; " << twice << " posts arrived twice (resent after a kill); a check took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(auditing).count() / kills
+              << " ms, a restart " << std::chrono::duration_cast<std::chrono::milliseconds>(restarting).count() / kills
+              << " ms" << std::endl;
     // The kills must have landed among writes, not in a quiet club.
     EXPECT_GE(kills, Kills() / 2);
     EXPECT_GT(journal.Acknowledged, kills);
