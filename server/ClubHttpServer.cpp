@@ -171,12 +171,6 @@ void ClubHttpServer::CloseAfterThisAnswer()
     closeAfterAnswer = true;
 }
 
-std::size_t ClubHttpServer::Waiting()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return parked_.size();
-}
-
 bool ClubHttpServer::ListenAfterBind()
 {
     // cpp-httplib listens with a queue of 5 connections not yet taken: a burst of players, or a
@@ -344,7 +338,8 @@ void ClubHttpServer::WaitingRoom()
             // timeout to begin one.
             const auto now = std::chrono::steady_clock::now();
             for (auto p = parked_.begin(); p != parked_.end();) {
-                const auto allowed = std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
+                const auto allowed =
+                    std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
                 if (now - p->second.Since >= allowed) {
                     epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
                     closed.push_back(p->first);

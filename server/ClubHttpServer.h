@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -33,9 +32,6 @@ public:
     // From a handler: the connection closes after this answer, with whatever the client still
     // sends unread.
     static void CloseAfterThisAnswer();
-
-    // How many connections wait in the waiting room now (for tests and logs).
-    std::size_t Waiting();
 
 private:
     class FrontDesk;

@@ -135,7 +135,7 @@ std::string Missing(const ClubBooks &books, Journal &journal)
             return "the post " + record.second + " to table " + std::to_string(record.first) + " with "
                  + std::to_string(score) + " points was acknowledged but is there "
                  + std::to_string(it == found.end() ? 0 : it->second.size()) + " times"
-                 + (it == found.end() || it->second.empty() ? "" : ", first with " + std::to_string(it->second.front()));
+                 + (it == found.end() ? "" : ", first with " + std::to_string(it->second.front()) + " points");
     }
     for (const auto &[transfer, done] : journal.TransfersDone) {
         const auto it = transfers.find(transfer);

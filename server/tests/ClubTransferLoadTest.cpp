@@ -123,7 +123,8 @@ TEST(ClubTransferLoad, FiftyMembersTransferringFromTwentyGamesConserveEveryZuM)
     // Thousands of transfers, most of them done: the load was real.
     EXPECT_GE(tally.Done + tally.Refused, 1000);
     EXPECT_GT(tally.Done, tally.Refused);
-    std::cout << "[ figures  ] " << (OnPostgres() ? "postgresql" : "sqlite") << ": " << tally.Done << " transfers done, "
+    std::cout << "[ figures  ] " << (OnPostgres() ? "postgresql" : "sqlite") << ": " << tally.Done
+              << " transfers done, "
               << tally.Refused << " refused as short, " << MemberCount << " members, " << Games << " games; "
               << books.TotalBalance() << " ZuMs before and after" << std::endl;
 }
