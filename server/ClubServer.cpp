@@ -1,5 +1,6 @@
 #include "server/ClubServer.h"
 
+#include "server/ClubHttpServer.h"
 #include "server/ClubInfo.h"
 #include "server/ClubWebPage.h"
 #include "server/ClubWire.h"
@@ -14,6 +15,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -78,7 +80,7 @@ QByteArray ReadWhole(const QString &path)
 std::unique_ptr<httplib::Server> MakeServer(const ServerOptions &options)
 {
     if (options.TlsCert.empty())
-        return std::make_unique<httplib::Server>();
+        return std::make_unique<ClubHttpServer>(MaxBodyBytes);
     auto server = std::make_unique<httplib::SSLServer>(options.TlsCert.c_str(), options.TlsKey.c_str());
     // Members' passwords travel here: nothing older than TLS 1.2.
     if (server->is_valid())
@@ -98,6 +100,8 @@ ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     : store_(store), options_(std::move(options)), rules_(store, options_.Rules),
       http_(MakeServer(options_))
 {
+    if (options_.TlsCert.empty())
+        plain_ = static_cast<ClubHttpServer *>(http_.get());
     const int threads = options_.Threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     http_->set_payload_max_length(MaxBodyBytes);
@@ -178,7 +182,10 @@ std::string ClubServer::LoopbackUrl() const
 
 void ClubServer::Run()
 {
-    http_->listen_after_bind();
+    if (plain_)
+        plain_->ListenAfterBind();
+    else
+        http_->listen_after_bind();
 }
 
 void ClubServer::Stop()
@@ -319,6 +326,20 @@ void ClubServer::Route()
         res.set_content("published", "text/plain");
     });
 
+    // A body over the limit, or of a length the head does not state, is refused from the head
+    // alone: nothing of it is read, and the connection ends with the answer.
+    http_->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        const std::string length = req.get_header_value("Content-Length");
+        const bool stated = length.size() <= 9 && std::all_of(length.begin(), length.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (!req.has_header("Transfer-Encoding") && stated && (length.empty() || std::stoul(length) <= MaxBodyBytes))
+            return httplib::Server::HandlerResponse::Unhandled;
+        ClubHttpServer::CloseAfterThisAnswer();
+        res.status = 413;
+        res.set_content(ErrorAnswer, AnswerContentType);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
         // Over-long bodies and unknown paths: no letters a scan could take for a verdict.
         if (req.method == "POST" || res.status == 413) {

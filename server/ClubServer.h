@@ -14,6 +14,8 @@ class Server;
 
 namespace vexil::club {
 
+class ClubHttpServer;
+
 struct ServerOptions {
     std::string Host = "127.0.0.1";
     int Port = 8048;
@@ -58,6 +60,9 @@ private:
     ServerOptions options_;
     ClubRules rules_;
     std::unique_ptr<httplib::Server> http_;
+    // The same server when it speaks plain http: it then holds connections until their requests
+    // are whole (over TLS, the library's own server serves).
+    ClubHttpServer *plain_ = nullptr;
     int port_ = 0;
     int listenSocket_ = -1;
 };

@@ -866,16 +866,38 @@ ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std
     sql << "SELECT balance FROM members WHERE nick_key = :k", into(recipientBalance), use(to);
     if (!sql.got_data())
         return TransferResult::NoRecipient;
-    if (recipientBalance > BalanceLimit - amount)
-        return TransferResult::Overflow;
-    // The condition is the guard: two transfers at once cannot both spend the same ZuMs.
-    soci::statement debit = (sql.prepare <<
-        "UPDATE members SET balance = balance - :a WHERE nick_key = :k AND balance >= :a2",
-        use(amount), use(from), use(amount));
-    debit.execute(true);
-    if (AffectedRows(debit) != 1)
-        return TransferResult::Short;
-    sql << "UPDATE members SET balance = balance + :a WHERE nick_key = :k", use(amount), use(to);
+    // The conditions are the guards: two transfers at once cannot both spend the same ZuMs, nor
+    // carry a balance past what the game can read.
+    const long long creditLimit = BalanceLimit - amount;
+    const auto debit = [&] {
+        soci::statement update = (sql.prepare <<
+            "UPDATE members SET balance = balance - :a WHERE nick_key = :k AND balance >= :a2",
+            use(amount), use(from), use(amount));
+        update.execute(true);
+        return AffectedRows(update) == 1;
+    };
+    const auto credit = [&] {
+        soci::statement update = (sql.prepare <<
+            "UPDATE members SET balance = balance + :a WHERE nick_key = :k AND balance <= :limit",
+            use(amount), use(to), use(creditLimit));
+        update.execute(true);
+        return AffectedRows(update) == 1;
+    };
+    // Both rows are taken in the order of their keys, whichever way the ZuMs go: two members
+    // paying each other at once then queue on the first row instead of each holding the row the
+    // other waits for (PostgreSQL would end one of them as a deadlock). A refusal rolls back the
+    // half already done.
+    if (from < to) {
+        if (!debit())
+            return TransferResult::Short;
+        if (!credit())
+            return TransferResult::Overflow;
+    } else {
+        if (!credit())
+            return TransferResult::Overflow;
+        if (!debit())
+            return TransferResult::Short;
+    }
     long long fromBalance = 0, toBalance = 0;
     sql << "SELECT balance FROM members WHERE nick_key = :k", into(fromBalance), use(from);
     sql << "SELECT balance FROM members WHERE nick_key = :k", into(toBalance), use(to);

@@ -171,37 +171,28 @@ public:
             args.insert(args.end(), {"--ftp-tls-cert", options_.FtpTlsCert, "--ftp-tls-key", options_.FtpTlsKey});
         if (!options_.PublicUrl.empty())
             args.insert(args.end(), {"--public-url", options_.PublicUrl});
-        const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(1);
-            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            std::vector<char *> argv;
-            for (std::string &a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        // Bounded wait until both sides answer.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            if (Accepts(port_) && (!options_.Ftp || Accepts(ftpPort_))) {
-                ready_ = true;
-                break;
-            }
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        args_ = std::move(args);
+        Start();
+    }
+
+    // Kills the process outright (SIGKILL: no chance to finish anything) and waits for its end.
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        ready_ = false;
+    }
+
+    // Starts the process again on the same port, data folder and database.
+    bool Restart()
+    {
+        Kill();
+        Start();
+        return ready_;
     }
 
     ~ClubProcess() { Stop(); }
@@ -234,6 +225,11 @@ public:
     QString Data() const { return dir_.path() + QStringLiteral("/data"); }
     // The --database address, empty for the SQLite file in the data folder.
     const std::string &Database() const { return database_; }
+    // The address of the club's database either way, as --database takes it.
+    std::string StoreUrl() const
+    {
+        return database_.empty() ? "sqlite:" + (Data() + QStringLiteral("/club.db")).toStdString() : database_;
+    }
     QString Url(const char *path) const
     {
         return QStringLiteral("%1://127.0.0.1:%2%3")
@@ -252,7 +248,46 @@ public:
     }
 
 private:
+    void Start()
+    {
+        if (args_.empty())
+            return;
+        const std::string log = (dir_.path() + QStringLiteral("/club.log")).toStdString();
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
+            // Appended to, so that a restarted club's log follows the earlier one's.
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::vector<char *> argv;
+            for (std::string &a : args_)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Bounded wait until both sides answer.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (Accepts(port_) && (!options_.Ftp || Accepts(ftpPort_))) {
+                ready_ = true;
+                break;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     ClubOptions options_;
+    std::vector<std::string> args_;
     std::unique_ptr<PostgresDatabase> postgres_; // outlives the process: destroyed after it
     std::string database_;
     QTemporaryDir dir_;

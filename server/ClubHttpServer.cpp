@@ -1,0 +1,377 @@
+#include "server/ClubHttpServer.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vexil::club {
+
+namespace {
+
+// The longest request head looked for; a longer one is handed on to be refused.
+constexpr std::size_t HeadLimit = 16 * 1024;
+// How long a worker looks out for a connection's next request (or a new connection's first)
+// before the connection goes to the waiting room: a busy client's next request comes within a
+// round trip or two, and catching it here spares it two hand-overs between threads (without
+// this, cached reads ran at half the rate at 64 connections).
+constexpr int LingerMs = 5;
+
+thread_local bool closeAfterAnswer = false;
+
+bool WaitFor(int sock, short events, int milliseconds)
+{
+    pollfd p{sock, events, 0};
+    for (;;) {
+        const int n = poll(&p, 1, milliseconds);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 && (p.revents & (events | POLLHUP | POLLERR));
+    }
+}
+
+void Address(int sock, bool peer, std::string &ip, int &port)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    const int got = peer ? getpeername(sock, reinterpret_cast<sockaddr *>(&address), &size)
+                         : getsockname(sock, reinterpret_cast<sockaddr *>(&address), &size);
+    char host[NI_MAXHOST] = "";
+    char service[NI_MAXSERV] = "";
+    if (got != 0 || getnameinfo(reinterpret_cast<sockaddr *>(&address), size, host, sizeof host, service,
+                                sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return;
+    ip = host;
+    port = std::atoi(service);
+}
+
+// One request's bytes of a connection, never more: what follows belongs to the next request,
+// which the waiting room looks at again.
+class RequestStream final : public httplib::Stream {
+public:
+    RequestStream(int sock, std::size_t length, int readMs, int writeMs)
+        : sock_(sock), left_(length), readMs_(readMs), writeMs_(writeMs)
+    {
+    }
+
+    bool is_readable() const override { return at_ < buffer_.size() || (left_ > 0 && WaitFor(sock_, POLLIN, readMs_)); }
+    bool is_writable() const override { return WaitFor(sock_, POLLOUT, writeMs_); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (at_ == buffer_.size()) {
+            if (left_ == 0)
+                return 0;
+            if (!WaitFor(sock_, POLLIN, readMs_))
+                return -1;
+            buffer_.resize(std::min<std::size_t>(left_, 4096));
+            const ssize_t n = recv(sock_, buffer_.data(), buffer_.size(), 0);
+            if (n <= 0) {
+                buffer_.clear();
+                at_ = 0;
+                return n;
+            }
+            buffer_.resize(std::size_t(n));
+            at_ = 0;
+            left_ -= std::size_t(n);
+        }
+        const std::size_t n = std::min(size, buffer_.size() - at_);
+        std::memcpy(ptr, buffer_.data() + at_, n);
+        at_ += n;
+        return ssize_t(n);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        return send(sock_, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { Address(sock_, true, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { Address(sock_, false, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+    // Whether bytes of this request were left unread (a handler that did not want its body).
+    bool Unfinished() const { return left_ > 0 || at_ < buffer_.size(); }
+
+private:
+    int sock_;
+    std::size_t left_;
+    int readMs_, writeMs_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;
+};
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+// The worker pool as cpp-httplib sees it: when the server stops, the waiting room closes before
+// the workers are let go.
+class ClubHttpServer::FrontDesk final : public httplib::TaskQueue {
+public:
+    FrontDesk(ClubHttpServer &server, httplib::TaskQueue *workers) : server_(server), workers_(workers) {}
+    ~FrontDesk() override { delete workers_; }
+    void enqueue(std::function<void()> fn) override { workers_->enqueue(std::move(fn)); }
+    void shutdown() override
+    {
+        server_.StopWaitingRoom();
+        workers_->shutdown();
+    }
+    void on_idle() override { workers_->on_idle(); }
+
+private:
+    ClubHttpServer &server_;
+    httplib::TaskQueue *workers_;
+};
+
+ClubHttpServer::ClubHttpServer(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes)
+{
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = wake_;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+}
+
+ClubHttpServer::~ClubHttpServer()
+{
+    StopWaitingRoom();
+    close(wake_);
+    close(epoll_);
+}
+
+void ClubHttpServer::CloseAfterThisAnswer()
+{
+    closeAfterAnswer = true;
+}
+
+bool ClubHttpServer::ListenAfterBind()
+{
+    // cpp-httplib listens with a queue of 5 connections not yet taken: a burst of players, or a
+    // busy moment of the accepting thread, would have the system drop their connects, which
+    // cost a second each to retry. Listening again only lengthens the queue.
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, SOMAXCONN);
+    const auto make = new_task_queue;
+    new_task_queue = [this, make]() -> httplib::TaskQueue * {
+        httplib::TaskQueue *workers = make ? make() : new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT);
+        auto *desk = new FrontDesk(*this, workers);
+        workers_ = desk;
+        stopping_ = false;
+        room_ = std::thread([this] { WaitingRoom(); });
+        return desk;
+    };
+    return listen_after_bind();
+}
+
+bool ClubHttpServer::process_and_close_socket(socket_t sock)
+{
+    Serve(sock, true);
+    return true;
+}
+
+ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &length, bool &anyBytes) const
+{
+    thread_local std::vector<char> bytes;
+    bytes.resize(HeadLimit + maxBodyBytes_);
+    const ssize_t n = recv(sock, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+    anyBytes = n > 0;
+    if (n == 0)
+        return Readiness::Closed;
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Readiness::Incomplete : Readiness::Closed;
+    const std::string_view seen(bytes.data(), std::size_t(n));
+    std::size_t end = seen.find("\r\n\r\n");
+    std::size_t headSize = end == std::string_view::npos ? end : end + 4;
+    if (const std::size_t bare = seen.find("\n\n"); bare != std::string_view::npos && bare + 2 < headSize)
+        headSize = bare + 2;
+    if (headSize == std::string_view::npos || headSize > HeadLimit) {
+        if (seen.size() < HeadLimit)
+            return Readiness::Incomplete;
+        length = HeadLimit; // too long a head: handed on, and refused
+        return Readiness::Complete;
+    }
+    // The head's own word on the body.
+    std::size_t bodySize = 0;
+    bool lengthKnown = true;
+    std::string_view head = seen.substr(0, headSize);
+    head.remove_prefix(std::min(head.size(), head.find('\n') + 1));
+    while (!head.empty()) {
+        const std::size_t lineEnd = std::min(head.find('\n'), head.size());
+        const std::string_view line = head.substr(0, lineEnd);
+        head.remove_prefix(std::min(head.size(), lineEnd + 1));
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view name = Trimmed(line.substr(0, colon)), value = Trimmed(line.substr(colon + 1));
+        if (SameLetters(name, "Transfer-Encoding")) {
+            lengthKnown = false;
+        } else if (SameLetters(name, "Content-Length")) {
+            if (value.empty() || value.size() > 12
+                || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                lengthKnown = false;
+            else
+                bodySize = std::size_t(std::stoull(std::string(value)));
+        }
+    }
+    if (!lengthKnown || bodySize > maxBodyBytes_) {
+        length = headSize; // refused from its head; the body is never read
+        return Readiness::Complete;
+    }
+    if (headSize + bodySize > seen.size())
+        return Readiness::Incomplete;
+    length = headSize + bodySize;
+    return Readiness::Complete;
+}
+
+void ClubHttpServer::Serve(socket_t sock, bool fresh)
+{
+    const int readMs = int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
+    const int writeMs = int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
+    for (;;) {
+        if (stopping_ || svr_sock_ == INVALID_SOCKET) {
+            Close(sock);
+            return;
+        }
+        std::size_t length = 0;
+        bool anyBytes = false;
+        if (fresh)
+            WaitFor(sock, POLLIN, LingerMs);
+        switch (Peek(sock, length, anyBytes)) {
+        case Readiness::Closed:
+            Close(sock);
+            return;
+        case Readiness::Incomplete:
+            Park(sock, fresh);
+            return;
+        case Readiness::Complete:
+            break;
+        }
+        RequestStream stream(sock, length, readMs, writeMs);
+        closeAfterAnswer = false;
+        bool connectionClosed = false;
+        const bool answered = process_request(stream, false, connectionClosed, nullptr);
+        if (!answered || connectionClosed || closeAfterAnswer || stream.Unfinished()) {
+            Close(sock);
+            return;
+        }
+        fresh = true;
+    }
+}
+
+void ClubHttpServer::Park(socket_t sock, bool fresh)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) {
+            close(sock);
+            return;
+        }
+        Parked &p = parked_[sock];
+        if (fresh)
+            p = Parked{std::chrono::steady_clock::now(), false};
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.data.fd = sock;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &event);
+}
+
+void ClubHttpServer::Close(socket_t sock)
+{
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+}
+
+void ClubHttpServer::WaitingRoom()
+{
+    std::vector<epoll_event> events(256);
+    while (!stopping_) {
+        const int n = epoll_wait(epoll_, events.data(), int(events.size()), 100);
+        std::vector<socket_t> ready, closed;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int i = 0; i < n; ++i) {
+                const socket_t sock = events[i].data.fd;
+                if (sock == wake_)
+                    continue;
+                const auto p = parked_.find(sock);
+                if (p == parked_.end())
+                    continue;
+                std::size_t length = 0;
+                bool anyBytes = false;
+                const Readiness r = Peek(sock, length, anyBytes);
+                p->second.AnyBytes = p->second.AnyBytes || anyBytes;
+                if (r == Readiness::Incomplete)
+                    continue;
+                epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
+                parked_.erase(p);
+                (r == Readiness::Complete ? ready : closed).push_back(sock);
+            }
+            // A connection gets the read timeout to finish a request it began, the keep-alive
+            // timeout to begin one.
+            const auto now = std::chrono::steady_clock::now();
+            for (auto p = parked_.begin(); p != parked_.end();) {
+                const auto allowed =
+                    std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
+                if (now - p->second.Since >= allowed) {
+                    epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
+                    closed.push_back(p->first);
+                    p = parked_.erase(p);
+                } else {
+                    ++p;
+                }
+            }
+        }
+        for (const socket_t sock : closed)
+            Close(sock);
+        for (const socket_t sock : ready)
+            workers_->enqueue([this, sock] { Serve(sock, false); });
+    }
+}
+
+void ClubHttpServer::StopWaitingRoom()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    if (room_.joinable())
+        room_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &[sock, p] : parked_) {
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
+        Close(sock);
+    }
+    parked_.clear();
+}
+
+} // namespace vexil::club
