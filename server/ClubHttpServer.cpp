@@ -25,6 +25,8 @@ constexpr std::size_t HeadLimit = 16 * 1024;
 // round trip or two, and catching it here spares it two hand-overs between threads (without
 // this, cached reads ran at half the rate at 64 connections).
 constexpr int LingerMs = 5;
+// How many requests in a row a worker serves one connection before it takes its turn again.
+constexpr int RequestsPerTurn = 16;
 
 thread_local bool closeAfterAnswer = false;
 
@@ -254,9 +256,15 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
 {
     const int readMs = int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeMs = int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
-    for (;;) {
+    for (int served = 0;; ++served) {
         if (stopping_ || svr_sock_ == INVALID_SOCKET) {
             Close(sock);
+            return;
+        }
+        // A busy connection gives its worker back now and then: with more connections than
+        // workers, the others would otherwise wait for as long as it keeps asking.
+        if (served == RequestsPerTurn) {
+            Park(sock, true);
             return;
         }
         std::size_t length = 0;

@@ -189,11 +189,8 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
 
 bool ClubRules::Throttled(const std::string &nickKey, const std::string &address, long long now)
 {
-    for (const std::string &key : {"n:" + nickKey, "a:" + address}) {
-        if (store_.RecentSignInFailures(key, now - MinuteMs) >= options_.SignInFailuresPerMinute)
-            return true;
-    }
-    return false;
+    return store_.RecentSignInFailures({"n:" + nickKey, "a:" + address}, now - MinuteMs)
+        >= options_.SignInFailuresPerMinute;
 }
 
 void ClubRules::NoteFailure(const std::string &nickKey, const std::string &address, long long now)

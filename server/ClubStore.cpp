@@ -4,6 +4,7 @@
 
 #include <soci/soci.h>
 
+#include <algorithm>
 #include <limits>
 #include <typeindex>
 #include <unordered_map>
@@ -260,6 +261,16 @@ struct CountScoreQuery {
         return (sql.prepare << "INSERT INTO record_scores (gid, score, n) VALUES (:g, :s, 1)"
                                " ON CONFLICT (gid, score) DO UPDATE SET n = record_scores.n + 1",
             use(Gid), use(Score));
+    }
+};
+
+struct SignInFailuresQuery {
+    std::string Key;
+    long long Since = 0, Count = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(Count),
+            use(Key), use(Since));
     }
 };
 
@@ -743,13 +754,19 @@ void ClubStore::AddSession(const std::string &tokenHash, const std::string &nick
     tx.Commit();
 }
 
-long long ClubStore::RecentSignInFailures(const std::string &key, long long since)
+long long ClubStore::RecentSignInFailures(const std::vector<std::string> &keys, long long since)
 {
     Lease lease(*this);
-    long long count = 0;
-    lease.Sql() << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key),
-        use(since);
-    return count;
+    auto &q = lease.Use<SignInFailuresQuery>();
+    long long most = 0;
+    for (const std::string &key : keys) {
+        q.Values.Key = key;
+        q.Values.Since = since;
+        q.Values.Count = 0;
+        q.Run.execute(true);
+        most = std::max(most, q.Values.Count);
+    }
+    return most;
 }
 
 void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo)

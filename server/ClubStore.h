@@ -108,7 +108,8 @@ public:
 
     // Failed sign-ins, shared by every club process so that spreading guesses over them gains
     // nothing. Keys name what is limited (a nick, an address).
-    long long RecentSignInFailures(const std::string &key, long long since);
+    // The most failed sign-ins since then under any one of the keys.
+    long long RecentSignInFailures(const std::vector<std::string> &keys, long long since);
     // Notes one failure under each key and forgets those at or before `forgetUpTo`.
     void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
 
