@@ -112,6 +112,7 @@ void PrepareMusic(TMediaPlayer &player, const QString &tempDir)
             // Written whole or not at all: a half-written tune would be reused at every start.
             // An unwritable folder leaves nothing behind, and the music silent without a message.
             WriteTemporaryCopy(path, tune);
+            ReleaseResourcePages(QString::fromLatin1(MusicResource));
         }
     }
     player.SetFileName(path);

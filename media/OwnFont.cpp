@@ -28,7 +28,9 @@ bool WriteOwnFont(const QString &path)
         ReportResourceProblem(QString::fromLatin1(OwnFontResource), QStringLiteral("the game's font is missing from the program"));
         return false;
     }
-    return WriteTemporaryCopy(path, face);
+    const bool written = WriteTemporaryCopy(path, face);
+    ReleaseResourcePages(QString::fromLatin1(OwnFontResource));
+    return written;
 }
 
 } // namespace
