@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "media/ImageControl.h"
+#include "media/OwnFont.h"
 #include "media/Resources.h"
 #include "shell/GameState.h"
 #include "shell/MainWindow.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "Vexil needs a display. Without one, run it as: xvfb-run -a %s\n", argv[0]);
         return 2;
     }
+    vexil::StartFontSystemEarly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вексилы"));
 

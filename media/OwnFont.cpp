@@ -8,6 +8,9 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <dlfcn.h>
+#include <future>
+
 namespace vexil {
 
 namespace {
@@ -17,6 +20,18 @@ QHash<QString, int> &RegisteredFonts()
 {
     static QHash<QString, int> fonts;
     return fonts;
+}
+
+std::future<void> &FontSystemStart()
+{
+    static std::future<void> start;
+    return start;
+}
+
+void WaitForFontSystem()
+{
+    if (FontSystemStart().valid())
+        FontSystemStart().get();
 }
 
 // Whole or not at all: a half-written face would be found and reused at the next start.
@@ -40,8 +55,21 @@ QString OwnFontPath(const QString &tempDir)
     return QDir(tempDir).filePath(QString::fromLatin1(OwnFontFileName));
 }
 
+void StartFontSystemEarly()
+{
+    if (FontSystemStart().valid())
+        return;
+    // fontconfig comes with Qt's own libraries and may be started on any thread; the game's
+    // first use of it is the registration of its own font, which waits for this start.
+    using FcInitFunction = int (*)();
+    const auto fcInit = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (fcInit)
+        FontSystemStart() = std::async(std::launch::async, [fcInit] { fcInit(); });
+}
+
 bool InstallOwnFont(const QString &tempDir)
 {
+    WaitForFontSystem();
     const QString path = OwnFontPath(tempDir);
     if (RegisteredFonts().contains(path))
         return true;

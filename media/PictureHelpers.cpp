@@ -85,7 +85,9 @@ void ResizePng(QImage &picture, int cx, int cy)
         picture = QImage();
         return;
     }
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    // An opaque 32-bit picture already holds its pixels as 0xffRRGGBB: read as it is.
+    const QImage source = picture.format() == QImage::Format_RGB32 ? picture
+                                                                    : picture.convertToFormat(QImage::Format_ARGB32);
     const int w = source.width(), h = source.height();
 
     QImage result(cx, cy, QImage::Format_ARGB32);
