@@ -349,9 +349,6 @@ void TForm1::FirstPaint()
     GameState &st = state_;
     st.LangIndex = 1;
     SetQtLanguage(st.LangIndex);
-    // Copies of the saves that a writer killed half-way left behind are ours to clear.
-    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
-        RemoveStaleCopies(path);
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
@@ -363,8 +360,14 @@ void TForm1::FirstPaint()
     }
     st.IntroActive = true;
     ApplyFontNames(st);
-    LayoutFonts();
+    // The intro is drawn with fonts of its own, so it goes on the screen first; the fonts of the
+    // menu's buttons, hidden under it, follow.
     PrepareIntro();
+    LayoutFonts();
+    // Copies of the saves that a writer killed half-way left behind are ours to clear; nothing
+    // read so far is a copy.
+    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
+        RemoveStaleCopies(path);
     CreateDialogs();
     if (!CheckPlayersFile()) {
         // Without a valid players file there is nothing to play: leave, writing only the
