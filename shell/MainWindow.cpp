@@ -531,7 +531,11 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
-    StopClubStartup();
+    // The club's start-up is told to give up, not waited for: it writes no file, what it still
+    // posts here finds the window closed, and the window's end waits for it. Early on it may
+    // still be loading the network libraries, which no cancel cuts short, and the program
+    // ends right after this without it.
+    clubStartupCancel_ = true;
     SaveSettingsOrSay();
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
