@@ -12,32 +12,59 @@
 #include <unistd.h>
 
 #include "media/ImageControl.h"
+#include "media/OwnFont.h"
 #include "media/Resources.h"
 #include "shell/GameState.h"
 #include "shell/MainWindow.h"
 
 namespace {
 
-// Tells the first paint of the intro on the standard output, then ends the program.
-class IntroPaintWatch : public QObject {
+// For timing and measuring the start: tells the first paint of the intro on the standard output
+// and ends the program; or, asked to go on to the menu, ends the intro as a click would, tells
+// the menu's first paint, lets it stand with its music for a moment, and ends then.
+class StartPaintWatch : public QObject {
 public:
-    IntroPaintWatch(const vexil::GameState &state, QObject *parent) : QObject(parent), state_(state) {}
+    StartPaintWatch(vexil::TForm1 &form, const vexil::GameState &state, bool onToTheMenu)
+        : QObject(&form), form_(form), state_(state), onToTheMenu_(onToTheMenu)
+    {
+    }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && state_.IntroActive && !told_) {
-            told_ = true;
-            std::fputs("intro painted\n", stdout);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() != &form_)
+            return false;
+        if (!introTold_ && state_.IntroActive && watched == form_.Image1) {
+            introTold_ = true;
+            Tell("intro painted");
+            if (onToTheMenu_)
+                QTimer::singleShot(0, &form_, [this] { form_.EndIntro(); });
+            else
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        } else if (onToTheMenu_ && introTold_ && !menuTold_ && state_.MenuActive) {
+            menuTold_ = true;
+            Tell("menu painted");
+            QTimer::singleShot(MenuStandsMs, qApp, &QCoreApplication::quit);
         }
         return false;
     }
 
 private:
+    static constexpr int MenuStandsMs = 1500;
+
+    static void Tell(const char *what)
+    {
+        std::fputs(what, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    vexil::TForm1 &form_;
     const vexil::GameState &state_;
-    bool told_ = false;
+    const bool onToTheMenu_;
+    bool introTold_ = false;
+    bool menuTold_ = false;
 };
 
 // A termination asked by the system (a logout, Ctrl+C in a terminal, kill) ends the program as a
@@ -77,6 +104,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "Vexil needs a display. Without one, run it as: xvfb-run -a %s\n", argv[0]);
         return 2;
     }
+    vexil::StartFontSystemEarly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вексилы"));
 
@@ -94,10 +122,11 @@ int main(int argc, char *argv[])
     vexil::TForm1 form(state);
     QuitOnTerminationSignals(app, [&form] { form.EndAtTermination(); });
     form.show();
-    // For timing the start: say so on the standard output the moment the intro is first
-    // painted, then end.
-    if (qEnvironmentVariableIsSet("VEXIL_QUIT_AT_INTRO"))
-        form.Image1->installEventFilter(new IntroPaintWatch(state, &form));
+    // For timing the start and measuring the memory: say so on the standard output the moment
+    // the intro (and, asked for, the menu) is first painted, then end.
+    const bool quitAtMenu = qEnvironmentVariableIsSet("VEXIL_QUIT_AT_MENU");
+    if (quitAtMenu || qEnvironmentVariableIsSet("VEXIL_QUIT_AT_INTRO"))
+        app.installEventFilter(new StartPaintWatch(form, state, quitAtMenu));
     const int code = app.exec();
     // A missing or damaged players file ends the program at once, and not as a success.
     const int result = form.StartupFailed() ? 1 : code;

@@ -29,7 +29,9 @@ void ImageControl::SetPicture(const QImage &picture)
 
 void ImageControl::Clear()
 {
-    picture_.fill(Qt::transparent);
+    // Nothing drawn is what a cleared picture shows; the next drawing makes a fresh one, so a
+    // control hidden for good (the intro's) holds no memory.
+    picture_ = QImage();
     update();
 }
 

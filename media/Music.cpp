@@ -39,17 +39,23 @@ TMixerMediaPlayer::~TMixerMediaPlayer()
 void TMixerMediaPlayer::Open()
 {
     Close();
-    if (fileName_.isEmpty() || !QFileInfo::exists(fileName_))
+    // The sound device and the tune's decoder (the mixer library with its many companions) are
+    // taken when the tune first plays: with the music off they cost the start nothing.
+    opened_ = !fileName_.isEmpty() && QFileInfo::exists(fileName_);
+}
+
+void TMixerMediaPlayer::Load()
+{
+    if (!opened_ || music_)
         return;
     device_ = TSoundDevice::Acquire();
-    if (!device_->Ready()) {
-        device_.reset();
-        return;
-    }
-    music_ = Mixer()->LoadMUS(QFile::encodeName(fileName_).constData());
+    if (device_->Ready())
+        music_ = Mixer()->LoadMUS(QFile::encodeName(fileName_).constData());
     if (!music_) {
-        ReportUnplayableOnce(fileName_);
+        if (device_->Ready())
+            ReportUnplayableOnce(fileName_);
         device_.reset();
+        opened_ = false; // not playable: NotReady, as a file that cannot be opened
     }
 }
 
@@ -61,10 +67,12 @@ void TMixerMediaPlayer::Close()
         music_ = nullptr;
     }
     device_.reset();
+    opened_ = false;
 }
 
 void TMixerMediaPlayer::Play()
 {
+    Load();
     if (!music_)
         return;
     Mixer()->HaltMusic();
@@ -83,8 +91,10 @@ void TMixerMediaPlayer::Stop()
 
 TPlayerMode TMixerMediaPlayer::Mode() const
 {
-    if (!music_)
+    if (!opened_)
         return TPlayerMode::NotReady;
+    if (!music_)
+        return TPlayerMode::Stopped; // open, not played yet
     // The stream stops by itself at the end of the tune.
     const bool sounding = started_ && streamOwner == music_ && Mixer()->PlayingMusic();
     return sounding ? TPlayerMode::Playing : TPlayerMode::Stopped;
@@ -112,6 +122,7 @@ void PrepareMusic(TMediaPlayer &player, const QString &tempDir)
             // Written whole or not at all: a half-written tune would be reused at every start.
             // An unwritable folder leaves nothing behind, and the music silent without a message.
             WriteTemporaryCopy(path, tune);
+            ReleaseResourcePages(QString::fromLatin1(MusicResource));
         }
     }
     player.SetFileName(path);

@@ -31,7 +31,9 @@ public:
 };
 
 // The real player: SDL2_mixer's one music stream, on the device shared with the effects.
-// The game has one of these; a second would share the stream with it.
+// The game has one of these; a second would share the stream with it. Opening only checks the
+// file: the device and the tune are taken at the first play, and a tune that cannot be played
+// leaves the player NotReady then.
 class TMixerMediaPlayer final : public TMediaPlayer {
 public:
     TMixerMediaPlayer();
@@ -49,7 +51,10 @@ private:
     QString fileName_;
     std::shared_ptr<TSoundDevice> device_; // released after the tune
     _Mix_Music *music_ = nullptr;
+    bool opened_ = false; // open, the tune loaded at its first play
     bool started_ = false;
+
+    void Load();
 };
 
 inline constexpr const char *MusicResource = "MMusic";

@@ -8,6 +8,9 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <dlfcn.h>
+#include <future>
+
 namespace vexil {
 
 namespace {
@@ -19,6 +22,18 @@ QHash<QString, int> &RegisteredFonts()
     return fonts;
 }
 
+std::future<void> &FontSystemStart()
+{
+    static std::future<void> start;
+    return start;
+}
+
+void WaitForFontSystem()
+{
+    if (FontSystemStart().valid())
+        FontSystemStart().get();
+}
+
 // Whole or not at all: a half-written face would be found and reused at the next start.
 bool WriteOwnFont(const QString &path)
 {
@@ -28,7 +43,9 @@ bool WriteOwnFont(const QString &path)
         ReportResourceProblem(QString::fromLatin1(OwnFontResource), QStringLiteral("the game's font is missing from the program"));
         return false;
     }
-    return WriteTemporaryCopy(path, face);
+    const bool written = WriteTemporaryCopy(path, face);
+    ReleaseResourcePages(QString::fromLatin1(OwnFontResource));
+    return written;
 }
 
 } // namespace
@@ -38,8 +55,21 @@ QString OwnFontPath(const QString &tempDir)
     return QDir(tempDir).filePath(QString::fromLatin1(OwnFontFileName));
 }
 
+void StartFontSystemEarly()
+{
+    if (FontSystemStart().valid())
+        return;
+    // fontconfig comes with Qt's own libraries and may be started on any thread; the game's
+    // first use of it is the registration of its own font, which waits for this start.
+    using FcInitFunction = int (*)();
+    const auto fcInit = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (fcInit)
+        FontSystemStart() = std::async(std::launch::async, [fcInit] { fcInit(); });
+}
+
 bool InstallOwnFont(const QString &tempDir)
 {
+    WaitForFontSystem();
     const QString path = OwnFontPath(tempDir);
     if (RegisteredFonts().contains(path))
         return true;

@@ -12,6 +12,12 @@ inline constexpr const char *OwnFontFileName = "oldcyr_bold.ttf";
 
 QString OwnFontPath(const QString &tempDir);
 
+// The font system reads its configuration and the lists of the system's fonts the first time it
+// is asked: the longest single step of the start. That needs nothing of the program, so it is
+// begun on a thread of its own as the program starts, beside the start of Qt itself;
+// InstallOwnFont waits for it to end.
+void StartFontSystemEarly();
+
 // Writes the font file when it is not there yet (whole or not at all) and registers it. False
 // when the face could not be registered: an unwritable folder leaves the standard face, without
 // a message, since the font dialog and the options offer it.

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <latch>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -31,7 +30,9 @@ QImage LoadPictureResource(const QString &name, const char *format)
         return QImage();
     }
     QImage picture;
-    if (!picture.loadFromData(bytes, format) && !picture.loadFromData(bytes)) {
+    const bool decoded = picture.loadFromData(bytes, format) || picture.loadFromData(bytes);
+    ReleaseResourcePages(name);
+    if (!decoded) {
         ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
         return QImage();
     }
@@ -84,7 +85,9 @@ void ResizePng(QImage &picture, int cx, int cy)
         picture = QImage();
         return;
     }
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    // An opaque 32-bit picture already holds its pixels as 0xffRRGGBB: read as it is.
+    const QImage source = picture.format() == QImage::Format_RGB32 ? picture
+                                                                    : picture.convertToFormat(QImage::Format_ARGB32);
     const int w = source.width(), h = source.height();
 
     QImage result(cx, cy, QImage::Format_ARGB32);
@@ -147,25 +150,65 @@ void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, i
 
 namespace {
 
-// zimg wants its planes and strides aligned to 64 bytes.
+// zimg wants its line buffers and strides aligned to 64 bytes.
 constexpr size_t PlaneAlign = 64;
 
-struct AlignedPlane {
+struct AlignedLines {
     size_t stride = 0;
     std::unique_ptr<unsigned char, decltype(&std::free)> data{nullptr, &std::free};
-    AlignedPlane(int width, int height)
+    AlignedLines(int width, unsigned count)
     {
         stride = (size_t(width) + PlaneAlign - 1) / PlaneAlign * PlaneAlign;
-        data.reset(static_cast<unsigned char *>(std::aligned_alloc(PlaneAlign, stride * size_t(height))));
+        data.reset(static_cast<unsigned char *>(std::aligned_alloc(PlaneAlign, stride * size_t(count))));
+    }
+};
+
+// One colour channel on its way through the filter: zimg asks for the source lines it needs
+// and hands back the target lines it has made, a few at a time, in small rings of lines. So
+// neither the source nor the target is ever copied whole into planes of its own.
+struct ChannelLines {
+    const QImage *source = nullptr;
+    uchar *targetBits = nullptr;
+    qsizetype targetStride = 0;
+    int row0 = 0;  // the stripe's first target row
+    int shift = 0; // where the channel sits in the packed pixel
+    unsigned char *in = nullptr;
+    size_t inStride = 0;
+    unsigned inMask = 0;
+    const unsigned char *out = nullptr;
+    size_t outStride = 0;
+    unsigned outMask = 0;
+
+    static int Unpack(void *user, unsigned i, unsigned left, unsigned right)
+    {
+        const auto &c = *static_cast<const ChannelLines *>(user);
+        const auto *line = reinterpret_cast<const QRgb *>(c.source->constScanLine(int(i)));
+        unsigned char *plane = c.in + c.inStride * (i & c.inMask);
+        for (unsigned x = left; x < right; ++x)
+            plane[x] = static_cast<unsigned char>(line[x] >> c.shift);
+        return 0;
+    }
+
+    static int Pack(void *user, unsigned i, unsigned left, unsigned right)
+    {
+        const auto &c = *static_cast<const ChannelLines *>(user);
+        const unsigned char *plane = c.out + c.outStride * (i & c.outMask);
+        auto *line = reinterpret_cast<QRgb *>(c.targetBits + c.targetStride * (c.row0 + int(i)));
+        const QRgb keep = ~(QRgb(0xff) << c.shift);
+        for (unsigned x = left; x < right; ++x)
+            line[x] = (line[x] & keep) | (QRgb(plane[x]) << c.shift);
+        return 0;
     }
 };
 
 // Rows [row0, row0 + rows) of the target, from the region of the source that maps onto them.
 // The filter still reads real source rows on either side of that region, so two stripes join
-// without a seam and give what one pass over the whole picture gives.
-bool ResampleStripe(const AlignedPlane (&in)[3], int sw, int sh, AlignedPlane (&out)[3], int tw, int th, int row0,
+// without a seam and give what one pass over the whole picture gives. The target's rows are
+// opaque black beforehand; each channel is laid into its own byte.
+bool ResampleStripe(const QImage &source, uchar *targetBits, qsizetype targetStride, int tw, int th, int row0,
                     int rows)
 {
+    const int sw = source.width(), sh = source.height();
     zimg_image_format src, dst;
     zimg_image_format_default(&src, ZIMG_API_VERSION);
     zimg_image_format_default(&dst, ZIMG_API_VERSION);
@@ -193,25 +236,45 @@ bool ResampleStripe(const AlignedPlane (&in)[3], int sw, int sh, AlignedPlane (&
     if (!graph)
         return false;
     size_t tmpSize = 0;
-    if (zimg_filter_graph_get_tmp_size(graph.get(), &tmpSize) != ZIMG_ERROR_SUCCESS)
+    unsigned inCount = 0, outCount = 0;
+    if (zimg_filter_graph_get_tmp_size(graph.get(), &tmpSize) != ZIMG_ERROR_SUCCESS
+        || zimg_filter_graph_get_input_buffering(graph.get(), &inCount) != ZIMG_ERROR_SUCCESS
+        || zimg_filter_graph_get_output_buffering(graph.get(), &outCount) != ZIMG_ERROR_SUCCESS)
         return false;
+    const unsigned inMask = zimg_select_buffer_mask(inCount);
+    const unsigned outMask = zimg_select_buffer_mask(outCount);
+    const AlignedLines in(sw, inMask == ZIMG_BUFFER_MAX ? unsigned(sh) : inMask + 1);
+    const AlignedLines out(tw, outMask == ZIMG_BUFFER_MAX ? unsigned(rows) : outMask + 1);
     std::unique_ptr<void, decltype(&std::free)> tmp(
         std::aligned_alloc(PlaneAlign, (tmpSize + PlaneAlign - 1) / PlaneAlign * PlaneAlign), &std::free);
-    if (!tmp)
+    if (!tmp || !in.data || !out.data)
         return false;
 
     // The colour channels are resampled one by one as grey planes, through the one graph: no
     // colour conversion can creep in.
-    for (int channel = 0; channel < 3; ++channel) {
+    for (const int shift : {16, 8, 0}) {
+        ChannelLines lines;
+        lines.source = &source;
+        lines.targetBits = targetBits;
+        lines.targetStride = targetStride;
+        lines.row0 = row0;
+        lines.shift = shift;
+        lines.in = in.data.get();
+        lines.inStride = in.stride;
+        lines.inMask = inMask;
+        lines.out = out.data.get();
+        lines.outStride = out.stride;
+        lines.outMask = outMask;
         zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
-        srcBuf.plane[0].data = in[channel].data.get();
-        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in[channel].stride);
-        srcBuf.plane[0].mask = ZIMG_BUFFER_MAX;
+        srcBuf.plane[0].data = in.data.get();
+        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in.stride);
+        srcBuf.plane[0].mask = inMask;
         zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
-        dstBuf.plane[0].data = out[channel].data.get() + out[channel].stride * size_t(row0);
-        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out[channel].stride);
-        dstBuf.plane[0].mask = ZIMG_BUFFER_MAX;
-        if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), nullptr, nullptr, nullptr, nullptr)
+        dstBuf.plane[0].data = out.data.get();
+        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out.stride);
+        dstBuf.plane[0].mask = outMask;
+        if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), &ChannelLines::Unpack, &lines,
+                                      &ChannelLines::Pack, &lines)
             != ZIMG_ERROR_SUCCESS)
             return false;
     }
@@ -223,74 +286,22 @@ constexpr int TwoStripeMinRows = 64;
 
 bool ResampleSpline36(const QImage &source, QImage &target)
 {
-    const int sw = source.width(), sh = source.height();
+    const int sh = source.height();
     const int tw = target.width(), th = target.height();
-
-    AlignedPlane in[3] = {{sw, sh}, {sw, sh}, {sw, sh}};
-    AlignedPlane out[3] = {{tw, th}, {tw, th}, {tw, th}};
-    for (const AlignedPlane &plane : in)
-        if (!plane.data)
-            return false;
-    for (const AlignedPlane &plane : out)
-        if (!plane.data)
-            return false;
-
-    // Each thread splits its half of the source into planes, waits until the other has done
-    // the same (the filter reads across the seam), resamples its stripe and puts its rows of
-    // the target together.
-    auto split = [&](int fromRow, int toRow) {
-        for (int y = fromRow; y < toRow; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-            unsigned char *r = in[0].data.get() + in[0].stride * size_t(y);
-            unsigned char *g = in[1].data.get() + in[1].stride * size_t(y);
-            unsigned char *b = in[2].data.get() + in[2].stride * size_t(y);
-            for (int x = 0; x < sw; ++x) {
-                const QRgb p = line[x];
-                r[x] = static_cast<unsigned char>(p >> 16);
-                g[x] = static_cast<unsigned char>(p >> 8);
-                b[x] = static_cast<unsigned char>(p);
-            }
-        }
-    };
+    target.fill(qRgb(0, 0, 0)); // the alpha byte stays opaque; the channels are laid in
     uchar *const targetBits = target.bits(); // taken once: both threads write their own rows
     const qsizetype targetStride = target.bytesPerLine();
-    auto join = [&](int fromRow, int toRow) {
-        for (int y = fromRow; y < toRow; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(targetBits + targetStride * y);
-            const unsigned char *r = out[0].data.get() + out[0].stride * size_t(y);
-            const unsigned char *g = out[1].data.get() + out[1].stride * size_t(y);
-            const unsigned char *b = out[2].data.get() + out[2].stride * size_t(y);
-            for (int x = 0; x < tw; ++x)
-                line[x] = qRgb(r[x], g[x], b[x]);
-        }
-    };
 
     // The stripes meet at a target row that starts on a whole source row, so the filter's
     // positions in the lower stripe are counted from a whole number, as in one pass.
     const int step = th / std::gcd(sh, th);
     const int upper = (th / 2 + step / 2) / step * step;
-    if (th < TwoStripeMinRows || upper <= 0 || upper >= th) {
-        split(0, sh);
-        if (!ResampleStripe(in, sw, sh, out, tw, th, 0, th))
-            return false;
-        join(0, th);
-        return true;
-    }
-    const int sourceSeam = int(qint64(upper) * sh / th);
-    std::latch planesReady(2);
+    if (th < TwoStripeMinRows || upper <= 0 || upper >= th)
+        return ResampleStripe(source, targetBits, targetStride, tw, th, 0, th);
     bool lowerOk = false;
-    std::thread lower([&] {
-        split(sourceSeam, sh);
-        planesReady.arrive_and_wait();
-        lowerOk = ResampleStripe(in, sw, sh, out, tw, th, upper, th - upper);
-        if (lowerOk)
-            join(upper, th);
-    });
-    split(0, sourceSeam);
-    planesReady.arrive_and_wait();
-    const bool upperOk = ResampleStripe(in, sw, sh, out, tw, th, 0, upper);
-    if (upperOk)
-        join(0, upper);
+    std::thread lower(
+        [&] { lowerOk = ResampleStripe(source, targetBits, targetStride, tw, th, upper, th - upper); });
+    const bool upperOk = ResampleStripe(source, targetBits, targetStride, tw, th, 0, upper);
     lower.join();
     return upperOk && lowerOk;
 }

@@ -15,6 +15,11 @@ bool ResourceExists(const QString &name);
 // The resource's bytes; empty (and ok = false) when there is no such resource.
 QByteArray ReadResource(const QString &name, bool *ok = nullptr);
 
+// A resource read once and no longer needed as it lies in the program (the tune and the font
+// once copied out, a picture once decoded) gives its memory back to the system; a later read
+// finds the same bytes.
+void ReleaseResourcePages(const QString &name);
+
 // Puts a resource's copy in the temporary folder whole or not at all: a half-written file is
 // never seen under that name, so a later start never reuses one. Written without a flush to
 // the disk, as the copy can always be written again. True when the file is there afterwards

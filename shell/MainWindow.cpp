@@ -349,9 +349,6 @@ void TForm1::FirstPaint()
     GameState &st = state_;
     st.LangIndex = 1;
     SetQtLanguage(st.LangIndex);
-    // Copies of the saves that a writer killed half-way left behind are ours to clear.
-    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
-        RemoveStaleCopies(path);
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
@@ -363,8 +360,14 @@ void TForm1::FirstPaint()
     }
     st.IntroActive = true;
     ApplyFontNames(st);
-    LayoutFonts();
+    // The intro is drawn with fonts of its own, so it goes on the screen first; the fonts of the
+    // menu's buttons, hidden under it, follow.
     PrepareIntro();
+    LayoutFonts();
+    // Copies of the saves that a writer killed half-way left behind are ours to clear; nothing
+    // read so far is a copy.
+    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
+        RemoveStaleCopies(path);
     CreateDialogs();
     if (!CheckPlayersFile()) {
         // Without a valid players file there is nothing to play: leave, writing only the
@@ -528,7 +531,11 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
-    StopClubStartup();
+    // The club's start-up is told to give up, not waited for: it writes no file, what it still
+    // posts here finds the window closed, and the window's end waits for it. Early on it may
+    // still be loading the network libraries, which no cancel cuts short, and the program
+    // ends right after this without it.
+    clubStartupCancel_ = true;
     SaveSettingsOrSay();
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())

@@ -7,6 +7,7 @@
 #include "shell/Rounding.h"
 #include "tests/TestSupport.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <zimg.h>
@@ -201,6 +202,40 @@ TEST(Pictures, ResourcesAreFoundWithoutRegardToCase)
     EXPECT_FALSE(ResourceExists(QString()));
     const QImage piece = LoadPngResource(QStringLiteral("b44_telol"));
     EXPECT_EQ(piece.size(), QSize(1, 44));
+}
+
+// Resources are handed out where they lie in the program, and their memory given back once
+// used: the same bytes and the same pictures come again after that, for a resource of many
+// pages (the tune), one of a few (the background) and one smaller than a page.
+TEST(Pictures, ResourcesReadAgainAfterTheirMemoryIsGivenBack)
+{
+    ASSERT_TRUE(ResourceExists(QStringLiteral("MMusic")));
+    QFile mp3(ResourcePath(QStringLiteral("MMusic"))); // a copy, the way Qt reads any file
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray tuneCopy = mp3.readAll();
+    ASSERT_GT(tuneCopy.size(), 1000000);
+    const QImage bgBefore = LoadJpegResource(QStringLiteral("BG"));
+    const QImage pieceBefore = LoadPngResource(QStringLiteral("b44_telol"));
+    ASSERT_FALSE(bgBefore.isNull());
+    ASSERT_FALSE(pieceBefore.isNull());
+    for (int round = 0; round < 2; ++round) {
+        bool found = false;
+        const QByteArray tune = ReadResource(QStringLiteral("MMusic"), &found);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(tune, tuneCopy);
+        ReleaseResourcePages(QStringLiteral("MMusic"));
+        EXPECT_EQ(tune, tuneCopy) << "bytes already handed out stay readable";
+        ReleaseResourcePages(QStringLiteral("BG"));
+        ReleaseResourcePages(QStringLiteral("B44_TELOL"));
+        EXPECT_EQ(LoadJpegResource(QStringLiteral("BG")), bgBefore);
+        EXPECT_EQ(LoadPngResource(QStringLiteral("b44_telol")), pieceBefore);
+    }
+    // Names that are not resources are left alone.
+    ReleaseResourcePages(QString());
+    ReleaseResourcePages(QStringLiteral("NoSuchResource"));
+    bool found = true;
+    EXPECT_TRUE(ReadResource(QStringLiteral("NoSuchResource"), &found).isEmpty());
+    EXPECT_FALSE(found);
 }
 
 TEST(Pictures, DrawPngResourceFillsOverTheBackgroundBehindTheControl)

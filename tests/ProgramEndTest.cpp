@@ -11,6 +11,8 @@
 #include <csignal>
 
 #include "players/PlayersFile.h"
+#include "players/SettingsFile.h"
+#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -72,3 +74,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramEnd,
                          ::testing::Values(EndCase{"QuitAtTheIntro", 0}, EndCase{"Terminated", SIGTERM},
                                            EndCase{"Interrupted", SIGINT}, EndCase{"HungUp", SIGHUP}),
                          [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+
+// The sound library and its codecs are loaded when a sound first plays: with the music off, the
+// game stands on its menu without them; with the music on, the tune has them loaded there.
+TEST(ProgramStart, TheMixerIsLoadedOnlyWhenTheMusicPlays)
+{
+    for (const bool musicOn : {false, true}) {
+        SCOPED_TRACE(musicOn ? "music on" : "music off");
+        QTemporaryDir game, temp;
+        const QString program = game.filePath(QStringLiteral("vexil"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEXIL_GAME_BINARY), program));
+        ASSERT_TRUE(PlayersFile(game.path()).WriteNew());
+        GameState settings;
+        settings.DontAskFont = true;
+        settings.MusicOn = musicOn;
+        settings.SoundOn = true;
+        ASSERT_TRUE(SaveSettings(game.path(), settings));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env.insert(QStringLiteral("VEXIL_INFO_PAGE"),
+                   QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()));
+        // On from the intro to the menu, which stands a moment before the program ends.
+        env.insert(QStringLiteral("VEXIL_QUIT_AT_MENU"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.start(program, {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QByteArray said;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += process.readAllStandardOutput();
+                return said.contains("menu painted") || process.state() == QProcess::NotRunning;
+            },
+            30000));
+        ASSERT_EQ(process.state(), QProcess::Running) << said.toStdString();
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        EXPECT_EQ(loaded.contains("libSDL2_mixer"), musicOn);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(said.startsWith("intro painted\nmenu painted\n")) << said.toStdString();
+    }
+}
