@@ -67,10 +67,14 @@ def main():
     for chunk in rows("records", ["gid", "score", "nick", "country", "city", "r07", "r08", "r09", "r10", "posted",
                                   "sender_key", "address"], record_rows):
         out.write(chunk)
-    # The club keeps a count of the entries of each score beside its tables.
+    # The club keeps a count of the entries of each score beside its tables, and each entry's
+    # place among the entries of its score.
     out.write("DELETE FROM record_scores;\n")
     out.write("INSERT INTO record_scores (gid, score, n) SELECT gid, score, COUNT(*) FROM records"
               " GROUP BY gid, score;\n")
+    out.write("UPDATE records SET tie_rank = ranked.r FROM (SELECT rid, ROW_NUMBER() OVER"
+              " (PARTITION BY gid, score ORDER BY rid) - 1 AS r FROM records) AS ranked"
+              " WHERE records.rid = ranked.rid;\n")
     out.write("COMMIT;\n")
 
 

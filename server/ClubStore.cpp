@@ -16,18 +16,17 @@ namespace vexil::club {
 
 namespace {
 
-// The number of entries ahead of the entry (gid, score, rid) of a table: those with a higher
-// score, from the per-score counts, and those with the same score posted before it, a range of the
-// top index. (Asked as one condition with OR, the planner walks every row of the table.)
-std::string AheadOfEntry(const std::string &gid, const std::string &score, const std::string &gid2,
-                         const std::string &score2, const std::string &rid)
+// The number of entries of a table with a better score than `score`: a sum over the per-score
+// counts, a hundred rows at most, where counting the entries themselves would walk thousands.
+// Among equal scores the earlier entry goes first; each entry keeps how many of its score were
+// there before it (`tie_rank`), so its place is this plus its tie rank plus one.
+std::string BetterThan(const std::string &gid, const std::string &score)
 {
     return "(SELECT CAST(COALESCE(SUM(n), 0) AS BIGINT) FROM record_scores WHERE gid = " + gid + " AND score > "
-        + score + ") + (SELECT COUNT(*) FROM records WHERE gid = " + gid2 + " AND score = " + score2
-        + " AND rid < " + rid + ")";
+        + score + ")";
 }
 
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 4;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
@@ -170,11 +169,12 @@ struct OwnRecordsQuery {
         // The player's entries first, by the player index, and only then in order: asked in one
         // go, the planner walks the whole table in the order of the top index to spare a sort.
         return (sql.prepare <<
-            "WITH mine AS MATERIALIZED (SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted"
+            "WITH mine AS MATERIALIZED (SELECT rid, gid, score, nick, country, city, r07, r08, r09, r10, posted,"
+            "  tie_rank"
             "  FROM records WHERE gid = :g AND nick = :n AND city = :c),"
             " best AS MATERIALIZED (SELECT * FROM mine ORDER BY score DESC, rid LIMIT :l)"
             " SELECT b.rid, b.gid, b.score, b.nick, b.country, b.city, b.r07, b.r08, b.r09, b.r10, b.posted, "
-            + AheadOfEntry("b.gid", "b.score", "b.gid", "b.score", "b.rid") + " + 1"
+            + BetterThan("b.gid", "b.score") + " + b.tie_rank + 1"
             " FROM best b ORDER BY b.score DESC, b.rid",
             into(e.Rid), into(e.Gid), into(e.Score), into(e.Nick), into(e.Country), into(e.City), into(e.R07),
             into(e.R08), into(e.R09), into(e.R10), into(e.Posted), into(e.Place), use(Gid), use(Nick), use(City),
@@ -232,35 +232,35 @@ struct ChatLastQuery {
 struct InsertRecordQuery {
     RecordEntry Row;
     std::string Key, Address;
-    long long Rid = 0;
+    long long TieRank = 0, Rid = 0;
     soci::statement Prepare(soci::session &sql)
     {
         RecordEntry &e = Row;
         return (sql.prepare <<
-            "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address)"
-            " VALUES (:g, :s, :n, :c, :ci, :r7, :r8, :r9, :r10, :p, :k, :a) RETURNING rid",
+            "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address,"
+            " tie_rank) VALUES (:g, :s, :n, :c, :ci, :r7, :r8, :r9, :r10, :p, :k, :a, :t) RETURNING rid",
             use(e.Gid), use(e.Score), use(e.Nick), use(e.Country), use(e.City), use(e.R07), use(e.R08), use(e.R09),
-            use(e.R10), use(e.Posted), use(Key), use(Address), into(Rid));
+            use(e.R10), use(e.Posted), use(Key), use(Address), use(TieRank), into(Rid));
     }
 };
 
-struct RecordsAheadQuery {
-    long long Gid = 0, Score = 0, Rid = 0, Ahead = 0;
+struct BetterScoresQuery {
+    long long Gid = 0, Score = 0, Better = 0;
     soci::statement Prepare(soci::session &sql)
     {
-        // Ties go to the earlier entry.
-        return (sql.prepare << "SELECT " + AheadOfEntry(":g", ":s", ":g2", ":s2", ":r"),
-            into(Ahead), use(Gid), use(Score), use(Gid), use(Score), use(Rid));
+        return (sql.prepare << "SELECT " + BetterThan(":g", ":s"), into(Better), use(Gid), use(Score));
     }
 };
 
 struct CountScoreQuery {
-    long long Gid = 0, Score = 0;
+    long long Gid = 0, Score = 0, Count = 0;
     soci::statement Prepare(soci::session &sql)
     {
+        // Counted before the entry goes in: the count before it is the new entry's tie rank,
+        // and a post of the same score by another club process waits here for this one.
         return (sql.prepare << "INSERT INTO record_scores (gid, score, n) VALUES (:g, :s, 1)"
-                               " ON CONFLICT (gid, score) DO UPDATE SET n = record_scores.n + 1",
-            use(Gid), use(Score));
+                               " ON CONFLICT (gid, score) DO UPDATE SET n = record_scores.n + 1 RETURNING n",
+            use(Gid), use(Score), into(Count));
     }
 };
 
@@ -645,6 +645,15 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (3)";
     }
+    if (version < 4) {
+        // How many entries of the same score each entry found before it: its place among equals.
+        sql << "ALTER TABLE records ADD COLUMN tie_rank BIGINT NOT NULL DEFAULT 0";
+        sql << "UPDATE records SET tie_rank = ranked.r FROM (SELECT rid, ROW_NUMBER() OVER"
+               " (PARTITION BY gid, score ORDER BY rid) - 1 AS r FROM records) AS ranked"
+               " WHERE records.rid = ranked.rid";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (4)";
+    }
     tx.Commit();
 }
 
@@ -1006,23 +1015,24 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
         last.Run.execute(true);
         e.Score = (last.Values.Any == soci::i_ok ? last.Values.Last : 0) + 1;
     }
+    auto &count = tx.Use<CountScoreQuery>();
+    count.Values.Gid = e.Gid;
+    count.Values.Score = e.Score;
+    count.Values.Count = 0;
+    count.Run.execute(true);
     auto &insert = tx.Use<InsertRecordQuery>();
     insert.Values.Row = e;
     insert.Values.Row.Posted = now;
     insert.Values.Key = senderKey;
     insert.Values.Address = address;
+    insert.Values.TieRank = count.Values.Count - 1;
     insert.Run.execute(true);
-    auto &count = tx.Use<CountScoreQuery>();
-    count.Values.Gid = e.Gid;
-    count.Values.Score = e.Score;
-    count.Run.execute(true);
-    auto &ahead = tx.Use<RecordsAheadQuery>();
-    ahead.Values.Gid = e.Gid;
-    ahead.Values.Score = e.Score;
-    ahead.Values.Rid = insert.Values.Rid;
-    ahead.Values.Ahead = 0;
-    ahead.Run.execute(true);
-    result.Place = ahead.Values.Ahead + 1;
+    auto &better = tx.Use<BetterScoresQuery>();
+    better.Values.Gid = e.Gid;
+    better.Values.Score = e.Score;
+    better.Values.Better = 0;
+    better.Run.execute(true);
+    result.Place = better.Values.Better + insert.Values.TieRank + 1;
     result.Score = e.Score;
     if (!bonusMemberKey.empty()) {
         const long long bonus = result.Place == 1 ? 25 : result.Place <= 10 ? 10 : 0;
