@@ -5,6 +5,7 @@
 #include "online/Offers.h"
 #include "online/AnswerScans.h"
 #include "online/InfoPage.h"
+#include "server/StoreBackend.h"
 #include "shell/AnsiText.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,48 @@ TEST(ClubFlows, WorldTopTenPlacesByScoreThenByTime)
     EXPECT_TRUE(own[2].IsEmpty());
     ASSERT_TRUE(ReadOwnRecords(p.Http, club.Records(), 48, "Ann", "Omsk", own));
     EXPECT_TRUE(own[0].IsEmpty()) << "nick and city must both match";
+}
+
+// A club whose database was made before the club kept per-score counts and each entry's rank
+// among its score: brought up to date at its next start, every place stays what it was.
+TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player p("Ann", "pw12");
+    const auto post = [&](const char *nick, const char *city, int score) {
+        return PostRecord(p.Http, club.Records(), 48, nick, city, "1-005", score, "M", "#", "#");
+    };
+    for (const auto &[nick, score] : {std::pair{"Bob", 92}, {"Ann", 97}, {"Cid", 92}, {"Ann", 90}, {"Ann", 92}})
+        ASSERT_GT(post(nick, "Kazan", score), 0);
+    ASSERT_TRUE(club.Stop());
+    {
+        // Back to how that older database looked.
+        soci::session sql;
+        club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
+        sql << "DROP TABLE record_scores";
+        sql << "ALTER TABLE records DROP COLUMN tie_rank";
+        sql << "DROP INDEX records_top";
+        sql << "CREATE INDEX records_rank ON records (gid, score, rid)";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (2)";
+    }
+    ASSERT_TRUE(club.Restart()) << club.Log().constData();
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(p.Http, club.Records(), 48, "Ann", "Kazan", own));
+    EXPECT_EQ(own[0].Score, 97);
+    EXPECT_EQ(own[0].Place, 1);
+    EXPECT_EQ(own[1].Score, 92);
+    EXPECT_EQ(own[1].Place, 4) << "behind the two earlier 92s";
+    EXPECT_EQ(own[2].Place, 5);
+    EXPECT_EQ(ReadRecordCount(p.Http, club.Records(), 48), 5);
+    EXPECT_EQ(post("Dan", "Omsk", 92), 5) << "a new tie goes behind every earlier one";
+    EXPECT_EQ(post("Eve", "Omsk", 95), 2);
+    TZuMRecordTable top;
+    ASSERT_TRUE(ReadTopRecords(p.Http, club.Records(), 48, top));
+    const char *order[] = {"Ann", "Eve", "Bob", "Cid", "Ann", "Dan", "Ann"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(top[i].Nick, order[i]) << i;
 }
 
 TEST(ClubFlows, ProfileSaveAndRead)
