@@ -160,14 +160,7 @@ bool ClubServer::Bind()
 
 std::string ClubServer::PublicUrl() const
 {
-    if (!options_.PublicUrl.empty())
-        return options_.PublicUrl;
-    std::string host = options_.Host;
-    if (host == "0.0.0.0" || host == "::" || host.empty())
-        host = "127.0.0.1";
-    if (host.find(':') != std::string::npos)
-        host = "[" + host + "]";
-    return (UsesTls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
+    return options_.PublicUrl.empty() ? LoopbackUrl() : options_.PublicUrl;
 }
 
 std::string ClubServer::LoopbackUrl() const

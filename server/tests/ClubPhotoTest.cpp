@@ -1,6 +1,7 @@
 // The photo upload: real FTP into the club, then the game's own download over HTTP.
 
 #include "server/tests/ClubProcess.h"
+#include "server/tests/PhotoChecks.h"
 
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
@@ -120,20 +121,6 @@ PhotoFtpSettings ClubFtp(const ClubProcess &club, const QByteArray &nick, const 
     PhotoFtpSettings settings = MemberPhotoFtpSettings(nick, pw);
     settings.PhotoFtpHost = EncodeText("127.0.0.1:" + QByteArray::number(club.FtpPort()), AccountKey);
     return settings;
-}
-
-QColor PhotoColour(const ClubProcess &club, const char *nick)
-{
-    QImage photo;
-    if (!FetchPhotoFrom(club.Url("/photos/") + QString::fromLatin1(nick) + QStringLiteral(".jpg"), photo))
-        return QColor();
-    return photo.size() == QSize(200, 250) ? photo.pixelColor(100, 125) : QColor();
-}
-
-bool Near(QColor a, QColor b)
-{
-    return a.isValid() && std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16
-        && std::abs(a.blue() - b.blue()) < 16;
 }
 
 } // namespace

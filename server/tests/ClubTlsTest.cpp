@@ -2,6 +2,7 @@
 // itself; the game trusts one of them through VEXIL_CA_FILE, never by switching checks off.
 
 #include "server/tests/ClubProcess.h"
+#include "server/tests/PhotoChecks.h"
 
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
@@ -120,20 +121,6 @@ PhotoFtpSettings Upload(const ClubProcess &club, const char *scheme, const QByte
     settings.PhotoFtpHost = EncodeText(scheme + QByteArray("127.0.0.1:") + QByteArray::number(club.FtpPort()),
                                        AccountKey);
     return settings;
-}
-
-QColor PhotoColour(const ClubProcess &club, const char *nick)
-{
-    QImage photo;
-    if (!FetchPhotoFrom(club.Url("/photos/") + QString::fromLatin1(nick) + QStringLiteral(".jpg"), photo))
-        return QColor();
-    return photo.size() == QSize(200, 250) ? photo.pixelColor(100, 125) : QColor();
-}
-
-bool Near(QColor a, QColor b)
-{
-    return a.isValid() && std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16
-        && std::abs(a.blue() - b.blue()) < 16;
 }
 
 // What an FTP server answers a plain "USER" right after its greeting, read with a bound.
