@@ -34,15 +34,15 @@ trap 'exit 130' INT TERM
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 wait_for() { for _ in $(seq 1 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 
-# serve NAME [--database URL]: a club process on a free port; prints the port.
+# serve NAME [--database URL]: a club process on a free port, which it leaves in $port. (Not in
+# a $(...): the process must be one this shell knows, to stop it.)
 serve() {
-  local name="$1" port
+  local name="$1"
   shift
   port="$(free_port)"
   "$club" serve --listen "127.0.0.1:$port" --data "$work/$name" --chat-interval 0 "$@" >>"$work/$name.log" 2>&1 &
   pids+=($!)
   wait_for "$port" || { echo "the club did not start:" >&2; cat "$work/$name.log" >&2; exit 1; }
-  echo "$port"
 }
 
 # A password hash the club made itself, for every seeded member.
@@ -77,12 +77,12 @@ for c in $connection_counts; do load "bare cpp-httplib handler (constant answer)
 stop_clubs
 
 # SQLite.
-port="$(serve sqlite)"
+serve sqlite
 member_hash "$port"
 stop_clubs
 hash="$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT pw_hash FROM members").fetchone()[0])' "$work/sqlite/club.db")"
 seed_with "$hash" | python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1], isolation_level=None); c.executescript(sys.stdin.read())' "$work/sqlite/club.db"
-port="$(serve sqlite)"
+serve sqlite
 for c in $connection_counts; do load "vexil-club, SQLite" "$c" --url "http://127.0.0.1:$port"; done
 stop_clubs
 
@@ -90,16 +90,17 @@ stop_clubs
 start_postgres
 if [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
   database="$VEXIL_TEST_POSTGRES"
-  port="$(serve pg1 --database "$database")"
+  serve pg1 --database "$database"
   member_hash "$port"
   hash="$(psql -X -At "$database" -c "SELECT pw_hash FROM members WHERE nick_key = 'seed'")"
   seed_with "$hash" | psql -X -q -v ON_ERROR_STOP=1 "$database" >/dev/null
   psql -X -q "$database" -c "VACUUM ANALYZE" >/dev/null
   for c in $connection_counts; do load "vexil-club, PostgreSQL" "$c" --url "http://127.0.0.1:$port"; done
-  second="$(serve pg2 --database "$database")"
+  first="$port"
+  serve pg2 --database "$database"
   for c in $connection_counts; do
-    load "two vexil-club processes, one PostgreSQL database" "$c" --url "http://127.0.0.1:$port" \
-        --url "http://127.0.0.1:$second"
+    load "two vexil-club processes, one PostgreSQL database" "$c" --url "http://127.0.0.1:$first" \
+        --url "http://127.0.0.1:$port"
   done
   stop_clubs
 fi
