@@ -25,6 +25,10 @@ constexpr std::size_t HeadLimit = 16 * 1024;
 // round trip or two, and catching it here spares it two hand-overs between threads (without
 // this, cached reads ran at half the rate at 64 connections).
 constexpr int LingerMs = 5;
+// After an answer that refuses what the client still sends: how long, and how much of it, is read
+// and dropped so that the answer is not lost to a reset connection.
+constexpr int DrainMs = 250;
+constexpr std::size_t DrainBytes = 1024 * 1024;
 // How many requests in a row a worker serves one connection before it takes its turn again.
 constexpr int RequestsPerTurn = 16;
 
@@ -286,7 +290,10 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         bool connectionClosed = false;
         const bool answered = process_request(stream, false, connectionClosed, nullptr);
         if (!answered || connectionClosed || closeAfterAnswer || stream.Unfinished()) {
-            Close(sock);
+            if (closeAfterAnswer || stream.Unfinished())
+                CloseUnread(sock);
+            else
+                Close(sock);
             return;
         }
         fresh = true;
@@ -309,6 +316,29 @@ void ClubHttpServer::Park(socket_t sock, bool fresh)
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
     event.data.fd = sock;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &event);
+}
+
+void ClubHttpServer::CloseUnread(socket_t sock)
+{
+    // The client may still be sending what was refused unread. Closed with its bytes unread, the
+    // system resets the connection, and the client can lose the answer with it; so the answer's
+    // side is closed first, and what still comes is read and dropped, briefly and boundedly.
+    shutdown(sock, SHUT_WR);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(DrainMs);
+    std::size_t drained = 0;
+    char sink[16 * 1024];
+    while (drained < DrainBytes) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        pollfd ready{sock, POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
+            break;
+        const ssize_t n = recv(sock, sink, sizeof sink, 0);
+        if (n <= 0)
+            break;
+        drained += std::size_t(n);
+    }
+    close(sock);
 }
 
 void ClubHttpServer::Close(socket_t sock)

@@ -46,6 +46,7 @@ private:
     void Serve(socket_t sock, bool fresh);
     void Park(socket_t sock, bool fresh);
     void Close(socket_t sock);
+    void CloseUnread(socket_t sock);
     void WaitingRoom();
     void StopWaitingRoom();
 
