@@ -179,11 +179,6 @@ void ClubHttpServer::CloseAfterThisAnswer()
 
 bool ClubHttpServer::ListenAfterBind()
 {
-    // cpp-httplib listens with a queue of 5 connections not yet taken: a burst of players, or a
-    // busy moment of the accepting thread, would have the system drop their connects, which
-    // cost a second each to retry. Listening again only lengthens the queue.
-    if (svr_sock_ != INVALID_SOCKET)
-        ::listen(svr_sock_, SOMAXCONN);
     const auto make = new_task_queue;
     new_task_queue = [this, make]() -> httplib::TaskQueue * {
         httplib::TaskQueue *workers = make ? make() : new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT);

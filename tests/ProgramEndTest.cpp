@@ -27,6 +27,21 @@ struct EndCase {
 
 class ProgramEnd : public ::testing::TestWithParam<EndCase> {};
 
+// The game's surroundings in these tests: its temporary files in `temp`, no screen or sound
+// device, and a club that refuses at once.
+QProcessEnvironment GameEnvironment(const QTemporaryDir &temp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The game writes into the user's own temporary folder, the system's when there is none.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("VEXIL_INFO_PAGE"),
+               QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()));
+    return env;
+}
+
 } // namespace
 
 TEST_P(ProgramEnd, LeavesNothingInTheTemporaryFolder)
@@ -40,14 +55,7 @@ TEST_P(ProgramEnd, LeavesNothingInTheTemporaryFolder)
     test::WriteQuietSettings(game.path());
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The game writes into the user's own temporary folder, the system's when there is none.
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("VEXIL_INFO_PAGE"),
-               QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()));
+    QProcessEnvironment env = GameEnvironment(temp);
     if (c.signal == 0)
         env.insert(QStringLiteral("VEXIL_QUIT_AT_INTRO"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
@@ -92,13 +100,7 @@ TEST(ProgramStart, TheMixerIsLoadedOnlyWhenTheMusicPlays)
         ASSERT_TRUE(SaveSettings(game.path(), settings));
 
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
-        env.insert(QStringLiteral("TMPDIR"), temp.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        env.insert(QStringLiteral("VEXIL_INFO_PAGE"),
-                   QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()));
+        QProcessEnvironment env = GameEnvironment(temp);
         // On from the intro to the menu, which stands a moment before the program ends.
         env.insert(QStringLiteral("VEXIL_QUIT_AT_MENU"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
