@@ -227,8 +227,11 @@ int main(int argc, char **argv)
             }
         });
     }
+    const auto signingIn = Clock::now();
     while (ready < connections)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::fprintf(stderr, "%d players signed in within %.1f s; the timed run begins\n", connections,
+                 std::chrono::duration<double>(Clock::now() - signingIn).count());
     until = Clock::now() + std::chrono::seconds(seconds);
     const auto started = Clock::now();
     go = true;

@@ -142,7 +142,14 @@ class ClubHttpServer::FrontDesk final : public httplib::TaskQueue {
 public:
     FrontDesk(ClubHttpServer &server, httplib::TaskQueue *workers) : server_(server), workers_(workers) {}
     ~FrontDesk() override { delete workers_; }
-    void enqueue(std::function<void()> fn) override { workers_->enqueue(std::move(fn)); }
+    void enqueue(std::function<void()> fn) override
+    {
+        ++server_.queued_;
+        workers_->enqueue([this, fn = std::move(fn)] {
+            --server_.queued_;
+            fn();
+        });
+    }
     void shutdown() override
     {
         server_.StopWaitingRoom();
@@ -260,15 +267,16 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
             Close(sock);
             return;
         }
-        // A busy connection gives its worker back now and then: with more connections than
-        // workers, the others would otherwise wait for as long as it keeps asking.
-        if (served == RequestsPerTurn) {
+        // A connection gives its worker back after a request while others wait for one (and
+        // after a run of requests in any case): the waiting are served first come, first served,
+        // and no connection waits for as long as another keeps asking.
+        if (served > 0 && (served == RequestsPerTurn || queued_ > 0)) {
             Park(sock, true);
             return;
         }
         std::size_t length = 0;
         bool anyBytes = false;
-        if (fresh)
+        if (fresh && queued_ == 0)
             WaitFor(sock, POLLIN, LingerMs);
         switch (Peek(sock, length, anyBytes)) {
         case Readiness::Closed:

@@ -63,6 +63,7 @@ private:
     httplib::TaskQueue *workers_ = nullptr;
     std::thread room_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> queued_{0}; // connections waiting for a worker
 };
 
 } // namespace vexil::club

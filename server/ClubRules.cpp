@@ -114,7 +114,11 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
 // (256 players signing in together asked for 16 GiB) and starving every other request.
 class HashingSlot {
 public:
-    HashingSlot() { Slots().acquire(); }
+    HashingSlot()
+    {
+        ClubStore::RequestScope::Pause(); // no database connection is held while the queue moves
+        Slots().acquire();
+    }
     ~HashingSlot() { Slots().release(); }
     HashingSlot(const HashingSlot &) = delete;
     HashingSlot &operator=(const HashingSlot &) = delete;

@@ -198,6 +198,7 @@ void ClubServer::Route()
             }
             RequestContext context{req.remote_addr, CookieValue(req, SessionCookieName), NowMs()};
             try {
+                ClubStore::RequestScope scope(store_);
                 const Reply reply = (rules_.*operation)(*fields, context);
                 if (!reply.SetCookie.empty())
                     res.set_header("Set-Cookie", reply.SetCookie);
@@ -218,6 +219,7 @@ void ClubServer::Route()
 
     http_->Get("/info.txt", [this](const httplib::Request &, httplib::Response &res) {
         try {
+            ClubStore::RequestScope scope(store_);
             res.set_content(InfoPage(store_, PublicUrl()), "text/plain; charset=utf-8");
         } catch (const std::exception &e) {
             Log(std::string("information page failed: ") + e.what());
@@ -269,6 +271,7 @@ void ClubServer::Route()
     });
 
     http_->Get("/", [this](const httplib::Request &, httplib::Response &res) {
+        ClubStore::RequestScope scope(store_);
         res.set_content(ClubWebPage(store_), "text/html; charset=utf-8");
     });
 

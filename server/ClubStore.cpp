@@ -26,7 +26,7 @@ std::string BetterThan(const std::string &gid, const std::string &score)
         + score + ")";
 }
 
-constexpr int SchemaVersion = 4;
+constexpr int SchemaVersion = 5;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
@@ -274,6 +274,71 @@ struct SignInFailuresQuery {
     }
 };
 
+struct AddSessionQuery {
+    std::string TokenHash, NickKey;
+    long long Expires = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "INSERT INTO sessions (token_hash, nick_key, expires) VALUES (:t, :k, :e)",
+            use(TokenHash), use(NickKey), use(Expires));
+    }
+};
+
+struct ForgetSessionsQuery {
+    long long Now = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "DELETE FROM sessions WHERE expires < :n", use(Now));
+    }
+};
+
+struct StatisticsRowQuery {
+    long long Gid = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(Gid));
+    }
+};
+
+struct AddStartsQuery {
+    long long Gid = 0, Starts = 0, Unique = 0;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "UPDATE statistics SET stat1 = stat1 + :a, stat2 = stat2 + :b WHERE gid = :g",
+            use(Starts), use(Unique), use(Gid));
+    }
+};
+
+struct AddRoundsQuery {
+    long long Gid = 0;
+    std::array<long long, 12> C{};
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "UPDATE statistics SET x1 = x1 + :a1, x2 = x2 + :a2, x3 = x3 + :a3, x4 = x4 + :a4,"
+                               " x5 = x5 + :a5, x6 = x6 + :a6, x7 = x7 + :a7, x8 = x8 + :a8, x9 = x9 + :a9,"
+                               " x10 = x10 + :a10, x11 = x11 + :a11, x12 = x12 + :a12 WHERE gid = :g",
+            use(C[0]), use(C[1]), use(C[2]), use(C[3]), use(C[4]), use(C[5]), use(C[6]), use(C[7]), use(C[8]),
+            use(C[9]), use(C[10]), use(C[11]), use(Gid));
+    }
+};
+
+struct SettingsQuery {
+    std::string Name, Value;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT name, value FROM club_settings", into(Name), into(Value));
+    }
+};
+
+struct OffersQuery {
+    Offer Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT position, picture, name, link FROM offers ORDER BY position",
+            into(Row.Position), into(Row.Picture), into(Row.Name), into(Row.Link));
+    }
+};
+
 } // namespace
 
 // A statement that the request threads run again and again, prepared once per connection and
@@ -363,11 +428,39 @@ private:
     std::mutex mutex_;
 };
 
-// A connection of the pool for the length of one call.
+namespace {
+thread_local ClubStore::RequestScope *currentScope = nullptr;
+}
+
+ClubStore::RequestScope::RequestScope(ClubStore &store) : store_(store), outer_(currentScope)
+{
+    currentScope = this;
+}
+
+ClubStore::RequestScope::~RequestScope()
+{
+    if (position_)
+        store_.pool_->GiveBack(*position_);
+    currentScope = outer_;
+}
+
+void ClubStore::RequestScope::Pause()
+{
+    for (RequestScope *scope = currentScope; scope; scope = scope->outer_) {
+        if (scope->position_ && !scope->inUse_) {
+            scope->store_.pool_->GiveBack(*scope->position_);
+            scope->position_.reset();
+        }
+    }
+}
+
+// A connection of the pool for the length of one call: the request's own connection when the
+// call runs inside a request scope of this store, else one leased for the call alone. (A call
+// made while another holds the request's connection takes one of its own, as without a scope.)
 class ClubStore::Lease {
 public:
     explicit Lease(ClubStore &store)
-        : pool_(*store.pool_), backend_(*store.backend_), position_(pool_.Lease()),
+        : pool_(*store.pool_), backend_(*store.backend_), scope_(ScopeFor(store)), position_(Take()),
           exceptions_(std::uncaught_exceptions())
     {
     }
@@ -380,7 +473,10 @@ public:
             for (soci::statement *statement : used_)
                 backend_.Finish(*statement);
         }
-        pool_.GiveBack(position_);
+        if (scope_)
+            scope_->inUse_ = false;
+        else
+            pool_.GiveBack(position_);
     }
     Lease(const Lease &) = delete;
     Lease &operator=(const Lease &) = delete;
@@ -396,8 +492,26 @@ public:
     }
 
 private:
+    static RequestScope *ScopeFor(ClubStore &store)
+    {
+        RequestScope *scope = currentScope;
+        while (scope && &scope->store_ != &store)
+            scope = scope->outer_;
+        return scope && !scope->inUse_ ? scope : nullptr;
+    }
+    std::size_t Take()
+    {
+        if (!scope_)
+            return pool_.Lease();
+        if (!scope_->position_)
+            scope_->position_ = pool_.Lease();
+        scope_->inUse_ = true;
+        return *scope_->position_;
+    }
+
     SessionPool &pool_;
     const StoreBackend &backend_;
+    RequestScope *scope_;
     std::size_t position_;
     int exceptions_;
     std::vector<soci::statement *> used_;
@@ -411,6 +525,8 @@ public:
         : store_(store), batched_(store.writer_ != nullptr), exceptions_(std::uncaught_exceptions())
     {
         if (batched_) {
+            // The request's read connection is not held while it queues for the writer.
+            RequestScope::Pause();
             ++store.writersWaiting_;
             lock_ = std::unique_lock<std::mutex>(store.writeMutex_);
             --store.writersWaiting_;
@@ -420,6 +536,7 @@ public:
                     store.backend_->BeginWrite(*sql_);
                     store.batchOpen_ = true;
                     store.batchSize_ = 0;
+                    store.batchOpened_ = std::chrono::steady_clock::now();
                 }
                 ++store.batchSize_;
                 Use<SavepointStep>().Run.execute(true);
@@ -501,11 +618,27 @@ private:
     bool done_ = false;
 };
 
+namespace {
+
+// The statistics of a game start at nought the first time it counts anything.
+template <typename Transaction>
+void EnsureStatisticsRow(Transaction &tx, long long gid)
+{
+    auto &row = tx.template Use<StatisticsRowQuery>();
+    row.Values.Gid = gid;
+    row.Run.execute(true);
+}
+
+} // namespace
+
 void ClubStore::FinishBatchedWrite(std::unique_lock<std::mutex> &lock)
 {
     constexpr int MaxBatch = 256;
+    // Under a steady stream of writes someone is always queued behind: the batch is then
+    // committed once it is this old, or its first writers would wait for the stream to pause.
+    constexpr auto MaxBatchAge = std::chrono::milliseconds(4);
     const long long batch = batchId_;
-    if (writersWaiting_ > 0 && batchSize_ < MaxBatch) {
+    if (writersWaiting_ > 0 && batchSize_ < MaxBatch && std::chrono::steady_clock::now() - batchOpened_ < MaxBatchAge) {
         // A writer queued behind us joins this batch; the last one of the burst commits it.
         batchDone_.wait(lock, [&] { return committedBatch_ >= batch; });
     } else {
@@ -654,6 +787,15 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (4)";
     }
+    if (version < 5) {
+        // The chat's numbers stay unique through an index on an expression, not a partial one:
+        // with a partial index SQLite checks each bound table number against its condition, and
+        // so prepared every statement on the records anew each time it ran with a new binding.
+        sql << "DROP INDEX records_chat_number";
+        sql << "CREATE UNIQUE INDEX records_chat_number ON records ((CASE WHEN gid = 100 THEN score END))";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (5)";
+    }
     tx.Commit();
 }
 
@@ -756,10 +898,13 @@ bool ClubStore::SetPasswordHash(const std::string &nickKey, const std::string &h
 void ClubStore::AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now)
 {
     WriteTransaction tx(*this);
-    tx.Sql() << "INSERT INTO sessions (token_hash, nick_key, expires) VALUES (:t, :k, :e)",
-        use(tokenHash), use(nickKey), use(expires);
+    auto &add = tx.Use<AddSessionQuery>();
+    add.Values = {tokenHash, nickKey, expires};
+    add.Run.execute(true);
     // Dead sessions go whenever a new one comes.
-    tx.Sql() << "DELETE FROM sessions WHERE expires < :n", use(now);
+    auto &forget = tx.Use<ForgetSessionsQuery>();
+    forget.Values.Now = now;
+    forget.Run.execute(true);
     tx.Commit();
 }
 
@@ -1124,16 +1269,17 @@ Statistics ClubStore::ReadStatistics(long long gid)
 void ClubStore::AddStarts(long long gid, long long starts, long long uniqueStarts)
 {
     WriteTransaction tx(*this);
-    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
-    tx.Sql() << "UPDATE statistics SET stat1 = stat1 + :a, stat2 = stat2 + :b WHERE gid = :g", use(starts),
-        use(uniqueStarts), use(gid);
+    EnsureStatisticsRow(tx, gid);
+    auto &add = tx.Use<AddStartsQuery>();
+    add.Values = {gid, starts, uniqueStarts};
+    add.Run.execute(true);
     tx.Commit();
 }
 
 void ClubStore::AddLike(long long gid, long long likes, const std::string &nick)
 {
     WriteTransaction tx(*this);
-    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
+    EnsureStatisticsRow(tx, gid);
     tx.Sql() << "UPDATE statistics SET stat3 = stat3 + :a, stat4 = :n WHERE gid = :g", use(likes), use(nick),
         use(gid);
     tx.Commit();
@@ -1142,12 +1288,11 @@ void ClubStore::AddLike(long long gid, long long likes, const std::string &nick)
 void ClubStore::AddRounds(long long gid, const std::array<long long, 12> &c)
 {
     WriteTransaction tx(*this);
-    tx.Sql() << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(gid);
-    tx.Sql() << "UPDATE statistics SET x1 = x1 + :a1, x2 = x2 + :a2, x3 = x3 + :a3, x4 = x4 + :a4, x5 = x5 + :a5,"
-                " x6 = x6 + :a6, x7 = x7 + :a7, x8 = x8 + :a8, x9 = x9 + :a9, x10 = x10 + :a10,"
-                " x11 = x11 + :a11, x12 = x12 + :a12 WHERE gid = :g",
-        use(c[0]), use(c[1]), use(c[2]), use(c[3]), use(c[4]), use(c[5]), use(c[6]), use(c[7]), use(c[8]), use(c[9]),
-        use(c[10]), use(c[11]), use(gid);
+    EnsureStatisticsRow(tx, gid);
+    auto &add = tx.Use<AddRoundsQuery>();
+    add.Values.Gid = gid;
+    add.Values.C = c;
+    add.Run.execute(true);
     tx.Commit();
 }
 
@@ -1165,12 +1310,10 @@ std::map<std::string, std::string> ClubStore::Settings()
 {
     Lease lease(*this);
     std::map<std::string, std::string> settings;
-    std::string name, value;
-    soci::statement select =
-        (lease.Sql().prepare << "SELECT name, value FROM club_settings", into(name), into(value));
-    select.execute();
-    while (select.fetch())
-        settings[name] = value;
+    auto &q = lease.Use<SettingsQuery>();
+    q.Run.execute();
+    while (q.Run.fetch())
+        settings[q.Values.Name] = q.Values.Value;
     return settings;
 }
 
@@ -1194,13 +1337,10 @@ std::vector<Offer> ClubStore::Offers()
 {
     Lease lease(*this);
     std::vector<Offer> offers;
-    Offer o;
-    soci::statement select = (lease.Sql().prepare <<
-        "SELECT position, picture, name, link FROM offers ORDER BY position",
-        into(o.Position), into(o.Picture), into(o.Name), into(o.Link));
-    select.execute();
-    while (select.fetch())
-        offers.push_back(o);
+    auto &q = lease.Use<OffersQuery>();
+    q.Run.execute();
+    while (q.Run.fetch())
+        offers.push_back(q.Values.Row);
     return offers;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -177,9 +178,34 @@ public:
     void NotePhoto(const std::string &nickKey, long long bytes, long long now);
 
 private:
+    class Lease;
+
+public:
+    // One request's reads on this thread share one database connection: leased at the first
+    // read and given back when the request ends, or earlier when it is about to wait for
+    // something else (its turn to write, a password check). Under load every lease is a turn in
+    // the connections' queue, and a request of three reads waited three turns.
+    class RequestScope {
+    public:
+        explicit RequestScope(ClubStore &store);
+        ~RequestScope();
+        RequestScope(const RequestScope &) = delete;
+        RequestScope &operator=(const RequestScope &) = delete;
+
+        // Gives the connection back if this thread's request holds one that no read uses now.
+        static void Pause();
+
+    private:
+        friend class Lease;
+        ClubStore &store_;
+        RequestScope *outer_;
+        std::optional<std::size_t> position_;
+        bool inUse_ = false;
+    };
+
+private:
     struct PreparedSet;
     class SessionPool;
-    class Lease;
     class WriteTransaction;
     void Migrate();
 
@@ -197,6 +223,7 @@ private:
     std::condition_variable batchDone_;
     bool batchOpen_ = false;
     int batchSize_ = 0;
+    std::chrono::steady_clock::time_point batchOpened_;
     long long batchId_ = 0;
     long long committedBatch_ = -1;
     std::set<long long> failedBatches_;

@@ -228,6 +228,8 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "ALTER TABLE records DROP COLUMN tie_rank";
         sql << "DROP INDEX records_top";
         sql << "CREATE INDEX records_rank ON records (gid, score, rid)";
+        sql << "DROP INDEX records_chat_number";
+        sql << "CREATE UNIQUE INDEX records_chat_number ON records (score) WHERE gid = 100";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
@@ -247,6 +249,21 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
     const char *order[] = {"Ann", "Eve", "Bob", "Cid", "Ann", "Dan", "Ann"};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(top[i].Nick, order[i]) << i;
+
+    // The chat's numbers stay unique under the index that replaced the partial one.
+    const int first = PostRecord(p.Http, club.Records(), 100, "Ann", "Kazan", "1-005", 1, "M", "14:03:11_15.12.2026_Vexil", "Hi*");
+    ASSERT_GT(first, 0);
+    soci::session sql;
+    club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
+    long long number = 0;
+    sql << "SELECT MAX(score) FROM records WHERE gid = 100", soci::into(number);
+    const auto insert = [&](int gid) {
+        sql << "INSERT INTO records (gid, score, nick, country, city, r07, r08, r09, r10, posted, sender_key, address)"
+               " VALUES (:g, :s, 'Bob', '1-005', 'Kazan', 'M', '#', '#', '#', 0, 'bob', '127.0.0.1')",
+            soci::use(gid), soci::use(number);
+    };
+    EXPECT_ANY_THROW(insert(100)) << "a second chat message with number " << number;
+    EXPECT_NO_THROW(insert(48)) << "other tables' scores are not numbers";
 }
 
 TEST(ClubFlows, ProfileSaveAndRead)
