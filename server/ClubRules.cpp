@@ -191,12 +191,6 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
     return true;
 }
 
-bool ClubRules::Throttled(const std::string &nickKey, const std::string &address, long long now)
-{
-    return store_.RecentSignInFailures({"n:" + nickKey, "a:" + address}, now - MinuteMs)
-        >= options_.SignInFailuresPerMinute;
-}
-
 void ClubRules::NoteFailure(const std::string &nickKey, const std::string &address, long long now)
 {
     store_.NoteSignInFailure({"n:" + nickKey, "a:" + address}, now, now - MinuteMs);
@@ -206,11 +200,12 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
                                               long long now)
 {
     const std::string key = NickKey(nick);
-    if (Throttled(key, address, now))
+    ClubStore::SignInCheck check = store_.CheckSignIn(key, "n:" + key, "a:" + address, now - MinuteMs);
+    if (check.RecentFailures >= options_.SignInFailuresPerMinute)
         return std::nullopt;
     std::optional<Member> member;
     if (IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password))
-        member = store_.FindMember(key);
+        member = std::move(check.Found);
     if (!member || !VerifyPassword(*member, pw)) {
         NoteFailure(key, address, now);
         return std::nullopt;

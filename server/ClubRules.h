@@ -74,7 +74,6 @@ private:
     std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
                                        long long now);
     std::optional<std::string> SessionMember(const RequestContext &c);
-    bool Throttled(const std::string &nickKey, const std::string &address, long long now);
     void NoteFailure(const std::string &nickKey, const std::string &address, long long now);
     bool VerifyPassword(const Member &member, const QString &pw);
 

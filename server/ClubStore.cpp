@@ -56,6 +56,31 @@ struct MemberQuery {
     }
 };
 
+// The failed sign-ins under two keys and the member, in one go: every request that carries a
+// password asks both, and on a database server each statement is a round trip.
+struct SignInCheckQuery {
+    std::string Key, NickFailures, AddressFailures;
+    long long Since = 0;
+    long long ByNick = 0, ByAddress = 0, Found = 0;
+    Member Row;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare <<
+            "SELECT (SELECT COUNT(*) FROM signin_failures WHERE key = :fn AND at > :s1),"
+            " (SELECT COUNT(*) FROM signin_failures WHERE key = :fa AND at > :s2),"
+            " CASE WHEN m.nick_key IS NULL THEN 0 ELSE 1 END, COALESCE(m.nick_key, ''), COALESCE(m.nick, ''),"
+            " COALESCE(m.pw_hash, ''), COALESCE(m.city, ''), COALESCE(m.country1, ''), COALESCE(m.country2, ''),"
+            " COALESCE(m.sex, ''), COALESCE(m.email, ''), COALESCE(m.dater, ''), COALESCE(m.r01, ''),"
+            " COALESCE(m.r02, ''), COALESCE(m.r03, ''), COALESCE(m.balance, 0), COALESCE(m.r05, 0),"
+            " COALESCE(m.r06, 0), COALESCE(m.registered, 0)"
+            " FROM (SELECT 1 AS one) AS o LEFT JOIN members m ON m.nick_key = :k",
+            into(ByNick), into(ByAddress), into(Found), into(Row.NickKey), into(Row.Nick), into(Row.PwHash),
+            into(Row.City), into(Row.Country1), into(Row.Country2), into(Row.Sex), into(Row.EMail), into(Row.DateR),
+            into(Row.R01), into(Row.R02), into(Row.R03), into(Row.Balance), into(Row.R05), into(Row.R06),
+            into(Row.Registered), use(NickFailures), use(Since), use(AddressFailures), use(Since), use(Key));
+    }
+};
+
 struct BalanceQuery {
     std::string Key;
     long long Balance = 0;
@@ -261,16 +286,6 @@ struct CountScoreQuery {
         return (sql.prepare << "INSERT INTO record_scores (gid, score, n) VALUES (:g, :s, 1)"
                                " ON CONFLICT (gid, score) DO UPDATE SET n = record_scores.n + 1 RETURNING n",
             use(Gid), use(Score), into(Count));
-    }
-};
-
-struct SignInFailuresQuery {
-    std::string Key;
-    long long Since = 0, Count = 0;
-    soci::statement Prepare(soci::session &sql)
-    {
-        return (sql.prepare << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(Count),
-            use(Key), use(Since));
     }
 };
 
@@ -794,6 +809,8 @@ void ClubStore::Migrate()
         sql << "DROP INDEX records_chat_number";
         sql << "CREATE UNIQUE INDEX records_chat_number ON records ((CASE WHEN gid = 100 THEN score END))";
         sql << "DELETE FROM schema_version";
+        // Dead sessions are cleared at every sign-in: found by their end, not by a walk through all.
+        sql << "CREATE INDEX sessions_expires ON sessions (expires)";
         sql << "INSERT INTO schema_version (version) VALUES (5)";
     }
     tx.Commit();
@@ -825,6 +842,24 @@ std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
     if (!q.Run.execute(true) || q.Values.Found != soci::i_ok)
         return std::nullopt;
     return q.Values.Row;
+}
+
+ClubStore::SignInCheck ClubStore::CheckSignIn(const std::string &nickKey, const std::string &nickFailureKey,
+                                              const std::string &addressFailureKey, long long since)
+{
+    Lease lease(*this);
+    auto &q = lease.Use<SignInCheckQuery>();
+    q.Values.Key = nickKey;
+    q.Values.NickFailures = nickFailureKey;
+    q.Values.AddressFailures = addressFailureKey;
+    q.Values.Since = since;
+    q.Values.Found = 0;
+    q.Run.execute(true);
+    SignInCheck check;
+    check.RecentFailures = std::max(q.Values.ByNick, q.Values.ByAddress);
+    if (q.Values.Found == 1)
+        check.Found = q.Values.Row;
+    return check;
 }
 
 std::optional<long long> ClubStore::Balance(const std::string &nickKey)
@@ -906,21 +941,6 @@ void ClubStore::AddSession(const std::string &tokenHash, const std::string &nick
     forget.Values.Now = now;
     forget.Run.execute(true);
     tx.Commit();
-}
-
-long long ClubStore::RecentSignInFailures(const std::vector<std::string> &keys, long long since)
-{
-    Lease lease(*this);
-    auto &q = lease.Use<SignInFailuresQuery>();
-    long long most = 0;
-    for (const std::string &key : keys) {
-        q.Values.Key = key;
-        q.Values.Since = since;
-        q.Values.Count = 0;
-        q.Run.execute(true);
-        most = std::max(most, q.Values.Count);
-    }
-    return most;
 }
 
 void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo)

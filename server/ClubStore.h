@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <set>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,8 +109,13 @@ public:
 
     // Failed sign-ins, shared by every club process so that spreading guesses over them gains
     // nothing. Keys name what is limited (a nick, an address).
-    // The most failed sign-ins since then under any one of the keys.
-    long long RecentSignInFailures(const std::vector<std::string> &keys, long long since);
+    // The member (if any) and the most failed sign-ins since then under either key, read at once.
+    struct SignInCheck {
+        long long RecentFailures = 0;
+        std::optional<Member> Found;
+    };
+    SignInCheck CheckSignIn(const std::string &nickKey, const std::string &nickFailureKey,
+                            const std::string &addressFailureKey, long long since);
     // Notes one failure under each key and forgets those at or before `forgetUpTo`.
     void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
 
@@ -224,6 +229,7 @@ private:
     bool batchOpen_ = false;
     int batchSize_ = 0;
     std::chrono::steady_clock::time_point batchOpened_;
+
     long long batchId_ = 0;
     long long committedBatch_ = -1;
     std::set<long long> failedBatches_;

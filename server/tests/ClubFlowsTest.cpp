@@ -230,6 +230,7 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "CREATE INDEX records_rank ON records (gid, score, rid)";
         sql << "DROP INDEX records_chat_number";
         sql << "CREATE UNIQUE INDEX records_chat_number ON records (score) WHERE gid = 100";
+        sql << "DROP INDEX sessions_expires";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
