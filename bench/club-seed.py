@@ -75,6 +75,7 @@ def main():
     out.write("UPDATE records SET tie_rank = ranked.r FROM (SELECT rid, ROW_NUMBER() OVER"
               " (PARTITION BY gid, score ORDER BY rid) - 1 AS r FROM records) AS ranked"
               " WHERE records.rid = ranked.rid;\n")
+    out.write("UPDATE club_counts SET n = (SELECT COUNT(*) FROM members) WHERE name = 'members';\n")
     out.write("COMMIT;\n")
 
 

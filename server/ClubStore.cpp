@@ -92,7 +92,10 @@ struct BalanceQuery {
 
 struct MemberCountQuery {
     long long Count = 0;
-    soci::statement Prepare(soci::session &sql) { return (sql.prepare << "SELECT COUNT(*) FROM members", into(Count)); }
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "SELECT n FROM club_counts WHERE name = 'members'", into(Count));
+    }
 };
 
 struct SessionQuery {
@@ -136,16 +139,20 @@ struct GameQuery {
 
 struct ClubTopQuery {
     std::string Game;
-    int Count = 0;
+    int Count = 0, Skip = 0;
     TopMember Row;
     soci::statement Prepare(soci::session &sql)
     {
         TopMember &t = Row;
+        // Only the records as good as the n-th best are joined and sorted (read from the rating
+        // index), not every record of the game.
         return (sql.prepare << "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.rating FROM game_records g"
-                               " JOIN members m ON m.nick_key = g.nick_key WHERE g.game = :g"
+                               " JOIN members m ON m.nick_key = g.nick_key WHERE g.game = :g AND g.rating >= COALESCE("
+                               "(SELECT rating FROM game_records WHERE game = :g2 ORDER BY rating DESC LIMIT 1 OFFSET :s),"
+                               " -1e300)"
                                " ORDER BY g.rating DESC, m.registered, m.nick_key LIMIT :n",
             into(t.Nick), into(t.City), into(t.Country1), into(t.Country2), into(t.Sex), into(t.Rating), use(Game),
-            use(Count));
+            use(Game), use(Skip), use(Count));
     }
 };
 
@@ -811,6 +818,10 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         // Dead sessions are cleared at every sign-in: found by their end, not by a walk through all.
         sql << "CREATE INDEX sessions_expires ON sessions (expires)";
+        // The member count the game shows at every start, kept beside the members: counting a
+        // million rows at each request would not do.
+        sql << "CREATE TABLE club_counts (name TEXT PRIMARY KEY, n BIGINT NOT NULL)";
+        sql << "INSERT INTO club_counts (name, n) SELECT 'members', COUNT(*) FROM members";
         sql << "INSERT INTO schema_version (version) VALUES (5)";
     }
     tx.Commit();
@@ -829,6 +840,8 @@ bool ClubStore::AddMember(const Member &m)
         use(m.R05), use(m.R06), use(m.Registered));
     insert.execute(true);
     const bool added = AffectedRows(insert) == 1;
+    if (added)
+        tx.Sql() << "UPDATE club_counts SET n = n + 1 WHERE name = 'members'";
     tx.Commit();
     return added;
 }
@@ -908,6 +921,8 @@ bool ClubStore::RemoveMember(const std::string &nickKey)
     soci::statement remove = (sql.prepare << "DELETE FROM members WHERE nick_key = :k", use(nickKey));
     remove.execute(true);
     const bool removed = AffectedRows(remove) == 1;
+    if (removed)
+        sql << "UPDATE club_counts SET n = n - 1 WHERE name = 'members'";
     sql << "DELETE FROM profiles WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM game_records WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
@@ -1030,6 +1045,7 @@ std::vector<TopMember> ClubStore::ClubTop(const std::string &game, int count)
     auto &q = lease.Use<ClubTopQuery>();
     q.Values.Game = game;
     q.Values.Count = count;
+    q.Values.Skip = std::max(0, count - 1);
     std::vector<TopMember> top;
     q.Run.execute();
     while (q.Run.fetch())

@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,7 +229,6 @@ private:
     bool batchOpen_ = false;
     int batchSize_ = 0;
     std::chrono::steady_clock::time_point batchOpened_;
-
     long long batchId_ = 0;
     long long committedBatch_ = -1;
     std::set<long long> failedBatches_;

@@ -12,6 +12,10 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace vexil;
 using namespace vexil::test;
 
@@ -131,6 +135,47 @@ TEST(ClubFlows, RatedCycleEarnsItsBonusOnce)
     EXPECT_EQ(own[0].Place, 1);
 }
 
+// The club's top ten by rating, ties by the earlier member: with ties across the tenth place and
+// members registered out of nick order.
+TEST(ClubFlows, ClubTopTakesTheBestTenTiesByTheEarlierMember)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const double ratings[] = {60, 90, 80, 70, 60, 80, 70, 60, 50, 70, 60, 60};
+    const long long registered[] = {5, 12, 3, 8, 1, 7, 2, 11, 4, 10, 6, 9};
+    struct Expected {
+        double Rating;
+        long long Registered;
+        std::string Nick;
+    };
+    std::vector<Expected> expected;
+    {
+        soci::session sql;
+        club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
+        for (int i = 0; i < 12; ++i) {
+            const std::string nick = "m" + std::to_string(i + 10);
+            sql << "INSERT INTO members (nick_key, nick, pw_hash, city, country1, country2, sex, email, dater, r01,"
+                   " r02, r03, registered) VALUES (:k, :n, 'x', 'Kazan', 'Russia', '1-001', 'W', 'm@example.org',"
+                   " '15.12.2026', 'x', 'x', 'x', :r)",
+                soci::use(nick), soci::use(nick), soci::use(registered[i]);
+            sql << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
+                   " VALUES (:k, 'vexum', 1, 90, :r, 1, 0, 0, 0, '', 0)",
+                soci::use(nick), soci::use(ratings[i]);
+            expected.push_back({ratings[i], registered[i], nick});
+        }
+    }
+    std::sort(expected.begin(), expected.end(), [](const Expected &a, const Expected &b) {
+        return a.Rating != b.Rating ? a.Rating > b.Rating : a.Registered < b.Registered;
+    });
+    Player ann("Ann", "pw12");
+    TZuMTop10Table top;
+    ASSERT_TRUE(ReadClubTop(ann.Http, club.Account(), top));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(top[i].Nick.toStdString(), expected[std::size_t(i)].Nick) << i;
+        EXPECT_DOUBLE_EQ(top[i].Rating, expected[std::size_t(i)].Rating) << i;
+    }
+}
+
 TEST(ClubFlows, TransferMovesZuMsFromTheSenderToTheRecipient)
 {
     ClubProcess club;
@@ -207,8 +252,9 @@ TEST(ClubFlows, WorldTopTenPlacesByScoreThenByTime)
     EXPECT_TRUE(own[0].IsEmpty()) << "nick and city must both match";
 }
 
-// A club whose database was made before the club kept per-score counts and each entry's rank
-// among its score: brought up to date at its next start, every place stays what it was.
+// A club whose database was made before the club kept per-score counts, each entry's rank among
+// its score and a member count: brought up to date at its next start, every place stays what it
+// was, the members are counted, and the chat's numbers stay unique.
 TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
 {
     ClubProcess club;
@@ -219,6 +265,9 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
     };
     for (const auto &[nick, score] : {std::pair{"Bob", 92}, {"Ann", 97}, {"Cid", 92}, {"Ann", 90}, {"Ann", 92}})
         ASSERT_GT(post(nick, "Kazan", score), 0);
+    Player bob("Bob", "pw34");
+    ASSERT_EQ(p.Register(club), 0);
+    ASSERT_EQ(bob.Register(club), 0);
     ASSERT_TRUE(club.Stop());
     {
         // Back to how that older database looked.
@@ -231,10 +280,15 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "DROP INDEX records_chat_number";
         sql << "CREATE UNIQUE INDEX records_chat_number ON records (score) WHERE gid = 100";
         sql << "DROP INDEX sessions_expires";
+        sql << "DROP TABLE club_counts";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
     ASSERT_TRUE(club.Restart()) << club.Log().constData();
+    EXPECT_EQ(ReadMemberCount(p.Http, club.Account()), 2) << "counted once, when brought up to date";
+    Player cid("Cid", "pw56");
+    ASSERT_EQ(cid.Register(club), 0);
+    EXPECT_EQ(ReadMemberCount(p.Http, club.Account()), 3);
     TZuMRecordTable own;
     ASSERT_TRUE(ReadOwnRecords(p.Http, club.Records(), 48, "Ann", "Kazan", own));
     EXPECT_EQ(own[0].Score, 97);
