@@ -8,6 +8,7 @@
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/OwnFont.h"
+#include "media/Resources.h"
 #include "online/ClubStartup.h"
 #include "online/ClubUser.h"
 #include "online/HttpClient.h"
@@ -102,6 +103,27 @@ void TForm1::CreateDialogs()
     FormCount = new TFormCount(state_, this);
     FormFont = new TFormFont(state_, this);
     FormAdv = new TFormAdv(state_, this);
+}
+
+void TForm1::FinishOwnFontInstall()
+{
+    if (!ownFontStart_.valid())
+        return;
+    OwnFontStart start = ownFontStart_.get();
+    if (start.FontMissing)
+        ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
+    preparedCardLook_ = start.Look;
+    preparedCard_ = std::move(start.Card);
+}
+
+QImage TForm1::TakePreparedIntroCard(const IntroCardLook &look, QSize size)
+{
+    FinishOwnFontInstall();
+    QImage card = std::move(preparedCard_);
+    preparedCard_ = QImage();
+    if (look == preparedCardLook_ && card.size() == size)
+        return card;
+    return QImage();
 }
 
 void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
@@ -248,8 +270,24 @@ void TForm1::FormCreate()
         state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
     }
 
-    // 4. The game's own font, for this process only.
-    InstallOwnFont(tempDir_);
+    // 4. The game's own font, for this process only. Registering it waits for the font system's
+    // start (StartFontSystemEarly), the longest step of the start-up, so it is done on a thread
+    // while this window is made and shown (FinishOwnFontInstall waits for it before any text).
+    // The intro's card is drawn there too, in the own face; should the settings ask for the
+    // standard one, the intro draws its card anew.
+    {
+        IntroCardLook look;
+        look.NoOwnFont = false;
+        look.GameFont = QString::fromLatin1(OwnFontFamily);
+        look.LangIndex = 1;
+        ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
+            OwnFontStart start;
+            InstallOwnFont(tempDir, &start.FontMissing);
+            start.Look = look;
+            start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
+            return start;
+        });
+    }
     // 5. The club's client. Its information page (the mobile links and the news) is fetched
     // once the intro is on the screen: see AskTheClubAtStart.
     IdHTTP1 = std::make_unique<HttpClient>();
@@ -352,6 +390,8 @@ void TForm1::FirstPaint()
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
+    // From here on fonts are used: the own one is installed by now.
+    FinishOwnFontInstall();
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
     const bool fontQuestionAsked = !st.DontAskFont;
     if (fontQuestionAsked) {
@@ -531,12 +571,16 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
+    // The window is gone: no intro tick nor music check is drawn or run between now and the end.
+    Timer1.stop();
+    Timer2.stop();
     // The club's start-up is told to give up, not waited for: it writes no file, what it still
     // posts here finds the window closed, and the window's end waits for it. Early on it may
     // still be loading the network libraries, which no cancel cuts short, and the program
     // ends right after this without it.
     clubStartupCancel_ = true;
     SaveSettingsOrSay();
+    FinishOwnFontInstall();
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
         animation->ClearAnimation();
@@ -550,6 +594,7 @@ void TForm1::CloseSequence()
 
 void TForm1::LeaveNothingBehindAtExit()
 {
+    FinishOwnFontInstall();
     RemoveOwnFont(tempDir_);
     SetMusicPlaying(false, MediaPlayer1());
     RemoveMusicFile(tempDir_);
