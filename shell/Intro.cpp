@@ -89,6 +89,16 @@ QImage DrawIntroCard(const IntroCardLook &look, QSize size)
     return picture;
 }
 
+bool DrawIntroLogos(QImage &card, const QImage &logo)
+{
+    if (logo.isNull())
+        return false;
+    Canvas canvas(&card);
+    canvas.Draw(260, 270, logo);
+    canvas.Draw(435, 270, logo);
+    return true;
+}
+
 void TForm1::PrepareIntro()
 {
     const GameState &s = state_;
@@ -96,16 +106,15 @@ void TForm1::PrepareIntro()
     Image1->setGeometry(0, 0, width(), height());
     Image1->show();
     Image1->raise();
-    // The card drawn beside the window's start is taken when it shows what is asked now.
+    // The logo is read here while the card may still be in the drawing beside the window's start;
+    // that card is taken when it shows what is asked now.
+    const QImage logo = LoadPngResource(QStringLiteral("Logo"));
     const IntroCardLook look{s.NoOwnFont, s.GameFont, s.LangIndex};
     QImage card = TakePreparedIntroCard(look, Image1->size());
-    Image1->Picture() = card.isNull() ? DrawIntroCard(look, Image1->size()) : std::move(card);
-    const QImage logo = LoadPngResource(QStringLiteral("Logo"));
-    if (!logo.isNull()) {
-        Canvas canvas(&Image1->Picture());
-        canvas.Draw(260, 270, logo);
-        canvas.Draw(435, 270, logo);
-    }
+    if (card.isNull())
+        card = DrawIntroCard(look, Image1->size());
+    DrawIntroLogos(card, logo);
+    Image1->SetPicture(card);
     for (int j = 0; j < 4; ++j)
         iconPos_[j] = IconStart[j];
     for (int k = 0; k < 9; ++k)

@@ -15,8 +15,11 @@ struct IntroCardLook {
 };
 
 // The intro's still card: black, two bevelled frames and the release date, the credit and the
-// version centred between them; the logos go on it afterwards. It needs no window, so it can be
-// drawn on any thread once the application exists.
+// version centred between them. It needs no window, so it can be drawn on any thread once the
+// application exists.
 QImage DrawIntroCard(const IntroCardLook &look, QSize size);
+
+// The two logos on the card, over its text; false (the card untouched) without a logo.
+bool DrawIntroLogos(QImage &card, const QImage &logo);
 
 } // namespace vexil

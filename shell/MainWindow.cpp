@@ -79,6 +79,7 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir, const Q
         tempDir_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (tempDir_.isEmpty())
         tempDir_ = QDir::tempPath();
+    StartOwnFontInstall();
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
     ConnectCommands();
@@ -103,6 +104,26 @@ void TForm1::CreateDialogs()
     FormCount = new TFormCount(state_, this);
     FormFont = new TFormFont(state_, this);
     FormAdv = new TFormAdv(state_, this);
+}
+
+// The game's own font, for this process only. Registering it waits for the font system's start
+// (StartFontSystemEarly), the longest step of the start-up, so it is done on a thread while this
+// window is made and shown; FinishOwnFontInstall waits for it before any text. The intro's card
+// is drawn there too, in the own face; should the settings ask for the standard one, the intro
+// draws its card anew.
+void TForm1::StartOwnFontInstall()
+{
+    IntroCardLook look;
+    look.NoOwnFont = false;
+    look.GameFont = QString::fromLatin1(OwnFontFamily);
+    look.LangIndex = 1;
+    ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
+        OwnFontStart start;
+        InstallOwnFont(tempDir, &start.FontMissing);
+        start.Look = look;
+        start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
+        return start;
+    });
 }
 
 void TForm1::FinishOwnFontInstall()
@@ -270,24 +291,7 @@ void TForm1::FormCreate()
         state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
     }
 
-    // 4. The game's own font, for this process only. Registering it waits for the font system's
-    // start (StartFontSystemEarly), the longest step of the start-up, so it is done on a thread
-    // while this window is made and shown (FinishOwnFontInstall waits for it before any text).
-    // The intro's card is drawn there too, in the own face; should the settings ask for the
-    // standard one, the intro draws its card anew.
-    {
-        IntroCardLook look;
-        look.NoOwnFont = false;
-        look.GameFont = QString::fromLatin1(OwnFontFamily);
-        look.LangIndex = 1;
-        ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
-            OwnFontStart start;
-            InstallOwnFont(tempDir, &start.FontMissing);
-            start.Look = look;
-            start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
-            return start;
-        });
-    }
+    // 4. The game's own font: begun with the window (StartOwnFontInstall).
     // 5. The club's client. Its information page (the mobile links and the news) is fetched
     // once the intro is on the screen: see AskTheClubAtStart.
     IdHTTP1 = std::make_unique<HttpClient>();
@@ -390,11 +394,12 @@ void TForm1::FirstPaint()
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
-    // From here on fonts are used: the own one is installed by now.
-    FinishOwnFontInstall();
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
+    // Fonts are used from the question on, or from the intro's card: the own face is installed by
+    // then (FinishOwnFontInstall).
     const bool fontQuestionAsked = !st.DontAskFont;
     if (fontQuestionAsked) {
+        FinishOwnFontInstall();
         CreateDialogs();
         FormFont->exec();
     }

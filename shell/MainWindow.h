@@ -269,6 +269,7 @@ private:
     std::future<OwnFontStart> ownFontStart_;
     IntroCardLook preparedCardLook_;
     QImage preparedCard_;
+    void StartOwnFontInstall();
     QImage TakePreparedIntroCard(const IntroCardLook &look, QSize size);
     // Intro state.
     QByteArray introTitle_;

@@ -10,6 +10,7 @@
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
@@ -315,9 +316,12 @@ TEST(StartUp, TheIntroCardIsTheSameOnAnyThread)
         look.NoOwnFont = noOwnFont;
         look.GameFont = QString::fromLatin1(noOwnFont ? StandardFontFamily : OwnFontFamily);
         const QSize size(DesignClientW, DesignClientH);
-        const QImage here = DrawIntroCard(look, size);
+        const QImage logo = LoadPngResource(QStringLiteral("Logo"));
+        QImage here = DrawIntroCard(look, size);
+        ASSERT_TRUE(DrawIntroLogos(here, logo));
         QImage there;
         std::thread([&] { there = DrawIntroCard(look, size); }).join();
+        ASSERT_TRUE(DrawIntroLogos(there, logo));
         EXPECT_TRUE(here == there);
     }
 }
