@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -131,6 +132,11 @@ void TForm1::FinishOwnFontInstall()
     if (!ownFontStart_.valid())
         return;
     OwnFontStart start = ownFontStart_.get();
+    // Each thread keeps the font engines it has made; registering the face cleared only the
+    // helper's. A face of that name looked up here before it was there (by an earlier window of
+    // this process, between its face's removal and now) would stay the stand-in, so this thread's
+    // engines are dropped too, as a registration here would have done.
+    QFont::cleanup();
     if (start.FontMissing)
         ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
     preparedCardLook_ = start.Look;
