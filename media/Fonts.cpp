@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <mutex>
+
 namespace vexil {
 
 QFont CellHeightFont(const QString &family, int cellHeight, bool bold, bool fixedPitch)
@@ -14,18 +16,24 @@ QFont CellHeightFont(const QString &family, int cellHeight, bool bold, bool fixe
         font.setStyleHint(QFont::TypeWriter);
     if (cellHeight <= 0)
         return font;
-    // The ratio of cell to em depends on the face; work it out once per face.
+    // The ratio of cell to em depends on the face; work it out once per face. The intro's card
+    // is drawn on a thread of its own at the start, hence the lock.
     static QHash<QString, double> ratios;
+    static std::mutex ratiosMutex;
     const QString key = family + (bold ? QStringLiteral("|b") : QStringLiteral("|r"));
-    auto found = ratios.constFind(key);
-    double ratio;
-    if (found != ratios.constEnd()) {
-        ratio = *found;
-    } else {
+    double ratio = 0;
+    {
+        const std::lock_guard lock(ratiosMutex);
+        const auto found = ratios.constFind(key);
+        if (found != ratios.constEnd())
+            ratio = *found;
+    }
+    if (ratio == 0) {
         QFont probe = font;
         probe.setPixelSize(100);
         const int height = QFontMetrics(probe).height();
         ratio = height > 0 ? height / 100.0 : 1.0;
+        const std::lock_guard lock(ratiosMutex);
         ratios.insert(key, ratio);
     }
     font.setPixelSize(qMax(1, qRound(cellHeight / ratio)));

@@ -10,10 +10,19 @@
 
 #include <dlfcn.h>
 #include <future>
+#include <mutex>
 
 namespace vexil {
 
 namespace {
+
+// The face may be installed on a thread of its own while the window is made (see TForm1): one
+// installation, removal or look-up at a time.
+std::mutex &OwnFontMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 // The registration of each installed file, so that removing it unregisters the same face.
 QHash<QString, int> &RegisteredFonts()
@@ -35,12 +44,15 @@ void WaitForFontSystem()
 }
 
 // Whole or not at all: a half-written face would be found and reused at the next start.
-bool WriteOwnFont(const QString &path)
+bool WriteOwnFont(const QString &path, bool *resourceMissing)
 {
     bool found = false;
     const QByteArray face = ReadResource(QString::fromLatin1(OwnFontResource), &found);
     if (!found) {
-        ReportResourceProblem(QString::fromLatin1(OwnFontResource), QStringLiteral("the game's font is missing from the program"));
+        if (resourceMissing)
+            *resourceMissing = true;
+        else
+            ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
         return false;
     }
     const bool written = WriteTemporaryCopy(path, face);
@@ -67,19 +79,25 @@ void StartFontSystemEarly()
         FontSystemStart() = std::async(std::launch::async, [fcInit] { fcInit(); });
 }
 
-bool InstallOwnFont(const QString &tempDir)
+QString OwnFontMissingText()
 {
+    return QStringLiteral("the game's font is missing from the program");
+}
+
+bool InstallOwnFont(const QString &tempDir, bool *resourceMissing)
+{
+    const std::lock_guard lock(OwnFontMutex());
     WaitForFontSystem();
     const QString path = OwnFontPath(tempDir);
     if (RegisteredFonts().contains(path))
         return true;
     // A file already there (another running copy of the game wrote it) is used as it is.
     const bool existed = QFileInfo::exists(path);
-    if (!existed && !WriteOwnFont(path))
+    if (!existed && !WriteOwnFont(path, resourceMissing))
         return false;
     int id = QFontDatabase::addApplicationFont(path);
     // One left damaged by an earlier run is written anew, once.
-    if (id < 0 && existed && QFile::remove(path) && WriteOwnFont(path))
+    if (id < 0 && existed && QFile::remove(path) && WriteOwnFont(path, resourceMissing))
         id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return false;
@@ -89,6 +107,7 @@ bool InstallOwnFont(const QString &tempDir)
 
 void RemoveOwnFont(const QString &tempDir)
 {
+    const std::lock_guard lock(OwnFontMutex());
     const QString path = OwnFontPath(tempDir);
     const auto found = RegisteredFonts().constFind(path);
     if (found != RegisteredFonts().constEnd()) {
@@ -101,6 +120,7 @@ void RemoveOwnFont(const QString &tempDir)
 
 QStringList OwnFontFamilies(const QString &tempDir)
 {
+    const std::lock_guard lock(OwnFontMutex());
     const auto found = RegisteredFonts().constFind(OwnFontPath(tempDir));
     return found == RegisteredFonts().constEnd() ? QStringList() : QFontDatabase::applicationFontFamilies(*found);
 }

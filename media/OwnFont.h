@@ -20,8 +20,13 @@ void StartFontSystemEarly();
 
 // Writes the font file when it is not there yet (whole or not at all) and registers it. False
 // when the face could not be registered: an unwritable folder leaves the standard face, without
-// a message, since the font dialog and the options offer it.
-bool InstallOwnFont(const QString &tempDir);
+// a message, since the font dialog and the options offer it. A face missing from the program is
+// told to the player; on a thread other than the windows' one, pass resourceMissing instead and
+// tell it from the windows' thread (a message box belongs there).
+bool InstallOwnFont(const QString &tempDir, bool *resourceMissing = nullptr);
+
+// The words of that message, for a caller that tells it itself.
+QString OwnFontMissingText();
 
 // Unregisters the face and deletes the file.
 void RemoveOwnFont(const QString &tempDir);

@@ -5,7 +5,9 @@
 #include "media/Resources.h"
 #include "shell/Rounding.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <zimg.h>
 
@@ -29,8 +31,20 @@ QImage LoadPictureResource(const QString &name, const char *format)
         ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
         return QImage();
     }
+    // Read as the format it is stored in, by Qt's own reader: asked to guess, the reader would
+    // first load every image plug-in on the system (and the libraries they need) to offer it the
+    // picture. Only a picture that is not what its name says is guessed from its contents.
     QImage picture;
-    const bool decoded = picture.loadFromData(bytes, format) || picture.loadFromData(bytes);
+    bool decoded = false;
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        decoded = reader.read(&picture);
+    }
+    decoded = decoded || picture.loadFromData(bytes);
     ReleaseResourcePages(name);
     if (!decoded) {
         ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));

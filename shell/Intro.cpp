@@ -1,5 +1,6 @@
 // The intro: a title card whose letters change colour while four pictures travel round it.
 #include "shell/MainWindow.h"
+#include "shell/IntroCard.h"
 
 #include "media/Canvas.h"
 #include "media/Fonts.h"
@@ -67,6 +68,37 @@ QList<int> TForm1::IntroTitleLefts(const QByteArray &title)
     return lefts;
 }
 
+QImage DrawIntroCard(const IntroCardLook &look, QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    Canvas canvas(&picture);
+    DrawBevelFrame(130, 50, 630, 450, canvas);
+    DrawBevelFrame(230, 150, 530, 350, canvas);
+
+    QFont font = look.NoOwnFont ? QFont(look.GameFont) : CellHeightFont(look.GameFont, 24, false);
+    if (look.NoOwnFont)
+        font.setPointSize(16);
+    canvas.SetFont(font);
+    canvas.SetFontColor(Qt::red);
+    CenterText(ReleaseDate(look.LangIndex), 230, 530, 240, canvas);
+    canvas.SetFontColor(Qt::blue);
+    CenterText(QString::fromUtf8(IntroCredit[look.LangIndex == 0 ? 0 : 1]), 230, 530, 265, canvas);
+    canvas.SetFontColor(QColor(0, 100, 100));
+    CenterText(QString::fromLatin1(VersionText), 230, 530, 295, canvas);
+    return picture;
+}
+
+bool DrawIntroLogos(QImage &card, const QImage &logo)
+{
+    if (logo.isNull())
+        return false;
+    Canvas canvas(&card);
+    canvas.Draw(260, 270, logo);
+    canvas.Draw(435, 270, logo);
+    return true;
+}
+
 void TForm1::PrepareIntro()
 {
     const GameState &s = state_;
@@ -74,28 +106,15 @@ void TForm1::PrepareIntro()
     Image1->setGeometry(0, 0, width(), height());
     Image1->show();
     Image1->raise();
-    QImage &picture = Image1->Picture();
-    picture.fill(Qt::black);
-    Canvas canvas(&picture);
-    DrawBevelFrame(130, 50, 630, 450, canvas);
-    DrawBevelFrame(230, 150, 530, 350, canvas);
-
-    QFont font = s.NoOwnFont ? QFont(s.GameFont) : CellHeightFont(s.GameFont, 24, false);
-    if (s.NoOwnFont)
-        font.setPointSize(16);
-    canvas.SetFont(font);
-    canvas.SetFontColor(Qt::red);
-    CenterText(ReleaseDate(s.LangIndex), 230, 530, 240, canvas);
-    canvas.SetFontColor(Qt::blue);
-    CenterText(s.Pick(IntroCredit), 230, 530, 265, canvas);
-    canvas.SetFontColor(QColor(0, 100, 100));
-    CenterText(QString::fromLatin1(VersionText), 230, 530, 295, canvas);
-
+    // The logo is read here while the card may still be in the drawing beside the window's start;
+    // that card is taken when it shows what is asked now.
     const QImage logo = LoadPngResource(QStringLiteral("Logo"));
-    if (!logo.isNull()) {
-        canvas.Draw(260, 270, logo);
-        canvas.Draw(435, 270, logo);
-    }
+    const IntroCardLook look{s.NoOwnFont, s.GameFont, s.LangIndex};
+    QImage card = TakePreparedIntroCard(look, Image1->size());
+    if (card.isNull())
+        card = DrawIntroCard(look, Image1->size());
+    DrawIntroLogos(card, logo);
+    Image1->SetPicture(card);
     for (int j = 0; j < 4; ++j)
         iconPos_[j] = IconStart[j];
     for (int k = 0; k < 9; ++k)

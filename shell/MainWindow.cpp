@@ -8,6 +8,7 @@
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/OwnFont.h"
+#include "media/Resources.h"
 #include "online/ClubStartup.h"
 #include "online/ClubUser.h"
 #include "online/HttpClient.h"
@@ -37,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -78,6 +80,7 @@ TForm1::TForm1(GameState &state, QWidget *parent, const QString &exeDir, const Q
         tempDir_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (tempDir_.isEmpty())
         tempDir_ = QDir::tempPath();
+    StartOwnFontInstall();
     mediaPlayer_ = std::make_unique<TMixerMediaPlayer>();
     FormCreate();
     ConnectCommands();
@@ -102,6 +105,52 @@ void TForm1::CreateDialogs()
     FormCount = new TFormCount(state_, this);
     FormFont = new TFormFont(state_, this);
     FormAdv = new TFormAdv(state_, this);
+}
+
+// The game's own font, for this process only. Registering it waits for the font system's start
+// (StartFontSystemEarly), the longest step of the start-up, so it is done on a thread while this
+// window is made and shown; FinishOwnFontInstall waits for it before any text. The intro's card
+// is drawn there too, in the own face; should the settings ask for the standard one, the intro
+// draws its card anew.
+void TForm1::StartOwnFontInstall()
+{
+    IntroCardLook look;
+    look.NoOwnFont = false;
+    look.GameFont = QString::fromLatin1(OwnFontFamily);
+    look.LangIndex = 1;
+    ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
+        OwnFontStart start;
+        InstallOwnFont(tempDir, &start.FontMissing);
+        start.Look = look;
+        start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
+        return start;
+    });
+}
+
+void TForm1::FinishOwnFontInstall()
+{
+    if (!ownFontStart_.valid())
+        return;
+    OwnFontStart start = ownFontStart_.get();
+    // Each thread keeps the font engines it has made; registering the face cleared only the
+    // helper's. A face of that name looked up here before it was there (by an earlier window of
+    // this process, between its face's removal and now) would stay the stand-in, so this thread's
+    // engines are dropped too, as a registration here would have done.
+    QFont::cleanup();
+    if (start.FontMissing)
+        ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
+    preparedCardLook_ = start.Look;
+    preparedCard_ = std::move(start.Card);
+}
+
+QImage TForm1::TakePreparedIntroCard(const IntroCardLook &look, QSize size)
+{
+    FinishOwnFontInstall();
+    QImage card = std::move(preparedCard_);
+    preparedCard_ = QImage();
+    if (look == preparedCardLook_ && card.size() == size)
+        return card;
+    return QImage();
 }
 
 void TForm1::SetMediaPlayer(std::unique_ptr<TMediaPlayer> player)
@@ -248,8 +297,7 @@ void TForm1::FormCreate()
         state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
     }
 
-    // 4. The game's own font, for this process only.
-    InstallOwnFont(tempDir_);
+    // 4. The game's own font: begun with the window (StartOwnFontInstall).
     // 5. The club's client. Its information page (the mobile links and the news) is fetched
     // once the intro is on the screen: see AskTheClubAtStart.
     IdHTTP1 = std::make_unique<HttpClient>();
@@ -353,8 +401,11 @@ void TForm1::FirstPaint()
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
+    // Fonts are used from the question on, or from the intro's card: the own face is installed by
+    // then (FinishOwnFontInstall).
     const bool fontQuestionAsked = !st.DontAskFont;
     if (fontQuestionAsked) {
+        FinishOwnFontInstall();
         CreateDialogs();
         FormFont->exec();
     }
@@ -531,12 +582,16 @@ void TForm1::CloseSequence()
 {
     GameState &st = state_;
     closed_ = true;
+    // The window is gone: no intro tick nor music check is drawn or run between now and the end.
+    Timer1.stop();
+    Timer2.stop();
     // The club's start-up is told to give up, not waited for: it writes no file, what it still
     // posts here finds the window closed, and the window's end waits for it. Early on it may
     // still be loading the network libraries, which no cancel cuts short, and the program
     // ends right after this without it.
     clubStartupCancel_ = true;
     SaveSettingsOrSay();
+    FinishOwnFontInstall();
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
         animation->ClearAnimation();
@@ -550,6 +605,7 @@ void TForm1::CloseSequence()
 
 void TForm1::LeaveNothingBehindAtExit()
 {
+    FinishOwnFontInstall();
     RemoveOwnFont(tempDir_);
     SetMusicPlaying(false, MediaPlayer1());
     RemoveMusicFile(tempDir_);

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
 #include "shell/GameState.h"
+#include "shell/IntroCard.h"
 
 class QAction;
 class QKeyEvent;
@@ -119,6 +121,9 @@ public:
 
     // Start-up and close.
     bool StartupFailed() const { return startupFailed_; }
+    // Waits for the own font's installation begun with the window (and the intro's card drawn
+    // with it); every use of a font or of the font's file comes after it.
+    void FinishOwnFontInstall();
     // True while the start-up still waits for the club (information page, start report, sign-in).
     bool ClubStartupRunning() const { return clubStartupRunning_; }
     // The club's commands wait for the start-up's answers, the windows alive and Esc giving up
@@ -254,6 +259,18 @@ private:
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;
+    // The own font installed, and the intro's card drawn, on a thread while the window is made
+    // and shown; taken by FinishOwnFontInstall.
+    struct OwnFontStart {
+        bool FontMissing = false;
+        IntroCardLook Look;
+        QImage Card;
+    };
+    std::future<OwnFontStart> ownFontStart_;
+    IntroCardLook preparedCardLook_;
+    QImage preparedCard_;
+    void StartOwnFontInstall();
+    QImage TakePreparedIntroCard(const IntroCardLook &look, QSize size);
     // Intro state.
     QByteArray introTitle_;
     std::array<QPoint, 4> iconPos_{};

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,11 +142,19 @@ void RemoveStaleCopies(const QString &path)
     const QFileInfo file(path);
     const QString name = file.fileName();
     QDir folder = file.absoluteDir();
-    const QStringList copies =
-        folder.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    // The folder's names as they are, each looked at by IsStaleCopyName: a wildcard filter would
+    // be compiled into a regular expression, and Qt's listing looks up every entry's kind, both
+    // far dearer than the check; only a name that matches is looked up (below).
+    QStringList copies;
+    if (DIR *entries = ::opendir(QFile::encodeName(folder.path()).constData())) {
+        while (const dirent *entry = ::readdir(entries)) {
+            const QString entryName = QFile::decodeName(entry->d_name);
+            if (IsStaleCopyName(entryName, name))
+                copies.append(entryName);
+        }
+        ::closedir(entries);
+    }
     for (const QString &copy : copies) {
-        if (!IsStaleCopyName(copy, name))
-            continue;
         struct stat info {};
         const QByteArray copyName = QFile::encodeName(folder.filePath(copy));
         if (::lstat(copyName.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())

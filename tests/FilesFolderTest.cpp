@@ -223,5 +223,6 @@ TEST(FilesFolder, TheGamesTemporaryFilesGoToTheUsersOwnFolder)
     ASSERT_TRUE(PlayersFile(dir.path()).WriteNew());
     GameState state;
     TForm1 form(state, nullptr, dir.path() + QLatin1Char('/'));
+    form.FinishOwnFontInstall(); // begun with the window, on a thread of its own
     EXPECT_TRUE(QFileInfo::exists(runtime.filePath(QString::fromLatin1(OwnFontFileName))));
 }

@@ -10,6 +10,7 @@
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
+#include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <thread>
 
 using namespace vexil;
 
@@ -267,6 +269,61 @@ TEST(StartUp, TheIntroIsOnTheScreenBeforeTheClubIsAsked)
     // The long-lived dialogs are there once the intro is.
     EXPECT_NE(f.form->FormPassword, nullptr);
     EXPECT_NE(f.form->FormAdv, nullptr);
+}
+
+// The intro's card is drawn on a thread of its own while the window is made, for the own font;
+// what reaches the screen is the very picture the window's own thread draws at the intro, and
+// with the standard face chosen the card is drawn anew for it.
+TEST(StartUp, TheIntroCardDrawnBesideTheStartIsTheOneTheIntroDraws)
+{
+    for (const bool noOwnFont : {false, true}) {
+        SCOPED_TRACE(noOwnFont ? "standard face" : "own face");
+        GameState chosen;
+        chosen.DontAskFont = true;
+        chosen.MusicOn = false;
+        chosen.NoOwnFont = noOwnFont;
+        const QByteArray settings = ComposeSettings(chosen);
+        const test::ScopedEnv page(InfoPageOverrideVariable,
+                                   QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort()).toUtf8());
+        test::WindowFixture f(nullptr, &settings);
+        QImage firstShown;
+        test::EventWatch watch(f.form->Image1, [&](QEvent *event) {
+            if (event->type() == QEvent::Paint && f.state.IntroActive && firstShown.isNull())
+                firstShown = f.form->Image1->Picture().copy();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !firstShown.isNull(); }, 5000));
+        f.form->Timer1.stop();
+        f.form->PrepareIntro(); // nothing prepared any more: drawn here, on the window's thread
+        const QImage drawnHere = f.form->Image1->Picture().copy();
+        ASSERT_EQ(firstShown.size(), QSize(DesignClientW, DesignClientH));
+        EXPECT_TRUE(firstShown == drawnHere) << "the intro's first picture differs from the one drawn at the intro";
+        // Text on the card: the release date's red between the inner frame's sides.
+        bool red = false;
+        for (int x = 232; x < 528 && !red; ++x)
+            for (int y = 240; y < 262 && !red; ++y)
+                red = qRed(drawnHere.pixel(x, y)) > 128 && qGreen(drawnHere.pixel(x, y)) < 64;
+        EXPECT_TRUE(red) << "no release date on the card";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 15000));
+    }
+}
+
+// The card drawn on another thread is the one drawn on the windows' thread, for either face.
+TEST(StartUp, TheIntroCardIsTheSameOnAnyThread)
+{
+    for (const bool noOwnFont : {false, true}) {
+        SCOPED_TRACE(noOwnFont ? "standard face" : "own face");
+        IntroCardLook look;
+        look.NoOwnFont = noOwnFont;
+        look.GameFont = QString::fromLatin1(noOwnFont ? StandardFontFamily : OwnFontFamily);
+        const QSize size(DesignClientW, DesignClientH);
+        const QImage logo = LoadPngResource(QStringLiteral("Logo"));
+        QImage here = DrawIntroCard(look, size);
+        ASSERT_TRUE(DrawIntroLogos(here, logo));
+        QImage there;
+        std::thread([&] { there = DrawIntroCard(look, size); }).join();
+        ASSERT_TRUE(DrawIntroLogos(there, logo));
+        EXPECT_TRUE(here == there);
+    }
 }
 
 // A settings file that stops after its records address (here at an empty nick) still gives that
