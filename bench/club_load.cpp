@@ -221,7 +221,9 @@ int main(int argc, char **argv)
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
                 tally.Micros[op].push_back(std::uint32_t(std::min<long long>(micros, 0xffffffffLL)));
                 if (!Good(op, result, bare) && std::getenv("CLUB_LOAD_DEBUG"))
-                    std::fprintf(stderr, "%s: %d %s\n", o.Name, result ? result->status : -1, result ? result->body.c_str() : "");
+                    std::fprintf(stderr, "%s: %d %s (%s after %lld ms)\n", o.Name, result ? result->status : -1,
+                                 result ? result->body.c_str() : "", httplib::to_string(result.error()).c_str(),
+                                 micros / 1000);
                 if (!Good(op, result, bare))
                     ++tally.Errors[op];
             }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ constexpr int DrainMs = 250;
 constexpr std::size_t DrainBytes = 1024 * 1024;
 // How many requests in a row a worker serves one connection before it takes its turn again.
 constexpr int RequestsPerTurn = 16;
+// How often the waiting room looks at its connections without being told to.
+constexpr auto LookAgainEvery = std::chrono::milliseconds(200);
+// How much nicer than the rest of the club the request threads are.
+constexpr int RequestThreadNice = 5;
 
 thread_local bool closeAfterAnswer = false;
 
@@ -146,6 +151,16 @@ public:
     {
         ++server_.queued_;
         workers_->enqueue([this, fn = std::move(fn)] {
+            // The request threads yield to the password hashing threads (which run at the
+            // normal priority): a crowd's cheap requests would otherwise leave a hash a sliver
+            // of the processor, and registrations would wait past the game's patience.
+            thread_local const bool lowered = [] {
+                errno = 0;
+                const int base = getpriority(PRIO_PROCESS, 0); // this thread's, as made
+                return errno == 0
+                    && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), base + RequestThreadNice) == 0;
+            }();
+            (void)lowered;
             --server_.queued_;
             fn();
         });
@@ -353,6 +368,7 @@ void ClubHttpServer::Close(socket_t sock)
 void ClubHttpServer::WaitingRoom()
 {
     std::vector<epoll_event> events(256);
+    auto lastLook = std::chrono::steady_clock::now();
     while (!stopping_) {
         const int n = epoll_wait(epoll_, events.data(), int(events.size()), 100);
         std::vector<socket_t> ready, closed;
@@ -376,14 +392,26 @@ void ClubHttpServer::WaitingRoom()
                 (r == Readiness::Complete ? ready : closed).push_back(sock);
             }
             // A connection gets the read timeout to finish a request it began, the keep-alive
-            // timeout to begin one.
+            // timeout to begin one. Now and then every waiting connection is looked at again,
+            // whatever epoll said: a request whose edge went by unseen is served a moment late
+            // instead of never.
             const auto now = std::chrono::steady_clock::now();
+            const bool lookAgain = now - lastLook >= LookAgainEvery;
+            if (lookAgain)
+                lastLook = now;
             for (auto p = parked_.begin(); p != parked_.end();) {
                 const auto allowed =
                     std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
-                if (now - p->second.Since >= allowed) {
+                Readiness r = Readiness::Incomplete;
+                if (lookAgain && now - p->second.Since >= LookAgainEvery) {
+                    std::size_t length = 0;
+                    bool anyBytes = false;
+                    r = Peek(p->first, length, anyBytes);
+                    p->second.AnyBytes = p->second.AnyBytes || anyBytes;
+                }
+                if (r != Readiness::Incomplete || now - p->second.Since >= allowed) {
                     epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
-                    closed.push_back(p->first);
+                    (r == Readiness::Complete ? ready : closed).push_back(p->first);
                     p = parked_.erase(p);
                 } else {
                     ++p;

@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <limits>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 
 namespace vexil::club {
@@ -109,27 +113,62 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
     return ParseCountryCode(text->toLatin1());
 }
 
-// Every password hash or check takes 64 MiB and a core for tens of milliseconds: a burst of
-// sign-ins queues for these slots, one per core, instead of taking all the memory at once
-// (256 players signing in together asked for 16 GiB) and starving every other request.
-class HashingSlot {
+// Every password hash or check takes 64 MiB and a core for tens of milliseconds. They run on
+// threads of their own, one per core, first come first served: a burst of sign-ins queues here
+// instead of taking all the memory at once (256 players signing in together asked for 16 GiB).
+// The request threads run at a lower priority than these (ClubHttpServer), so that in a crowd a
+// password check, a hundred times the work of any other request, still gets its share of the
+// processor and a registration is answered in time.
+class Hashers {
 public:
-    HashingSlot()
+    static int Run(std::function<int()> job)
     {
         ClubStore::RequestScope::Pause(); // no database connection is held while the queue moves
-        Slots().acquire();
+        std::packaged_task<int()> task(std::move(job));
+        std::future<int> done = task.get_future();
+        Instance().Push(std::move(task));
+        return done.get();
     }
-    ~HashingSlot() { Slots().release(); }
-    HashingSlot(const HashingSlot &) = delete;
-    HashingSlot &operator=(const HashingSlot &) = delete;
+    // Made before the request threads lower their priority, which threads they start would share.
+    static void Start() { Instance(); }
 
 private:
-    static std::counting_semaphore<64> &Slots()
+    Hashers()
     {
-        static std::counting_semaphore<64> available(
-            std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 64));
-        return available;
+        const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+        for (unsigned i = 0; i < count; ++i)
+            std::thread([this] { Work(); }).detach();
     }
+    static Hashers &Instance()
+    {
+        static Hashers *instance = new Hashers; // its threads wait for work until the program ends
+        return *instance;
+    }
+    void Push(std::packaged_task<int()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+    }
+    void Work()
+    {
+        for (;;) {
+            std::packaged_task<int()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                task = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<int()>> jobs_;
 };
 
 bool IsSex(const std::optional<QString> &text)
@@ -143,6 +182,7 @@ ClubRules::ClubRules(ClubStore &store, RulesOptions options)
     : store_(store), options_(options)
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
+    Hashers::Start();
 }
 
 std::string ClubRules::NickKey(const QString &nick)
@@ -159,9 +199,10 @@ std::string ClubRules::HashPassword(const QString &pw)
 {
     const QByteArray bytes = pw.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    HashingSlot slot;
-    if (crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (Hashers::Run([&] {
+            return crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        }) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return hash;
 }
@@ -179,11 +220,9 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
         if (known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed)
             return true;
     }
-    {
-        HashingSlot slot;
-        if (crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()) != 0)
-            return false;
-    }
+    if (Hashers::Run([&] { return crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()); })
+        != 0)
+        return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (verified_.size() > 100000)
         verified_.clear();
