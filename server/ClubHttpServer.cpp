@@ -374,22 +374,26 @@ void ClubHttpServer::WaitingRoom()
         std::vector<socket_t> ready, closed;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (int i = 0; i < n; ++i) {
-                const socket_t sock = events[i].data.fd;
-                if (sock == wake_)
-                    continue;
-                const auto p = parked_.find(sock);
-                if (p == parked_.end())
-                    continue;
+            // Whether the connection's request is whole (or the connection gone); it then leaves
+            // the room, for a worker or to be closed.
+            const auto look = [&](std::map<socket_t, Parked>::iterator p) {
                 std::size_t length = 0;
                 bool anyBytes = false;
-                const Readiness r = Peek(sock, length, anyBytes);
+                const Readiness r = Peek(p->first, length, anyBytes);
                 p->second.AnyBytes = p->second.AnyBytes || anyBytes;
                 if (r == Readiness::Incomplete)
-                    continue;
-                epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
-                parked_.erase(p);
-                (r == Readiness::Complete ? ready : closed).push_back(sock);
+                    return false;
+                (r == Readiness::Complete ? ready : closed).push_back(p->first);
+                return true;
+            };
+            const auto leave = [&](std::map<socket_t, Parked>::iterator p) {
+                epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
+                return parked_.erase(p);
+            };
+            for (int i = 0; i < n; ++i) {
+                const auto p = parked_.find(events[i].data.fd);
+                if (p != parked_.end() && look(p))
+                    leave(p);
             }
             // A connection gets the read timeout to finish a request it began, the keep-alive
             // timeout to begin one. Now and then every waiting connection is looked at again,
@@ -402,17 +406,11 @@ void ClubHttpServer::WaitingRoom()
             for (auto p = parked_.begin(); p != parked_.end();) {
                 const auto allowed =
                     std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
-                Readiness r = Readiness::Incomplete;
-                if (lookAgain && now - p->second.Since >= LookAgainEvery) {
-                    std::size_t length = 0;
-                    bool anyBytes = false;
-                    r = Peek(p->first, length, anyBytes);
-                    p->second.AnyBytes = p->second.AnyBytes || anyBytes;
-                }
-                if (r != Readiness::Incomplete || now - p->second.Since >= allowed) {
-                    epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
-                    (r == Readiness::Complete ? ready : closed).push_back(p->first);
-                    p = parked_.erase(p);
+                if (lookAgain && now - p->second.Since >= LookAgainEvery && look(p)) {
+                    p = leave(p);
+                } else if (now - p->second.Since >= allowed) {
+                    closed.push_back(p->first);
+                    p = leave(p);
                 } else {
                     ++p;
                 }

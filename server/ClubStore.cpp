@@ -815,13 +815,13 @@ void ClubStore::Migrate()
         // so prepared every statement on the records anew each time it ran with a new binding.
         sql << "DROP INDEX records_chat_number";
         sql << "CREATE UNIQUE INDEX records_chat_number ON records ((CASE WHEN gid = 100 THEN score END))";
-        sql << "DELETE FROM schema_version";
         // Dead sessions are cleared at every sign-in: found by their end, not by a walk through all.
         sql << "CREATE INDEX sessions_expires ON sessions (expires)";
         // The member count the game shows at every start, kept beside the members: counting a
         // million rows at each request would not do.
         sql << "CREATE TABLE club_counts (name TEXT PRIMARY KEY, n BIGINT NOT NULL)";
         sql << "INSERT INTO club_counts (name, n) SELECT 'members', COUNT(*) FROM members";
+        sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (5)";
     }
     tx.Commit();

@@ -32,6 +32,12 @@ inline constexpr int NewPlayerSlot = 6;
 inline constexpr int ClubMemberSlot = 7;
 inline constexpr int ClubMemberSlotButton = 5; // the menu line that is the club member's while signed in
 
+// The entry of an English/Russian pair for a language (0 English, else Russian).
+inline QString PickText(const char *const pair[2], int langIndex)
+{
+    return QString::fromUtf8(pair[langIndex == 0 ? 0 : 1]);
+}
+
 // Everything the screens and dialogs share. The program owns one; tests make their own.
 struct GameState : WindowGeometry {
     int ClubState = ClubLocal;
@@ -100,7 +106,7 @@ struct GameState : WindowGeometry {
     char PassportSex = 'M';
 
     // The entry of an English/Russian pair for the current language.
-    QString Pick(const char *const pair[2]) const { return QString::fromUtf8(pair[LangIndex == 0 ? 0 : 1]); }
+    QString Pick(const char *const pair[2]) const { return PickText(pair, LangIndex); }
 };
 
 } // namespace vexil

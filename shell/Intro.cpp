@@ -83,7 +83,7 @@ QImage DrawIntroCard(const IntroCardLook &look, QSize size)
     canvas.SetFontColor(Qt::red);
     CenterText(ReleaseDate(look.LangIndex), 230, 530, 240, canvas);
     canvas.SetFontColor(Qt::blue);
-    CenterText(QString::fromUtf8(IntroCredit[look.LangIndex == 0 ? 0 : 1]), 230, 530, 265, canvas);
+    CenterText(PickText(IntroCredit, look.LangIndex), 230, 530, 265, canvas);
     canvas.SetFontColor(QColor(0, 100, 100));
     CenterText(QString::fromLatin1(VersionText), 230, 530, 295, canvas);
     return picture;
