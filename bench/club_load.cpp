@@ -259,5 +259,9 @@ int main(int argc, char **argv)
     }
     std::printf("%-26s %10.1f %10.2f %10.2f %8lld\n", "all", double(all.size()) / elapsed, Percentile(all, 0.5),
                 Percentile(all, 0.99), allErrors);
+    // The shape of the whole spread, for a look at where the slow answers come from.
+    std::fprintf(stderr, "all, ms: p10 %.1f  p25 %.1f  p50 %.1f  p75 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f\n",
+                 Percentile(all, 0.1), Percentile(all, 0.25), Percentile(all, 0.5), Percentile(all, 0.75),
+                 Percentile(all, 0.9), Percentile(all, 0.99), Percentile(all, 0.999), Percentile(all, 1.0));
     return 0;
 }

@@ -34,7 +34,8 @@ constexpr int ChatTextMaxLength = 80;
 constexpr int ShortTextMaxLength = 20;  // registration date, reserved fields, version, game text
 constexpr int StampMaxLength = 40;      // a chat message's time stamp
 constexpr int MaxPuzzle = 100;          // puzzles of a cycle, and the best score
-constexpr long long TopAnswerLifeMs = 1000;
+// How long an answer every game asks for is kept (see SharedAnswers).
+constexpr long long SharedAnswerLifeMs = 1000;
 
 // The game's profile editor limits, in the answer's order (the web site before Skype).
 constexpr int ProfileLimits[ProfileFieldCount] = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
@@ -179,7 +180,7 @@ bool IsSex(const std::optional<QString> &text)
 } // namespace
 
 ClubRules::ClubRules(ClubStore &store, RulesOptions options)
-    : store_(store), options_(options)
+    : store_(store), options_(options), answers_(SharedAnswerLifeMs)
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
     Hashers::Start();
@@ -236,10 +237,13 @@ void ClubRules::NoteFailure(const std::string &nickKey, const std::string &addre
 }
 
 std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString &pw, const std::string &address,
-                                              long long now)
+                                              long long now, std::optional<GameRecord> *game)
 {
     const std::string key = NickKey(nick);
-    ClubStore::SignInCheck check = store_.CheckSignIn(key, "n:" + key, "a:" + address, now - MinuteMs);
+    ClubStore::SignInCheck check =
+        store_.CheckSignIn(key, "n:" + key, "a:" + address, now - MinuteMs, game ? GameKey : "");
+    if (game)
+        *game = std::move(check.Game);
     if (check.RecentFailures >= options_.SignInFailuresPerMinute)
         return std::nullopt;
     std::optional<Member> member;
@@ -296,7 +300,7 @@ Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
     if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
         return ReadGame(f, c);
     if (f.Has(game("kon").c_str()))
-        return ClubTop();
+        return ClubTop(c);
     if (f.Has(game("rating").c_str())) {
         const std::optional<double> rating = f.Real(game("rating").c_str());
         if (!rating)
@@ -374,10 +378,11 @@ Reply ClubRules::ReadGame(const WireFields &f, const RequestContext &c)
     const std::optional<QString> pw = f.Text("pw", BodyForm::FormList);
     if (!nick || !pw)
         return refused;
-    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now);
+    std::optional<GameRecord> game;
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game);
     if (!m)
         return refused;
-    const GameRecord r = store_.FindGame(m->NickKey, GameKey).value_or(GameRecord{});
+    const GameRecord r = game.value_or(GameRecord{});
     const QStringList tokens = {Int32Text(r.Kon), Int32Text(r.Best), PlainDecimal(r.Rating), Int32Text(r.Sessions),
         Int32Text(r.KonL), Int32Text(r.Score), Int32Text(r.R1), Token(r.R2)};
     return Text(QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("$"));
@@ -395,10 +400,11 @@ Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
     const std::optional<QString> r2 = ShortToken(f.Text(key("R2").c_str(), BodyForm::PlainText), ShortTextMaxLength);
     if (!nick || !pw || !kon || !best || !ses || !konl || !score || !r1 || !rating || !r2)
         return Error();
-    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now);
+    std::optional<GameRecord> game;
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game);
     if (!m)
         return Error();
-    const GameRecord old = store_.FindGame(m->NickKey, GameKey).value_or(GameRecord{});
+    const GameRecord old = game.value_or(GameRecord{});
     // The game does the arithmetic; the club only refuses what no game can have played.
     const bool plausible = *kon >= 0 && *kon <= old.Kon + 1 && *best >= 0 && *best <= MaxPuzzle && *ses >= 0
                         && *ses <= *kon && *konl >= 0 && *konl <= MaxPuzzle && *score >= 0 && *score <= *konl
@@ -415,6 +421,7 @@ Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
     r.R1 = *r1;
     r.R2 = U(*r2);
     store_.SaveGame(m->NickKey, GameKey, r, c.Now);
+    answers_.Forget("club-top");
     return Text(QStringLiteral("ok"));
 }
 
@@ -448,12 +455,11 @@ Reply ClubRules::ReadProfile(const WireFields &f)
     const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
     if (!nick)
         return Text(QStringLiteral("no"));
-    const std::string key = NickKey(*nick);
-    if (!store_.FindMember(key))
+    const std::optional<Profile> p = store_.MemberProfile(NickKey(*nick));
+    if (!p)
         return Text(QStringLiteral("no"));
-    const Profile p = store_.FindProfile(key).value_or(Profile{});
     QStringList fields;
-    for (const std::string &field : p)
+    for (const std::string &field : *p)
         fields.append(ProfileText(Q(field)));
     return Text(QStringLiteral("$") + fields.join(u'~') + QStringLiteral("$"));
 }
@@ -475,17 +481,19 @@ Reply ClubRules::SaveProfile(const WireFields &f, const RequestContext &c)
     return Text(QStringLiteral("ok"));
 }
 
-Reply ClubRules::ClubTop()
+Reply ClubRules::ClubTop(const RequestContext &c)
 {
-    QString answer;
-    int place = 0;
-    for (const TopMember &t : store_.ClubTop(GameKey, ClubTopSize)) {
-        const QStringList tokens = {QString::number(++place), Token(t.Nick), Token(t.City), Token(t.Country1),
-            Token(t.Country2), Token(t.Sex), PlainDecimal(t.Rating)};
-        answer += QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("*");
-    }
-    // No members yet: an answer without "$" gives the game empty rows.
-    return Text(answer.isEmpty() ? QStringLiteral("ok") : answer);
+    return Text(answers_.Get("club-top", c.Now, [this] {
+        QString answer;
+        int place = 0;
+        for (const TopMember &t : store_.ClubTop(GameKey, ClubTopSize)) {
+            const QStringList tokens = {QString::number(++place), Token(t.Nick), Token(t.City), Token(t.Country1),
+                Token(t.Country2), Token(t.Sex), PlainDecimal(t.Rating)};
+            answer += QStringLiteral("$") + tokens.join(u' ') + QStringLiteral("*");
+        }
+        // No members yet: an answer without "$" gives the game empty rows.
+        return answer.isEmpty() ? QStringLiteral("ok") : answer;
+    }));
 }
 
 // Records script ------------------------------------------------------------------------------
@@ -516,7 +524,8 @@ Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
         const std::optional<qint32> gid = f.Int("rgid");
         if (!gid)
             return Error();
-        return Text(QStringLiteral("$") + Int32Text(store_.RecordCount(*gid)));
+        return Text(answers_.Get("count:" + std::to_string(*gid), c.Now,
+                                 [&] { return QStringLiteral("$") + Int32Text(store_.RecordCount(*gid)); }));
     }
     if (f.Has("score"))
         return PostRecord(f, c);
@@ -526,40 +535,11 @@ Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
         const std::optional<qint32> gid = f.Int("gid");
         if (!gid)
             return Error();
-        return Text(TopAnswer(*gid, c.Now));
+        // An empty table reads as an empty answer: the game then shows empty rows.
+        return Text(answers_.Get("top:" + std::to_string(*gid), c.Now,
+                                 [&] { return RecordAnswer(store_.TopRecords(*gid, TableSize)); }));
     }
     return Error();
-}
-
-// Every game asks for the same top ten (and the chat every few seconds), so the answer is kept
-// until this process posts to the table, and at most a second, for posts of other processes.
-QString ClubRules::TopAnswer(long long gid, long long now)
-{
-    long long version = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto kept = topAnswers_.find(gid);
-        if (kept != topAnswers_.end() && now - kept->second.first >= 0 && now - kept->second.first < TopAnswerLifeMs)
-            return kept->second.second;
-        version = topVersions_[gid];
-    }
-    // An empty table reads as an empty answer: the game then shows empty rows.
-    const QString answer = RecordAnswer(store_.TopRecords(gid, TableSize));
-    std::lock_guard<std::mutex> lock(mutex_);
-    // A post that landed while we read makes this answer old already: it is not kept.
-    if (topVersions_[gid] == version) {
-        if (topAnswers_.size() > 64)
-            topAnswers_.clear();
-        topAnswers_[gid] = {now, answer};
-    }
-    return answer;
-}
-
-void ClubRules::ForgetTopAnswer(long long gid)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++topVersions_[gid];
-    topAnswers_.erase(gid);
 }
 
 Reply ClubRules::OwnRecords(const WireFields &f)
@@ -625,7 +605,8 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
     }
     const ClubStore::PostResult result =
         store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember);
-    ForgetTopAnswer(*gid);
+    answers_.Forget("top:" + std::to_string(*gid));
+    answers_.Forget("count:" + std::to_string(*gid));
     if (result.Outcome != ClubStore::PostOutcome::Posted)
         return Error();
     return Text(QStringLiteral("$") + Int32Text(result.Place));

@@ -2,6 +2,7 @@
 
 #include "server/ClubStore.h"
 #include "server/ClubWire.h"
+#include "server/SharedAnswers.h"
 
 #include <QString>
 
@@ -65,14 +66,14 @@ private:
     Reply AddToBalance(const WireFields &f, const RequestContext &c);
     Reply ReadProfile(const WireFields &f);
     Reply SaveProfile(const WireFields &f, const RequestContext &c);
-    Reply ClubTop();
+    Reply ClubTop(const RequestContext &c);
     Reply PostRecord(const WireFields &f, const RequestContext &c);
     Reply OwnRecords(const WireFields &f);
-    QString TopAnswer(long long gid, long long now);
-    void ForgetTopAnswer(long long gid);
 
+    // The member whose password this is; with `game`, also the member's record of the game
+    // (read with the member).
     std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
-                                       long long now);
+                                       long long now, std::optional<GameRecord> *game = nullptr);
     std::optional<std::string> SessionMember(const RequestContext &c);
     void NoteFailure(const std::string &nickKey, const std::string &address, long long now);
     bool VerifyPassword(const Member &member, const QString &pw);
@@ -84,8 +85,8 @@ private:
     // and the game sends the password with every save. Keyed digests only, in memory.
     std::map<std::string, std::pair<std::string, std::string>> verified_;
     unsigned char cacheKey_[32];
-    std::map<long long, std::pair<long long, QString>> topAnswers_; // table: time taken, answer
-    std::map<long long, long long> topVersions_;                    // table: posts seen
+    // The top tens, the tables' counts and the club top.
+    SharedAnswers answers_;
 };
 
 } // namespace vexil::club

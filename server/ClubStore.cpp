@@ -56,15 +56,18 @@ struct MemberQuery {
     }
 };
 
-// The failed sign-ins under two keys and the member, in one go: every request that carries a
-// password asks both, and on a database server each statement is a round trip.
+// The failed sign-ins under two keys, the member and (when a game is named) the member's record
+// of it, in one go: every request that carries a password asks the first two, the game's own
+// requests ask the record too, and on a database server each statement is a round trip.
 struct SignInCheckQuery {
-    std::string Key, NickFailures, AddressFailures;
+    std::string Key, NickFailures, AddressFailures, Game;
     long long Since = 0;
-    long long ByNick = 0, ByAddress = 0, Found = 0;
+    long long ByNick = 0, ByAddress = 0, Found = 0, GameFound = 0;
     Member Row;
+    GameRecord Record;
     soci::statement Prepare(soci::session &sql)
     {
+        GameRecord &r = Record;
         return (sql.prepare <<
             "SELECT (SELECT COUNT(*) FROM signin_failures WHERE key = :fn AND at > :s1),"
             " (SELECT COUNT(*) FROM signin_failures WHERE key = :fa AND at > :s2),"
@@ -72,12 +75,18 @@ struct SignInCheckQuery {
             " COALESCE(m.pw_hash, ''), COALESCE(m.city, ''), COALESCE(m.country1, ''), COALESCE(m.country2, ''),"
             " COALESCE(m.sex, ''), COALESCE(m.email, ''), COALESCE(m.dater, ''), COALESCE(m.r01, ''),"
             " COALESCE(m.r02, ''), COALESCE(m.r03, ''), COALESCE(m.balance, 0), COALESCE(m.r05, 0),"
-            " COALESCE(m.r06, 0), COALESCE(m.registered, 0)"
-            " FROM (SELECT 1 AS one) AS o LEFT JOIN members m ON m.nick_key = :k",
+            " COALESCE(m.r06, 0), COALESCE(m.registered, 0),"
+            " CASE WHEN g.nick_key IS NULL THEN 0 ELSE 1 END, COALESCE(g.kon, 0), COALESCE(g.best, 0),"
+            " COALESCE(g.rating, 0), COALESCE(g.sessions, 0), COALESCE(g.konl, 0), COALESCE(g.score, 0),"
+            " COALESCE(g.r1, 0), COALESCE(g.r2, '')"
+            " FROM (SELECT 1 AS one) AS o LEFT JOIN members m ON m.nick_key = :k"
+            " LEFT JOIN game_records g ON g.nick_key = m.nick_key AND g.game = :g",
             into(ByNick), into(ByAddress), into(Found), into(Row.NickKey), into(Row.Nick), into(Row.PwHash),
             into(Row.City), into(Row.Country1), into(Row.Country2), into(Row.Sex), into(Row.EMail), into(Row.DateR),
             into(Row.R01), into(Row.R02), into(Row.R03), into(Row.Balance), into(Row.R05), into(Row.R06),
-            into(Row.Registered), use(NickFailures), use(Since), use(AddressFailures), use(Since), use(Key));
+            into(Row.Registered), into(GameFound), into(r.Kon), into(r.Best), into(r.Rating), into(r.Sessions),
+            into(r.KonL), into(r.Score), into(r.R1), into(r.R2), use(NickFailures), use(Since),
+            use(AddressFailures), use(Since), use(Key), use(Game));
     }
 };
 
@@ -108,6 +117,7 @@ struct SessionQuery {
     }
 };
 
+// A member's profile, empty when the member has written none; no row when there is no member.
 struct ProfileQuery {
     std::string Key;
     Profile Row;
@@ -115,8 +125,8 @@ struct ProfileQuery {
     {
         std::string query = "SELECT ";
         for (int i = 0; i < ProfileFieldCount; ++i)
-            query += std::string(i ? ", " : "") + ProfileColumns[i];
-        query += " FROM profiles WHERE nick_key = :k";
+            query += std::string(i ? ", " : "") + "COALESCE(p." + ProfileColumns[i] + ", '')";
+        query += " FROM members m LEFT JOIN profiles p ON p.nick_key = m.nick_key WHERE m.nick_key = :k";
         Profile &p = Row;
         return (sql.prepare << query, into(p[0]), into(p[1]), into(p[2]), into(p[3]), into(p[4]), into(p[5]),
             into(p[6]), into(p[7]), into(p[8]), into(p[9]), into(p[10]), into(p[11]), into(p[12]), into(p[13]),
@@ -314,20 +324,27 @@ struct ForgetSessionsQuery {
     }
 };
 
-struct StatisticsRowQuery {
-    long long Gid = 0;
-    soci::statement Prepare(soci::session &sql)
-    {
-        return (sql.prepare << "INSERT INTO statistics (gid) VALUES (:g) ON CONFLICT (gid) DO NOTHING", use(Gid));
-    }
-};
-
+// A game's statistics start at nought the first time it counts anything: each count is one
+// upsert, so the row's first count and every later one take one statement.
 struct AddStartsQuery {
     long long Gid = 0, Starts = 0, Unique = 0;
     soci::statement Prepare(soci::session &sql)
     {
-        return (sql.prepare << "UPDATE statistics SET stat1 = stat1 + :a, stat2 = stat2 + :b WHERE gid = :g",
-            use(Starts), use(Unique), use(Gid));
+        return (sql.prepare << "INSERT INTO statistics (gid, stat1, stat2) VALUES (:g, :a, :b) ON CONFLICT (gid)"
+                               " DO UPDATE SET stat1 = statistics.stat1 + excluded.stat1,"
+                               " stat2 = statistics.stat2 + excluded.stat2",
+            use(Gid), use(Starts), use(Unique));
+    }
+};
+
+struct AddLikeQuery {
+    long long Gid = 0, Likes = 0;
+    std::string Nick;
+    soci::statement Prepare(soci::session &sql)
+    {
+        return (sql.prepare << "INSERT INTO statistics (gid, stat3, stat4) VALUES (:g, :a, :n) ON CONFLICT (gid)"
+                               " DO UPDATE SET stat3 = statistics.stat3 + excluded.stat3, stat4 = excluded.stat4",
+            use(Gid), use(Likes), use(Nick));
     }
 };
 
@@ -336,11 +353,16 @@ struct AddRoundsQuery {
     std::array<long long, 12> C{};
     soci::statement Prepare(soci::session &sql)
     {
-        return (sql.prepare << "UPDATE statistics SET x1 = x1 + :a1, x2 = x2 + :a2, x3 = x3 + :a3, x4 = x4 + :a4,"
-                               " x5 = x5 + :a5, x6 = x6 + :a6, x7 = x7 + :a7, x8 = x8 + :a8, x9 = x9 + :a9,"
-                               " x10 = x10 + :a10, x11 = x11 + :a11, x12 = x12 + :a12 WHERE gid = :g",
-            use(C[0]), use(C[1]), use(C[2]), use(C[3]), use(C[4]), use(C[5]), use(C[6]), use(C[7]), use(C[8]),
-            use(C[9]), use(C[10]), use(C[11]), use(Gid));
+        return (sql.prepare <<
+            "INSERT INTO statistics (gid, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12)"
+            " VALUES (:g, :a1, :a2, :a3, :a4, :a5, :a6, :a7, :a8, :a9, :a10, :a11, :a12) ON CONFLICT (gid) DO UPDATE SET"
+            " x1 = statistics.x1 + excluded.x1, x2 = statistics.x2 + excluded.x2, x3 = statistics.x3 + excluded.x3,"
+            " x4 = statistics.x4 + excluded.x4, x5 = statistics.x5 + excluded.x5, x6 = statistics.x6 + excluded.x6,"
+            " x7 = statistics.x7 + excluded.x7, x8 = statistics.x8 + excluded.x8, x9 = statistics.x9 + excluded.x9,"
+            " x10 = statistics.x10 + excluded.x10, x11 = statistics.x11 + excluded.x11,"
+            " x12 = statistics.x12 + excluded.x12",
+            use(Gid), use(C[0]), use(C[1]), use(C[2]), use(C[3]), use(C[4]), use(C[5]), use(C[6]), use(C[7]),
+            use(C[8]), use(C[9]), use(C[10]), use(C[11]));
     }
 };
 
@@ -541,10 +563,15 @@ private:
 
 // One write transaction: committed by Commit(), rolled back when left any other way. On a
 // single-writer database it is a savepoint inside the current batch of the writer connection.
+// A write of one statement (OneStatement) needs no transaction of its own on a database server:
+// the statement alone is atomic and durable when it returns, and BEGIN and COMMIT would be two
+// more round trips.
 class ClubStore::WriteTransaction {
 public:
-    explicit WriteTransaction(ClubStore &store)
-        : store_(store), batched_(store.writer_ != nullptr), exceptions_(std::uncaught_exceptions())
+    enum Size { Statements, OneStatement };
+    explicit WriteTransaction(ClubStore &store, Size size = Statements)
+        : store_(store), batched_(store.writer_ != nullptr), autocommit_(!batched_ && size == OneStatement),
+          exceptions_(std::uncaught_exceptions())
     {
         if (batched_) {
             // The request's read connection is not held while it queues for the writer.
@@ -571,12 +598,13 @@ public:
         } else {
             lease_.emplace(store);
             sql_ = &lease_->Sql();
-            store.backend_->BeginWrite(*sql_);
+            if (!autocommit_)
+                store.backend_->BeginWrite(*sql_);
         }
     }
     ~WriteTransaction()
     {
-        if (done_)
+        if (done_ || autocommit_)
             return;
         try {
             if (batched_) {
@@ -616,7 +644,8 @@ public:
             done_ = true;
             store_.FinishBatchedWrite(lock_);
         } else {
-            *sql_ << "COMMIT";
+            if (!autocommit_)
+                *sql_ << "COMMIT";
             done_ = true;
         }
     }
@@ -632,6 +661,7 @@ private:
 
     ClubStore &store_;
     bool batched_;
+    bool autocommit_;
     int exceptions_;
     std::vector<soci::statement *> used_;
     std::optional<Lease> lease_;
@@ -639,19 +669,6 @@ private:
     soci::session *sql_ = nullptr;
     bool done_ = false;
 };
-
-namespace {
-
-// The statistics of a game start at nought the first time it counts anything.
-template <typename Transaction>
-void EnsureStatisticsRow(Transaction &tx, long long gid)
-{
-    auto &row = tx.template Use<StatisticsRowQuery>();
-    row.Values.Gid = gid;
-    row.Run.execute(true);
-}
-
-} // namespace
 
 void ClubStore::FinishBatchedWrite(std::unique_lock<std::mutex> &lock)
 {
@@ -858,7 +875,8 @@ std::optional<Member> ClubStore::FindMember(const std::string &nickKey)
 }
 
 ClubStore::SignInCheck ClubStore::CheckSignIn(const std::string &nickKey, const std::string &nickFailureKey,
-                                              const std::string &addressFailureKey, long long since)
+                                              const std::string &addressFailureKey, long long since,
+                                              const std::string &game)
 {
     Lease lease(*this);
     auto &q = lease.Use<SignInCheckQuery>();
@@ -866,12 +884,16 @@ ClubStore::SignInCheck ClubStore::CheckSignIn(const std::string &nickKey, const 
     q.Values.NickFailures = nickFailureKey;
     q.Values.AddressFailures = addressFailureKey;
     q.Values.Since = since;
+    q.Values.Game = game;
     q.Values.Found = 0;
+    q.Values.GameFound = 0;
     q.Run.execute(true);
     SignInCheck check;
     check.RecentFailures = std::max(q.Values.ByNick, q.Values.ByAddress);
     if (q.Values.Found == 1)
         check.Found = q.Values.Row;
+    if (q.Values.GameFound == 1)
+        check.Game = q.Values.Record;
     return check;
 }
 
@@ -947,14 +969,20 @@ bool ClubStore::SetPasswordHash(const std::string &nickKey, const std::string &h
 
 void ClubStore::AddSession(const std::string &tokenHash, const std::string &nickKey, long long expires, long long now)
 {
-    WriteTransaction tx(*this);
+    // Dead sessions are cleared by the first sign-in of a minute (a dead one is refused anyway):
+    // the other sign-ins write one statement.
+    constexpr long long SweepEveryMs = 60 * 1000;
+    long long swept = sessionsSwept_.load();
+    const bool sweep = now - swept >= SweepEveryMs && sessionsSwept_.compare_exchange_strong(swept, now);
+    WriteTransaction tx(*this, sweep ? WriteTransaction::Statements : WriteTransaction::OneStatement);
     auto &add = tx.Use<AddSessionQuery>();
     add.Values = {tokenHash, nickKey, expires};
     add.Run.execute(true);
-    // Dead sessions go whenever a new one comes.
-    auto &forget = tx.Use<ForgetSessionsQuery>();
-    forget.Values.Now = now;
-    forget.Run.execute(true);
+    if (sweep) {
+        auto &forget = tx.Use<ForgetSessionsQuery>();
+        forget.Values.Now = now;
+        forget.Run.execute(true);
+    }
     tx.Commit();
 }
 
@@ -989,7 +1017,7 @@ std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash
     return nickKey;
 }
 
-std::optional<Profile> ClubStore::FindProfile(const std::string &nickKey)
+std::optional<Profile> ClubStore::MemberProfile(const std::string &nickKey)
 {
     Lease lease(*this);
     auto &q = lease.Use<ProfileQuery>();
@@ -1304,8 +1332,7 @@ Statistics ClubStore::ReadStatistics(long long gid)
 
 void ClubStore::AddStarts(long long gid, long long starts, long long uniqueStarts)
 {
-    WriteTransaction tx(*this);
-    EnsureStatisticsRow(tx, gid);
+    WriteTransaction tx(*this, WriteTransaction::OneStatement);
     auto &add = tx.Use<AddStartsQuery>();
     add.Values = {gid, starts, uniqueStarts};
     add.Run.execute(true);
@@ -1314,17 +1341,18 @@ void ClubStore::AddStarts(long long gid, long long starts, long long uniqueStart
 
 void ClubStore::AddLike(long long gid, long long likes, const std::string &nick)
 {
-    WriteTransaction tx(*this);
-    EnsureStatisticsRow(tx, gid);
-    tx.Sql() << "UPDATE statistics SET stat3 = stat3 + :a, stat4 = :n WHERE gid = :g", use(likes), use(nick),
-        use(gid);
+    WriteTransaction tx(*this, WriteTransaction::OneStatement);
+    auto &add = tx.Use<AddLikeQuery>();
+    add.Values.Gid = gid;
+    add.Values.Likes = likes;
+    add.Values.Nick = nick;
+    add.Run.execute(true);
     tx.Commit();
 }
 
 void ClubStore::AddRounds(long long gid, const std::array<long long, 12> &c)
 {
-    WriteTransaction tx(*this);
-    EnsureStatisticsRow(tx, gid);
+    WriteTransaction tx(*this, WriteTransaction::OneStatement);
     auto &add = tx.Use<AddRoundsQuery>();
     add.Values.Gid = gid;
     add.Values.C = c;

@@ -109,17 +109,20 @@ public:
 
     // Failed sign-ins, shared by every club process so that spreading guesses over them gains
     // nothing. Keys name what is limited (a nick, an address).
-    // The member (if any) and the most failed sign-ins since then under either key, read at once.
+    // The member (if any), the most failed sign-ins since then under either key and, when
+    // `game` is named, the member's record of that game, read at once.
     struct SignInCheck {
         long long RecentFailures = 0;
         std::optional<Member> Found;
+        std::optional<GameRecord> Game;
     };
     SignInCheck CheckSignIn(const std::string &nickKey, const std::string &nickFailureKey,
-                            const std::string &addressFailureKey, long long since);
+                            const std::string &addressFailureKey, long long since, const std::string &game = {});
     // Notes one failure under each key and forgets those at or before `forgetUpTo`.
     void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
 
-    std::optional<Profile> FindProfile(const std::string &nickKey);
+    // The member's profile (empty fields when none was saved); nothing when there is no member.
+    std::optional<Profile> MemberProfile(const std::string &nickKey);
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
     std::optional<GameRecord> FindGame(const std::string &nickKey, const std::string &game);
@@ -232,6 +235,8 @@ private:
     long long batchId_ = 0;
     long long committedBatch_ = -1;
     std::set<long long> failedBatches_;
+    // When this process last cleared the dead sessions (milliseconds since the epoch).
+    std::atomic<long long> sessionsSwept_{0};
 };
 
 } // namespace vexil::club

@@ -363,6 +363,17 @@ TEST(ClubFlows, StatisticsCountStartsLikesAndRounds)
     EXPECT_EQ(stat.StatX[2], 1);
     ASSERT_TRUE(ReadStats(http, club.Stats(), 49, stat));
     EXPECT_EQ(stat.Stat1, 0) << "another game's counters are apart";
+
+    // A game's first count may be of any kind; the others start at nought beside it.
+    EXPECT_TRUE(PostGameStats(http, club.Stats(), 50, rounds));
+    ASSERT_TRUE(ReadStats(http, club.Stats(), 50, stat));
+    EXPECT_EQ(stat.StatX[1], 5);
+    EXPECT_EQ(stat.Stat1, 0);
+    EXPECT_TRUE(PostLike(http, club.Stats(), 51, 1, Ansi("Оля")));
+    ASSERT_TRUE(ReadStats(http, club.Stats(), 51, stat));
+    EXPECT_EQ(stat.Stat3, 1);
+    EXPECT_EQ(stat.Stat4, Ansi("Оля"));
+    EXPECT_EQ(stat.StatX[1], 0);
 }
 
 // The information page of a fresh club, read by the game's own readers.

@@ -156,6 +156,7 @@ TEST(ClubRules, OnlyTheMemberSavesTheirProfile)
     TInfo14 tooLong;
     tooLong.Name1 = QByteArray(21, 'x');
     EXPECT_FALSE(SaveProfile(ann.Http, club.Account(), "Ann", tooLong)) << "the editor's limit is 20";
+    EXPECT_EQ(RawPost(club, club.Account(), "nick=Nobody&labelinforead=0"), "no") << "no member, no profile";
 }
 
 // The letters "no" in the member's own data are data, not a refusal.
