@@ -101,11 +101,22 @@ public:
         return ssize_t(n);
     }
 
+    // An answer's head and body leave in one send (Flush, after the answer): written as they
+    // came, each was a system call and a packet of its own, and the client woke for each.
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!is_writable())
+        if (out_.size() + size > OutLimit && !Flush())
             return -1;
-        return send(sock_, ptr, size, MSG_NOSIGNAL);
+        if (size > OutLimit)
+            return SendAll(ptr, size) ? ssize_t(size) : -1;
+        out_.append(ptr, size);
+        return ssize_t(size);
+    }
+    bool Flush()
+    {
+        const bool sent = SendAll(out_.data(), out_.size());
+        out_.clear();
+        return sent;
     }
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override { Address(sock_, true, ip, port); }
@@ -116,11 +127,29 @@ public:
     bool Unfinished() const { return left_ > 0 || at_ < buffer_.size(); }
 
 private:
+    static constexpr std::size_t OutLimit = 64 * 1024;
+    bool SendAll(const char *data, std::size_t size) const
+    {
+        while (size > 0) {
+            if (!is_writable())
+                return false;
+            const ssize_t n = send(sock_, data, size, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= std::size_t(n);
+        }
+        return true;
+    }
+
     int sock_;
     std::size_t left_;
     int readMs_, writeMs_;
     std::vector<char> buffer_;
     std::size_t at_ = 0;
+    std::string out_;
 };
 
 bool SameLetters(std::string_view a, std::string_view b)
@@ -306,7 +335,8 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         RequestStream stream(sock, length, readMs, writeMs);
         closeAfterAnswer = false;
         bool connectionClosed = false;
-        const bool answered = process_request(stream, false, connectionClosed, nullptr);
+        bool answered = process_request(stream, false, connectionClosed, nullptr);
+        answered = stream.Flush() && answered;
         if (!answered || connectionClosed || closeAfterAnswer || stream.Unfinished()) {
             if (closeAfterAnswer || stream.Unfinished())
                 CloseUnread(sock);
