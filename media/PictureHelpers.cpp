@@ -263,6 +263,9 @@ std::shared_ptr<const StripeGraph> BuildStripeGraph(int sw, int sh, int tw, int 
     zimg_graph_builder_params params;
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
     params.resample_filter = ZIMG_RESIZE_SPLINE36;
+    // Wider vector registers where the processor has them: the integer filter gives the same
+    // values with either width, and the picture tests compare against the default setting.
+    params.cpu_type = ZIMG_CPU_AUTO_64B;
 
     auto built = std::make_shared<StripeGraph>();
     built->sourceWidth = sw;
