@@ -263,9 +263,8 @@ std::shared_ptr<const StripeGraph> BuildStripeGraph(int sw, int sh, int tw, int 
     zimg_graph_builder_params params;
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
     params.resample_filter = ZIMG_RESIZE_SPLINE36;
-    // Wider vector registers where the processor has them: the integer filter gives the same
-    // values with either width, and the picture tests compare against the default setting.
-    params.cpu_type = ZIMG_CPU_AUTO_64B;
+    // zimg's own choice of vector paths, as ever: its 64-byte paths (ZIMG_CPU_AUTO_64B) are
+    // quicker on processors that have them, but do not give every picture the same values.
 
     auto built = std::make_shared<StripeGraph>();
     built->sourceWidth = sw;
