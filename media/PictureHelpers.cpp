@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <zimg.h>
+#include "media/ZimgLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,18 +233,19 @@ struct StripeLines {
 // to the same few window sizes again and again.
 struct StripeGraph {
     int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0, row0 = 0, rows = 0;
-    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph{nullptr, &zimg_filter_graph_free};
+    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph{nullptr, nullptr};
     size_t tmpSize = 0;
     unsigned inMask = 0, outMask = 0;
 };
 
-std::shared_ptr<const StripeGraph> BuildStripeGraph(int sw, int sh, int tw, int th, int row0, int rows)
+std::shared_ptr<const StripeGraph> BuildStripeGraph(const ZimgLibrary &z, int sw, int sh, int tw, int th, int row0,
+                                                    int rows)
 {
     // The channels go through side by side as the three planes of one picture, each through the
     // same filter as it would take alone as a grey plane; in and out have the same (unnamed)
     // colour space, so no colour conversion happens.
     zimg_image_format src, dst;
-    zimg_image_format_default(&src, ZIMG_API_VERSION);
+    z.ImageFormatDefault(&src, ZIMG_API_VERSION);
     src.width = unsigned(sw);
     src.height = unsigned(sh);
     src.pixel_type = ZIMG_PIXEL_BYTE;
@@ -261,7 +262,7 @@ std::shared_ptr<const StripeGraph> BuildStripeGraph(int sw, int sh, int tw, int 
         src.active_region.height = double(rows) * sh / th;
     }
     zimg_graph_builder_params params;
-    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    z.GraphBuilderParamsDefault(&params, ZIMG_API_VERSION);
     params.resample_filter = ZIMG_RESIZE_SPLINE36;
     // zimg's own choice of vector paths, as ever: its 64-byte paths (ZIMG_CPU_AUTO_64B) are
     // quicker on processors that have them, but do not give every picture the same values.
@@ -273,20 +274,21 @@ std::shared_ptr<const StripeGraph> BuildStripeGraph(int sw, int sh, int tw, int 
     built->targetHeight = th;
     built->row0 = row0;
     built->rows = rows;
-    built->graph.reset(zimg_filter_graph_build(&src, &dst, &params));
+    built->graph = {z.FilterGraphBuild(&src, &dst, &params), z.FilterGraphFree};
     unsigned inCount = 0, outCount = 0;
-    if (!built->graph || zimg_filter_graph_get_tmp_size(built->graph.get(), &built->tmpSize) != ZIMG_ERROR_SUCCESS
-        || zimg_filter_graph_get_input_buffering(built->graph.get(), &inCount) != ZIMG_ERROR_SUCCESS
-        || zimg_filter_graph_get_output_buffering(built->graph.get(), &outCount) != ZIMG_ERROR_SUCCESS)
+    if (!built->graph || z.FilterGraphGetTmpSize(built->graph.get(), &built->tmpSize) != ZIMG_ERROR_SUCCESS
+        || z.FilterGraphGetInputBuffering(built->graph.get(), &inCount) != ZIMG_ERROR_SUCCESS
+        || z.FilterGraphGetOutputBuffering(built->graph.get(), &outCount) != ZIMG_ERROR_SUCCESS)
         return nullptr;
-    built->inMask = zimg_select_buffer_mask(inCount);
-    built->outMask = zimg_select_buffer_mask(outCount);
+    built->inMask = z.SelectBufferMask(inCount);
+    built->outMask = z.SelectBufferMask(outCount);
     return built;
 }
 
 // The filters of the last few scalings (both stripes of the two window sizes, say). A graph is
 // only read while it filters, so two threads may use one at once.
-std::shared_ptr<const StripeGraph> StripeGraphFor(int sw, int sh, int tw, int th, int row0, int rows)
+std::shared_ptr<const StripeGraph> StripeGraphFor(const ZimgLibrary &z, int sw, int sh, int tw, int th, int row0,
+                                                  int rows)
 {
     static std::mutex guard;
     static std::vector<std::shared_ptr<const StripeGraph>> recent; // the most recently used last
@@ -302,7 +304,7 @@ std::shared_ptr<const StripeGraph> StripeGraphFor(int sw, int sh, int tw, int th
             return recent.back();
         }
     }
-    auto built = BuildStripeGraph(sw, sh, tw, th, row0, rows);
+    auto built = BuildStripeGraph(z, sw, sh, tw, th, row0, rows);
     if (!built)
         return nullptr;
     const std::lock_guard lock(guard);
@@ -315,11 +317,11 @@ std::shared_ptr<const StripeGraph> StripeGraphFor(int sw, int sh, int tw, int th
 // Rows [row0, row0 + rows) of the target, from the region of the source that maps onto them.
 // The filter still reads real source rows on either side of that region, so two stripes join
 // without a seam and give what one pass over the whole picture gives.
-bool ResampleStripe(const QImage &source, uchar *targetBits, qsizetype targetStride, int tw, int th, int row0,
-                    int rows)
+bool ResampleStripe(const ZimgLibrary &z, const QImage &source, uchar *targetBits, qsizetype targetStride, int tw,
+                    int th, int row0, int rows)
 {
     const int sw = source.width(), sh = source.height();
-    const auto graph = StripeGraphFor(sw, sh, tw, th, row0, rows);
+    const auto graph = StripeGraphFor(z, sw, sh, tw, th, row0, rows);
     if (!graph)
         return false;
     const unsigned inLines = graph->inMask == ZIMG_BUFFER_MAX ? unsigned(sh) : graph->inMask + 1;
@@ -356,7 +358,7 @@ bool ResampleStripe(const QImage &source, uchar *targetBits, qsizetype targetStr
         dstBuf.plane[p].stride = static_cast<ptrdiff_t>(outStride);
         dstBuf.plane[p].mask = graph->outMask;
     }
-    return zimg_filter_graph_process(graph->graph.get(), &srcBuf, &dstBuf, tmp.get(), &StripeLines::Unpack, &lines,
+    return z.FilterGraphProcess(graph->graph.get(), &srcBuf, &dstBuf, tmp.get(), &StripeLines::Unpack, &lines,
                                      &StripeLines::Pack, &lines)
            == ZIMG_ERROR_SUCCESS;
 }
@@ -366,6 +368,9 @@ constexpr int TwoStripeMinRows = 64;
 
 bool ResampleSpline36(const QImage &source, QImage &target)
 {
+    const ZimgLibrary *const z = Zimg();
+    if (!z)
+        return false;
     const int sh = source.height();
     const int tw = target.width(), th = target.height();
     uchar *const targetBits = target.bits(); // taken once: both threads write their own rows
@@ -376,11 +381,11 @@ bool ResampleSpline36(const QImage &source, QImage &target)
     const int step = th / std::gcd(sh, th);
     const int upper = (th / 2 + step / 2) / step * step;
     if (th < TwoStripeMinRows || upper <= 0 || upper >= th)
-        return ResampleStripe(source, targetBits, targetStride, tw, th, 0, th);
+        return ResampleStripe(*z, source, targetBits, targetStride, tw, th, 0, th);
     bool lowerOk = false;
     std::thread lower(
-        [&] { lowerOk = ResampleStripe(source, targetBits, targetStride, tw, th, upper, th - upper); });
-    const bool upperOk = ResampleStripe(source, targetBits, targetStride, tw, th, 0, upper);
+        [&] { lowerOk = ResampleStripe(*z, source, targetBits, targetStride, tw, th, upper, th - upper); });
+    const bool upperOk = ResampleStripe(*z, source, targetBits, targetStride, tw, th, 0, upper);
     lower.join();
     return upperOk && lowerOk;
 }
