@@ -24,12 +24,13 @@ namespace vexil {
 
 namespace {
 
-QImage LoadPictureResource(const QString &name, const char *format)
+QImage LoadPictureResource(const QString &name, const char *format, bool tell = true)
 {
     bool ok = false;
     const QByteArray bytes = ReadResource(name, &ok);
     if (!ok) {
-        ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
+        if (tell)
+            ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
         return QImage();
     }
     // Read as the format it is stored in, by Qt's own reader: asked to guess, the reader would
@@ -48,7 +49,8 @@ QImage LoadPictureResource(const QString &name, const char *format)
     decoded = decoded || picture.loadFromData(bytes);
     ReleaseResourcePages(name);
     if (!decoded) {
-        ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
+        if (tell)
+            ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
         return QImage();
     }
     return picture;
@@ -76,6 +78,11 @@ QImage LoadJpegResource(const QString &name)
 QImage LoadPngResource(const QString &name)
 {
     return LoadPictureResource(name, "PNG");
+}
+
+QImage LoadPngResourceQuietly(const QString &name)
+{
+    return LoadPictureResource(name, "PNG", false);
 }
 
 void ResizePng(QImage &picture, int cx, int cy)
