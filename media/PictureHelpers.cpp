@@ -9,12 +9,13 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <zimg.h>
+#include "media/ZimgLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -23,12 +24,13 @@ namespace vexil {
 
 namespace {
 
-QImage LoadPictureResource(const QString &name, const char *format)
+QImage LoadPictureResource(const QString &name, const char *format, bool tell = true)
 {
     bool ok = false;
     const QByteArray bytes = ReadResource(name, &ok);
     if (!ok) {
-        ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
+        if (tell)
+            ReportResourceProblem(name, QStringLiteral("the picture is missing from the program"));
         return QImage();
     }
     // Read as the format it is stored in, by Qt's own reader: asked to guess, the reader would
@@ -47,7 +49,8 @@ QImage LoadPictureResource(const QString &name, const char *format)
     decoded = decoded || picture.loadFromData(bytes);
     ReleaseResourcePages(name);
     if (!decoded) {
-        ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
+        if (tell)
+            ReportResourceProblem(name, QStringLiteral("the picture cannot be decoded"));
         return QImage();
     }
     return picture;
@@ -75,6 +78,11 @@ QImage LoadJpegResource(const QString &name)
 QImage LoadPngResource(const QString &name)
 {
     return LoadPictureResource(name, "PNG");
+}
+
+QImage LoadPngResourceQuietly(const QString &name)
+{
+    return LoadPictureResource(name, "PNG", false);
 }
 
 void ResizePng(QImage &picture, int cx, int cy)
@@ -167,132 +175,199 @@ namespace {
 // zimg wants its line buffers and strides aligned to 64 bytes.
 constexpr size_t PlaneAlign = 64;
 
-struct AlignedLines {
-    size_t stride = 0;
-    std::unique_ptr<unsigned char, decltype(&std::free)> data{nullptr, &std::free};
-    AlignedLines(int width, unsigned count)
-    {
-        stride = (size_t(width) + PlaneAlign - 1) / PlaneAlign * PlaneAlign;
-        data.reset(static_cast<unsigned char *>(std::aligned_alloc(PlaneAlign, stride * size_t(count))));
-    }
-};
+using AlignedBytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
 
-// One colour channel on its way through the filter: zimg asks for the source lines it needs
-// and hands back the target lines it has made, a few at a time, in small rings of lines. So
-// neither the source nor the target is ever copied whole into planes of its own.
-struct ChannelLines {
-    const QImage *source = nullptr;
+AlignedBytes AllocateAligned(size_t size)
+{
+    return AlignedBytes(
+        static_cast<unsigned char *>(std::aligned_alloc(PlaneAlign, (size + PlaneAlign - 1) / PlaneAlign * PlaneAlign)),
+        &std::free);
+}
+
+// The three colour channels on their way through the filter together: zimg asks for the source
+// lines it needs and hands back the target lines it has made, a few at a time, in small rings
+// of lines. Each source line is split into its three channels in one go, and each target line
+// is put together from its three in one go, so neither picture is ever copied whole into planes
+// of its own and no pixel is read or written more than once on either side.
+struct StripeLines {
+    const uchar *sourceBits = nullptr;
+    qsizetype sourceStride = 0;
     uchar *targetBits = nullptr;
     qsizetype targetStride = 0;
-    int row0 = 0;  // the stripe's first target row
-    int shift = 0; // where the channel sits in the packed pixel
-    unsigned char *in = nullptr;
+    int row0 = 0; // the stripe's first target row
+    unsigned char *in = nullptr; // red, green and blue rings one after the other
     size_t inStride = 0;
+    size_t inPlane = 0;
     unsigned inMask = 0;
     const unsigned char *out = nullptr;
     size_t outStride = 0;
+    size_t outPlane = 0;
     unsigned outMask = 0;
 
     static int Unpack(void *user, unsigned i, unsigned left, unsigned right)
     {
-        const auto &c = *static_cast<const ChannelLines *>(user);
-        const auto *line = reinterpret_cast<const QRgb *>(c.source->constScanLine(int(i)));
-        unsigned char *plane = c.in + c.inStride * (i & c.inMask);
-        for (unsigned x = left; x < right; ++x)
-            plane[x] = static_cast<unsigned char>(line[x] >> c.shift);
+        const auto &c = *static_cast<const StripeLines *>(user);
+        const auto *__restrict line = reinterpret_cast<const QRgb *>(c.sourceBits + c.sourceStride * qsizetype(i));
+        unsigned char *const lineStart = c.in + c.inStride * (i & c.inMask);
+        unsigned char *__restrict red = lineStart;
+        unsigned char *__restrict green = lineStart + c.inPlane;
+        unsigned char *__restrict blue = lineStart + 2 * c.inPlane;
+        for (unsigned x = left; x < right; ++x) {
+            const QRgb pixel = line[x];
+            red[x] = static_cast<unsigned char>(pixel >> 16);
+            green[x] = static_cast<unsigned char>(pixel >> 8);
+            blue[x] = static_cast<unsigned char>(pixel);
+        }
         return 0;
     }
 
     static int Pack(void *user, unsigned i, unsigned left, unsigned right)
     {
-        const auto &c = *static_cast<const ChannelLines *>(user);
-        const unsigned char *plane = c.out + c.outStride * (i & c.outMask);
-        auto *line = reinterpret_cast<QRgb *>(c.targetBits + c.targetStride * (c.row0 + int(i)));
-        const QRgb keep = ~(QRgb(0xff) << c.shift);
+        const auto &c = *static_cast<const StripeLines *>(user);
+        const unsigned char *const lineStart = c.out + c.outStride * (i & c.outMask);
+        const unsigned char *__restrict red = lineStart;
+        const unsigned char *__restrict green = lineStart + c.outPlane;
+        const unsigned char *__restrict blue = lineStart + 2 * c.outPlane;
+        auto *__restrict line = reinterpret_cast<QRgb *>(c.targetBits + c.targetStride * (c.row0 + qsizetype(i)));
         for (unsigned x = left; x < right; ++x)
-            line[x] = (line[x] & keep) | (QRgb(plane[x]) << c.shift);
+            line[x] = 0xff000000u | (QRgb(red[x]) << 16) | (QRgb(green[x]) << 8) | QRgb(blue[x]);
         return 0;
     }
 };
 
-// Rows [row0, row0 + rows) of the target, from the region of the source that maps onto them.
-// The filter still reads real source rows on either side of that region, so two stripes join
-// without a seam and give what one pass over the whole picture gives. The target's rows are
-// opaque black beforehand; each channel is laid into its own byte.
-bool ResampleStripe(const QImage &source, uchar *targetBits, qsizetype targetStride, int tw, int th, int row0,
-                    int rows)
+// A built filter for one stripe of one scaling: building one works out every filter weight,
+// which costs as much as a good part of the filtering itself, and the game scales the background
+// to the same few window sizes again and again.
+struct StripeGraph {
+    int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0, row0 = 0, rows = 0;
+    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph{nullptr, nullptr};
+    size_t tmpSize = 0;
+    unsigned inMask = 0, outMask = 0;
+};
+
+std::shared_ptr<const StripeGraph> BuildStripeGraph(const ZimgLibrary &z, int sw, int sh, int tw, int th, int row0,
+                                                    int rows)
 {
-    const int sw = source.width(), sh = source.height();
+    // The channels go through side by side as the three planes of one picture, each through the
+    // same filter as it would take alone as a grey plane; in and out have the same (unnamed)
+    // colour space, so no colour conversion happens.
     zimg_image_format src, dst;
-    zimg_image_format_default(&src, ZIMG_API_VERSION);
-    zimg_image_format_default(&dst, ZIMG_API_VERSION);
-    src.width = sw;
-    src.height = sh;
+    z.ImageFormatDefault(&src, ZIMG_API_VERSION);
+    src.width = unsigned(sw);
+    src.height = unsigned(sh);
     src.pixel_type = ZIMG_PIXEL_BYTE;
-    src.color_family = ZIMG_COLOR_GREY;
+    src.color_family = ZIMG_COLOR_RGB;
+    src.matrix_coefficients = ZIMG_MATRIX_RGB;
     src.pixel_range = ZIMG_RANGE_FULL;
     dst = src;
-    dst.width = tw;
-    dst.height = rows;
+    dst.width = unsigned(tw);
+    dst.height = unsigned(rows);
     if (rows != th) {
         src.active_region.left = 0;
         src.active_region.width = sw;
         src.active_region.top = double(row0) * sh / th;
         src.active_region.height = double(rows) * sh / th;
     }
-
     zimg_graph_builder_params params;
-    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    z.GraphBuilderParamsDefault(&params, ZIMG_API_VERSION);
     params.resample_filter = ZIMG_RESIZE_SPLINE36;
+    // zimg's own choice of vector paths, as ever: its 64-byte paths (ZIMG_CPU_AUTO_64B) are
+    // quicker on processors that have them, but do not give every picture the same values.
 
-    std::unique_ptr<zimg_filter_graph, decltype(&zimg_filter_graph_free)> graph(
-        zimg_filter_graph_build(&src, &dst, &params), &zimg_filter_graph_free);
+    auto built = std::make_shared<StripeGraph>();
+    built->sourceWidth = sw;
+    built->sourceHeight = sh;
+    built->targetWidth = tw;
+    built->targetHeight = th;
+    built->row0 = row0;
+    built->rows = rows;
+    built->graph = {z.FilterGraphBuild(&src, &dst, &params), z.FilterGraphFree};
+    unsigned inCount = 0, outCount = 0;
+    if (!built->graph || z.FilterGraphGetTmpSize(built->graph.get(), &built->tmpSize) != ZIMG_ERROR_SUCCESS
+        || z.FilterGraphGetInputBuffering(built->graph.get(), &inCount) != ZIMG_ERROR_SUCCESS
+        || z.FilterGraphGetOutputBuffering(built->graph.get(), &outCount) != ZIMG_ERROR_SUCCESS)
+        return nullptr;
+    built->inMask = z.SelectBufferMask(inCount);
+    built->outMask = z.SelectBufferMask(outCount);
+    return built;
+}
+
+// The filters of the last few scalings (both stripes of the two window sizes, say). A graph is
+// only read while it filters, so two threads may use one at once.
+std::shared_ptr<const StripeGraph> StripeGraphFor(const ZimgLibrary &z, int sw, int sh, int tw, int th, int row0,
+                                                  int rows)
+{
+    static std::mutex guard;
+    static std::vector<std::shared_ptr<const StripeGraph>> recent; // the most recently used last
+    constexpr size_t Kept = 4;
+    {
+        const std::lock_guard lock(guard);
+        const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto &g) {
+            return g->sourceWidth == sw && g->sourceHeight == sh && g->targetWidth == tw && g->targetHeight == th
+                   && g->row0 == row0 && g->rows == rows;
+        });
+        if (found != recent.end()) {
+            std::rotate(found, found + 1, recent.end());
+            return recent.back();
+        }
+    }
+    auto built = BuildStripeGraph(z, sw, sh, tw, th, row0, rows);
+    if (!built)
+        return nullptr;
+    const std::lock_guard lock(guard);
+    if (recent.size() >= Kept)
+        recent.erase(recent.begin());
+    recent.push_back(built);
+    return built;
+}
+
+// Rows [row0, row0 + rows) of the target, from the region of the source that maps onto them.
+// The filter still reads real source rows on either side of that region, so two stripes join
+// without a seam and give what one pass over the whole picture gives.
+bool ResampleStripe(const ZimgLibrary &z, const QImage &source, uchar *targetBits, qsizetype targetStride, int tw,
+                    int th, int row0, int rows)
+{
+    const int sw = source.width(), sh = source.height();
+    const auto graph = StripeGraphFor(z, sw, sh, tw, th, row0, rows);
     if (!graph)
         return false;
-    size_t tmpSize = 0;
-    unsigned inCount = 0, outCount = 0;
-    if (zimg_filter_graph_get_tmp_size(graph.get(), &tmpSize) != ZIMG_ERROR_SUCCESS
-        || zimg_filter_graph_get_input_buffering(graph.get(), &inCount) != ZIMG_ERROR_SUCCESS
-        || zimg_filter_graph_get_output_buffering(graph.get(), &outCount) != ZIMG_ERROR_SUCCESS)
-        return false;
-    const unsigned inMask = zimg_select_buffer_mask(inCount);
-    const unsigned outMask = zimg_select_buffer_mask(outCount);
-    const AlignedLines in(sw, inMask == ZIMG_BUFFER_MAX ? unsigned(sh) : inMask + 1);
-    const AlignedLines out(tw, outMask == ZIMG_BUFFER_MAX ? unsigned(rows) : outMask + 1);
-    std::unique_ptr<void, decltype(&std::free)> tmp(
-        std::aligned_alloc(PlaneAlign, (tmpSize + PlaneAlign - 1) / PlaneAlign * PlaneAlign), &std::free);
-    if (!tmp || !in.data || !out.data)
+    const unsigned inLines = graph->inMask == ZIMG_BUFFER_MAX ? unsigned(sh) : graph->inMask + 1;
+    const unsigned outLines = graph->outMask == ZIMG_BUFFER_MAX ? unsigned(rows) : graph->outMask + 1;
+    const size_t inStride = (size_t(sw) + PlaneAlign - 1) / PlaneAlign * PlaneAlign;
+    const size_t outStride = (size_t(tw) + PlaneAlign - 1) / PlaneAlign * PlaneAlign;
+    const AlignedBytes in = AllocateAligned(3 * inStride * inLines);
+    const AlignedBytes out = AllocateAligned(3 * outStride * outLines);
+    const AlignedBytes tmp = AllocateAligned(graph->tmpSize);
+    if (!tmp || !in || !out)
         return false;
 
-    // The colour channels are resampled one by one as grey planes, through the one graph: no
-    // colour conversion can creep in.
-    for (const int shift : {16, 8, 0}) {
-        ChannelLines lines;
-        lines.source = &source;
-        lines.targetBits = targetBits;
-        lines.targetStride = targetStride;
-        lines.row0 = row0;
-        lines.shift = shift;
-        lines.in = in.data.get();
-        lines.inStride = in.stride;
-        lines.inMask = inMask;
-        lines.out = out.data.get();
-        lines.outStride = out.stride;
-        lines.outMask = outMask;
-        zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
-        srcBuf.plane[0].data = in.data.get();
-        srcBuf.plane[0].stride = static_cast<ptrdiff_t>(in.stride);
-        srcBuf.plane[0].mask = inMask;
-        zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
-        dstBuf.plane[0].data = out.data.get();
-        dstBuf.plane[0].stride = static_cast<ptrdiff_t>(out.stride);
-        dstBuf.plane[0].mask = outMask;
-        if (zimg_filter_graph_process(graph.get(), &srcBuf, &dstBuf, tmp.get(), &ChannelLines::Unpack, &lines,
-                                      &ChannelLines::Pack, &lines)
-            != ZIMG_ERROR_SUCCESS)
-            return false;
+    StripeLines lines;
+    lines.sourceBits = source.constBits();
+    lines.sourceStride = source.bytesPerLine();
+    lines.targetBits = targetBits;
+    lines.targetStride = targetStride;
+    lines.row0 = row0;
+    lines.in = in.get();
+    lines.inStride = inStride;
+    lines.inPlane = inStride * inLines;
+    lines.inMask = graph->inMask;
+    lines.out = out.get();
+    lines.outStride = outStride;
+    lines.outPlane = outStride * outLines;
+    lines.outMask = graph->outMask;
+    zimg_image_buffer_const srcBuf = {ZIMG_API_VERSION, {}};
+    zimg_image_buffer dstBuf = {ZIMG_API_VERSION, {}};
+    for (int p = 0; p < 3; ++p) {
+        srcBuf.plane[p].data = in.get() + lines.inPlane * size_t(p);
+        srcBuf.plane[p].stride = static_cast<ptrdiff_t>(inStride);
+        srcBuf.plane[p].mask = graph->inMask;
+        dstBuf.plane[p].data = out.get() + lines.outPlane * size_t(p);
+        dstBuf.plane[p].stride = static_cast<ptrdiff_t>(outStride);
+        dstBuf.plane[p].mask = graph->outMask;
     }
-    return true;
+    return z.FilterGraphProcess(graph->graph.get(), &srcBuf, &dstBuf, tmp.get(), &StripeLines::Unpack, &lines,
+                                     &StripeLines::Pack, &lines)
+           == ZIMG_ERROR_SUCCESS;
 }
 
 // Below this many target rows a second thread costs more than it saves.
@@ -300,9 +375,11 @@ constexpr int TwoStripeMinRows = 64;
 
 bool ResampleSpline36(const QImage &source, QImage &target)
 {
+    const ZimgLibrary *const z = Zimg();
+    if (!z)
+        return false;
     const int sh = source.height();
     const int tw = target.width(), th = target.height();
-    target.fill(qRgb(0, 0, 0)); // the alpha byte stays opaque; the channels are laid in
     uchar *const targetBits = target.bits(); // taken once: both threads write their own rows
     const qsizetype targetStride = target.bytesPerLine();
 
@@ -311,11 +388,11 @@ bool ResampleSpline36(const QImage &source, QImage &target)
     const int step = th / std::gcd(sh, th);
     const int upper = (th / 2 + step / 2) / step * step;
     if (th < TwoStripeMinRows || upper <= 0 || upper >= th)
-        return ResampleStripe(source, targetBits, targetStride, tw, th, 0, th);
+        return ResampleStripe(*z, source, targetBits, targetStride, tw, th, 0, th);
     bool lowerOk = false;
     std::thread lower(
-        [&] { lowerOk = ResampleStripe(source, targetBits, targetStride, tw, th, upper, th - upper); });
-    const bool upperOk = ResampleStripe(source, targetBits, targetStride, tw, th, 0, upper);
+        [&] { lowerOk = ResampleStripe(*z, source, targetBits, targetStride, tw, th, upper, th - upper); });
+    const bool upperOk = ResampleStripe(*z, source, targetBits, targetStride, tw, th, 0, upper);
     lower.join();
     return upperOk && lowerOk;
 }

@@ -33,6 +33,9 @@ inline constexpr const char *ResizeFormatErrorText = "Only COLOR_RGBALPHA and CO
 // and comes back null.
 QImage LoadJpegResource(const QString &name);
 QImage LoadPngResource(const QString &name);
+// The same without the report, for threads other than the window's: a null picture tells the
+// caller to load it again on the window's thread, where a problem can be reported.
+QImage LoadPngResourceQuietly(const QString &name);
 
 // Smooth RGBA resampling to cx x cy. Every target pixel is a bilinear blend of four source
 // pixels, the source being spread over (W - 1) x (H - 1) cells, so even a resize to the same

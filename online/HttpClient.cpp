@@ -4,14 +4,16 @@
 #include "shell/AnsiText.h"
 
 #include <QSaveFile>
-#include <QTextCodec>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "online/CurlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <iconv.h>
 #include <mutex>
 
 namespace vexil {
@@ -52,6 +54,45 @@ QByteArray CharsetOf(const QByteArray &contentType)
         }
     }
     return {};
+}
+
+// The body read in the charset its server declares: Qt's own decoders for the Unicode forms and
+// Latin-1, the C library's iconv for any other; false for a charset neither knows. A byte that
+// is no character of the charset is read as U+FFFD and the reading goes on after it.
+bool DecodeCharset(const QByteArray &charset, const QByteArray &body, QString &text)
+{
+    if (const auto encoding = QStringConverter::encodingForName(charset.constData())) {
+        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless); // a cut-off end is a character too
+        text = decoder.decode(body);
+        return true;
+    }
+    const iconv_t converter = iconv_open("UTF-8", charset.constData());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    QByteArray utf8;
+    char chunk[4096];
+    char *in = const_cast<char *>(body.constData());
+    size_t inLeft = size_t(body.size());
+    while (inLeft > 0) {
+        char *out = chunk;
+        size_t outLeft = sizeof chunk;
+        const size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+        utf8.append(chunk, qsizetype(out - chunk));
+        if (done != size_t(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (cut short at the end): one byte stands for the replacement character.
+        utf8.append("\xEF\xBF\xBD");
+        ++in;
+        --inLeft;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    char *out = chunk;
+    size_t outLeft = sizeof chunk;
+    iconv(converter, nullptr, nullptr, &out, &outLeft); // whatever a stateful charset still holds
+    utf8.append(chunk, qsizetype(out - chunk));
+    iconv_close(converter);
+    text = QString::fromUtf8(utf8);
+    return true;
 }
 
 // Where the bytes of an answer go: memory (capped) or a file.
@@ -105,8 +146,8 @@ QByteArray HttpAnswer::AnsiText() const
     const QByteArray name = charset.toLower();
     if (name == "windows-1251" || name == "cp1251")
         return Body;
-    if (QTextCodec *codec = QTextCodec::codecForName(charset))
-        return ToAnsi(codec->toUnicode(Body));
+    if (QString text; DecodeCharset(charset, Body, text))
+        return ToAnsi(text);
     return Body; // a charset nobody knows: the bytes as they came
 }
 

@@ -106,13 +106,16 @@ void TForm1::PrepareIntro()
     Image1->setGeometry(0, 0, width(), height());
     Image1->show();
     Image1->raise();
-    // The logo is read here while the card may still be in the drawing beside the window's start;
-    // that card is taken when it shows what is asked now.
-    const QImage logo = LoadPngResource(QStringLiteral("Logo"));
+    // The card and its logo were made beside the window's start; the card is taken when it shows
+    // what is asked now, and either is made here when it is not there.
     const IntroCardLook look{s.NoOwnFont, s.GameFont, s.LangIndex};
     QImage card = TakePreparedIntroCard(look, Image1->size());
     if (card.isNull())
         card = DrawIntroCard(look, Image1->size());
+    QImage logo = std::move(preparedLogo_);
+    preparedLogo_ = QImage();
+    if (logo.isNull())
+        logo = LoadPngResource(QStringLiteral("Logo"));
     DrawIntroLogos(card, logo);
     Image1->SetPicture(card);
     for (int j = 0; j < 4; ++j)

@@ -120,6 +120,8 @@ void TForm1::StartOwnFontInstall()
     look.LangIndex = 1;
     ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
         OwnFontStart start;
+        // The card's logo first, while the font system is still starting on a thread of its own.
+        start.Logo = LoadPngResourceQuietly(QStringLiteral("Logo"));
         InstallOwnFont(tempDir, &start.FontMissing);
         start.Look = look;
         start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
@@ -141,6 +143,7 @@ void TForm1::FinishOwnFontInstall()
         ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
     preparedCardLook_ = start.Look;
     preparedCard_ = std::move(start.Card);
+    preparedLogo_ = std::move(start.Logo);
 }
 
 QImage TForm1::TakePreparedIntroCard(const IntroCardLook &look, QSize size)

@@ -259,16 +259,18 @@ private:
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;
-    // The own font installed, and the intro's card drawn, on a thread while the window is made
-    // and shown; taken by FinishOwnFontInstall.
+    // The own font installed, and the intro's card drawn and its logo read, on a thread while the
+    // window is made and shown; taken by FinishOwnFontInstall.
     struct OwnFontStart {
         bool FontMissing = false;
         IntroCardLook Look;
         QImage Card;
+        QImage Logo;
     };
     std::future<OwnFontStart> ownFontStart_;
     IntroCardLook preparedCardLook_;
     QImage preparedCard_;
+    QImage preparedLogo_;
     void StartOwnFontInstall();
     QImage TakePreparedIntroCard(const IntroCardLook &look, QSize size);
     // Intro state.

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace vexil;
 
@@ -378,6 +380,47 @@ TEST(Background, QuickScalingMatchesThePlainWayBitForBit)
         EXPECT_EQ(ScaleSpline36(picture, target.width(), target.height()), reference)
             << picture.format() << " " << picture.width() << "x" << picture.height() << " -> " << target.width()
             << "x" << target.height();
+    }
+}
+
+// The filters built for one scaling are kept for the next ones: a scaling must never be done
+// with the filter of another picture or size, however the sizes come and go, and two scalings
+// at once (each on its two stripes) must not disturb each other.
+TEST(Background, KeptFiltersServeOnlyTheirOwnSize)
+{
+    const QImage wide = Noise(400, 300, QImage::Format_RGB32, 11);
+    const QImage tall = Noise(300, 400, QImage::Format_RGB32, 12);
+    const QImage odd = Noise(401, 301, QImage::Format_RGB32, 13);
+    // Same targets from sources of other sizes, the same source to targets of one width or one
+    // height, and more of them than are kept, so the first are built again in the second round.
+    const struct {
+        const QImage *picture;
+        QSize target;
+    } cases[] = {{&wide, {333, 250}}, {&tall, {333, 250}}, {&odd, {333, 250}}, {&wide, {333, 251}},
+                 {&wide, {334, 250}}, {&tall, {250, 333}}, {&odd, {200, 150}}};
+    std::vector<QImage> references;
+    for (const auto &[picture, target] : cases) {
+        references.push_back(ReferenceSpline36(*picture, target.width(), target.height()));
+        ASSERT_FALSE(references.back().isNull());
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(ScaleSpline36(*cases[i].picture, cases[i].target.width(), cases[i].target.height()),
+                      references[i])
+                << "round " << round << ", case " << i;
+
+    // Two at once, each over its own list, both lists touching the same filters.
+    std::vector<QImage> first(std::size(cases)), second(std::size(cases));
+    std::thread other([&] {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            second[i] = ScaleSpline36(*cases[i].picture, cases[i].target.width(), cases[i].target.height());
+    });
+    for (size_t i = std::size(cases); i-- > 0;)
+        first[i] = ScaleSpline36(*cases[i].picture, cases[i].target.width(), cases[i].target.height());
+    other.join();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(first[i], references[i]) << "case " << i << " on this thread";
+        EXPECT_EQ(second[i], references[i]) << "case " << i << " on the other thread";
     }
 }
 

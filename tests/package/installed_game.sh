@@ -75,7 +75,7 @@ echo "built $(basename "$deb")"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # Loaded while the game runs, so no linker's list names them: the package must.
-for needed in libsdl2-mixer-2.0-0 libcurl4 libqt6widgets6 libqt6core5compat6 fonts-liberation; do
+for needed in libsdl2-mixer-2.0-0 libcurl4 libzimg2 libqt6widgets6 fonts-liberation; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
