@@ -134,19 +134,6 @@ struct ProfileQuery {
     }
 };
 
-struct GameQuery {
-    std::string Key, Game;
-    GameRecord Row;
-    soci::statement Prepare(soci::session &sql)
-    {
-        GameRecord &r = Row;
-        return (sql.prepare << "SELECT kon, best, rating, sessions, konl, score, r1, r2 FROM game_records"
-                               " WHERE nick_key = :k AND game = :g",
-            into(r.Kon), into(r.Best), into(r.Rating), into(r.Sessions), into(r.KonL), into(r.Score), into(r.R1),
-            into(r.R2), use(Key), use(Game));
-    }
-};
-
 struct ClubTopQuery {
     std::string Game;
     int Count = 0, Skip = 0;
@@ -1041,17 +1028,6 @@ void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
         use(nickKey), use(p[0]), use(p[1]), use(p[2]), use(p[3]), use(p[4]), use(p[5]), use(p[6]), use(p[7]),
         use(p[8]), use(p[9]), use(p[10]), use(p[11]), use(p[12]), use(p[13]);
     tx.Commit();
-}
-
-std::optional<GameRecord> ClubStore::FindGame(const std::string &nickKey, const std::string &game)
-{
-    Lease lease(*this);
-    auto &q = lease.Use<GameQuery>();
-    q.Values.Key = nickKey;
-    q.Values.Game = game;
-    if (!q.Run.execute(true))
-        return std::nullopt;
-    return q.Values.Row;
 }
 
 void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)

@@ -125,7 +125,6 @@ public:
     std::optional<Profile> MemberProfile(const std::string &nickKey);
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
-    std::optional<GameRecord> FindGame(const std::string &nickKey, const std::string &game);
     void SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record, long long now);
     // Members with a record of the game, best rating first, ties by the earlier member.
     std::vector<TopMember> ClubTop(const std::string &game, int count);

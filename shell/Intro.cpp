@@ -11,6 +11,8 @@
 #include "shell/Scaling.h"
 #include "shell/TextTable.h"
 
+#include <utility>
+
 namespace vexil {
 
 namespace {
@@ -112,8 +114,7 @@ void TForm1::PrepareIntro()
     QImage card = TakePreparedIntroCard(look, Image1->size());
     if (card.isNull())
         card = DrawIntroCard(look, Image1->size());
-    QImage logo = std::move(preparedLogo_);
-    preparedLogo_ = QImage();
+    QImage logo = std::exchange(preparedLogo_, QImage());
     if (logo.isNull())
         logo = LoadPngResource(QStringLiteral("Logo"));
     DrawIntroLogos(card, logo);
