@@ -4,11 +4,16 @@
 // timed and checked on their own, so the report gives the throughput and p50/p99 per operation.
 //
 //   vexil_club_load --url http://127.0.0.1:8048 [--url …] --connections 64 --seconds 30
-//                   --members 10000 [--bare]
+//                   --members 10000 [--warmup 2] [--trace FILE] [--bare]
 //
 // Members p0 … p<N-1> with the password "pw12" must exist (bench/club-load.sh seeds them). With
 // several --url the connections are dealt out among them in turn (several processes, one club).
 // --bare: the other end answers everything with a constant; only the transport is checked.
+// --warmup: seconds of the same traffic before the timed run, not counted: the players begin all
+// at once, and a kept-alive connection that sat idle while the others signed in may have been
+// closed by the club just as it is used again (its errors are told apart on stderr).
+// --trace: every timed request as a line "start-µs time-µs connection operation", for a look
+// at when the slow answers came.
 
 #include <httplib.h>
 
@@ -61,6 +66,12 @@ constexpr std::size_t OperationCount = sizeof Operations / sizeof Operations[0];
 struct Tally {
     std::vector<std::uint32_t> Micros[OperationCount];
     long long Errors[OperationCount] = {};
+    long long WarmupErrors = 0;
+    struct Timed {
+        std::uint32_t Start, Micros;
+        std::uint8_t Op;
+    };
+    std::vector<Timed> Trace;
 };
 
 std::string Base36(std::uint64_t n)
@@ -148,8 +159,9 @@ double Percentile(std::vector<std::uint32_t> &v, double p)
 int main(int argc, char **argv)
 {
     std::vector<std::string> urls;
-    int connections = 64, seconds = 30, members = 10000;
+    int connections = 64, seconds = 30, members = 10000, warmup = 2;
     bool bare = false;
+    std::string trace;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -161,11 +173,15 @@ int main(int argc, char **argv)
             seconds = std::max(1, std::atoi(value().c_str()));
         else if (a == "--members")
             members = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--warmup")
+            warmup = std::max(0, std::atoi(value().c_str()));
+        else if (a == "--trace")
+            trace = value();
         else if (a == "--bare")
             bare = true;
         else {
             std::fprintf(stderr, "usage: vexil_club_load --url URL [--url URL…] [--connections N] [--seconds S]"
-                                 " [--members M] [--bare]\n");
+                                 " [--members M] [--warmup S] [--trace FILE] [--bare]\n");
             return 2;
         }
     }
@@ -181,7 +197,7 @@ int main(int argc, char **argv)
     std::atomic<long long> fresh{0};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
-    Clock::time_point until;
+    Clock::time_point timedFrom, until;
     std::vector<std::thread> players;
     for (int c = 0; c < connections; ++c) {
         players.emplace_back([&, c] {
@@ -219,12 +235,23 @@ int main(int argc, char **argv)
                     o.Get ? client.Get(path)
                           : client.Post(path, Body(op, member, random, fresh), "application/x-www-form-urlencoded");
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-                tally.Micros[op].push_back(std::uint32_t(std::min<long long>(micros, 0xffffffffLL)));
-                if (!Good(op, result, bare) && std::getenv("CLUB_LOAD_DEBUG"))
-                    std::fprintf(stderr, "%s: %d %s (%s after %lld ms)\n", o.Name, result ? result->status : -1,
-                                 result ? result->body.c_str() : "", httplib::to_string(result.error()).c_str(),
-                                 micros / 1000);
-                if (!Good(op, result, bare))
+                const bool timed = start >= timedFrom;
+                const bool good = Good(op, result, bare);
+                if (!good && std::getenv("CLUB_LOAD_DEBUG"))
+                    std::fprintf(stderr, "%s%s: %d %s (%s after %lld ms)\n", timed ? "" : "warm-up: ", o.Name,
+                                 result ? result->status : -1, result ? result->body.c_str() : "",
+                                 httplib::to_string(result.error()).c_str(), micros / 1000);
+                if (!timed) {
+                    tally.WarmupErrors += good ? 0 : 1;
+                    continue;
+                }
+                const auto clipped = std::uint32_t(std::min<long long>(micros, 0xffffffffLL));
+                tally.Micros[op].push_back(clipped);
+                if (!trace.empty())
+                    tally.Trace.push_back(
+                        {std::uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(start - timedFrom).count()),
+                         clipped, std::uint8_t(op)});
+                if (!good)
                     ++tally.Errors[op];
             }
         });
@@ -234,12 +261,27 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::fprintf(stderr, "%d players signed in within %.1f s; the timed run begins\n", connections,
                  std::chrono::duration<double>(Clock::now() - signingIn).count());
-    until = Clock::now() + std::chrono::seconds(seconds);
-    const auto started = Clock::now();
+    timedFrom = Clock::now() + std::chrono::seconds(warmup);
+    until = timedFrom + std::chrono::seconds(seconds);
     go = true;
     for (std::thread &t : players)
         t.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - timedFrom).count();
+    long long warmupErrors = 0;
+    for (const Tally &t : tallies)
+        warmupErrors += t.WarmupErrors;
+    if (warmup > 0)
+        std::fprintf(stderr, "%lld errors in the %d s warm-up\n", warmupErrors, warmup);
+    if (!trace.empty()) {
+        if (FILE *f = std::fopen(trace.c_str(), "w")) {
+            for (std::size_t c = 0; c < tallies.size(); ++c)
+                for (const Tally::Timed &t : tallies[c].Trace)
+                    std::fprintf(f, "%u %u %zu %s\n", t.Start, t.Micros, c, Operations[t.Op].Name);
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "vexil_club_load: cannot write %s\n", trace.c_str());
+        }
+    }
 
     std::printf("%-26s %10s %10s %10s %8s\n", "operation", "req/s", "p50 ms", "p99 ms", "errors");
     std::vector<std::uint32_t> all;

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,8 +33,6 @@ constexpr std::size_t DrainBytes = 1024 * 1024;
 constexpr int RequestsPerTurn = 16;
 // How often the waiting room looks at its connections without being told to.
 constexpr auto LookAgainEvery = std::chrono::milliseconds(200);
-// How much nicer than the rest of the club the request threads are.
-constexpr int RequestThreadNice = 5;
 
 thread_local bool closeAfterAnswer = false;
 
@@ -82,10 +79,17 @@ public:
         if (at_ == buffer_.size()) {
             if (left_ == 0)
                 return 0;
-            if (!WaitFor(sock_, POLLIN, readMs_))
-                return -1;
             buffer_.resize(std::min<std::size_t>(left_, 4096));
-            const ssize_t n = recv(sock_, buffer_.data(), buffer_.size(), 0);
+            // The waiting room saw the request whole, so it is usually all there: no poll first.
+            ssize_t n = recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                if (!WaitFor(sock_, POLLIN, readMs_)) {
+                    buffer_.clear();
+                    at_ = 0;
+                    return -1;
+                }
+                n = recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+            }
             if (n <= 0) {
                 buffer_.clear();
                 at_ = 0;
@@ -131,11 +135,13 @@ private:
     bool SendAll(const char *data, std::size_t size) const
     {
         while (size > 0) {
-            if (!is_writable())
-                return false;
-            const ssize_t n = send(sock_, data, size, MSG_NOSIGNAL);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            // Sent at once while the socket takes it; waited for only when it is full.
+            const ssize_t n = send(sock_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!is_writable())
+                    return false;
                 continue;
+            }
             if (n <= 0)
                 return false;
             data += n;
@@ -180,16 +186,6 @@ public:
     {
         ++server_.queued_;
         workers_->enqueue([this, fn = std::move(fn)] {
-            // The request threads yield to the password hashing threads (which run at the
-            // normal priority): a crowd's cheap requests would otherwise leave a hash a sliver
-            // of the processor, and registrations would wait past the game's patience.
-            thread_local const bool lowered = [] {
-                errno = 0;
-                const int base = getpriority(PRIO_PROCESS, 0); // this thread's, as made
-                return errno == 0
-                    && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), base + RequestThreadNice) == 0;
-            }();
-            (void)lowered;
             --server_.queued_;
             fn();
         });

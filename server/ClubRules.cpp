@@ -1,5 +1,7 @@
 #include "server/ClubRules.h"
 
+#include "server/RequestWorkers.h"
+
 #include "online/Countries.h"
 #include "online/Passport.h"
 #include "shell/AnsiText.h"
@@ -114,23 +116,23 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
     return ParseCountryCode(text->toLatin1());
 }
 
-// Every password hash or check takes 64 MiB and a core for tens of milliseconds. They run on
-// threads of their own, one per core, first come first served: a burst of sign-ins queues here
+// Every password hash or check takes 64 MiB and a core for a tenth of a second or more. They run
+// on threads of their own, one per core, first come first served: a burst of sign-ins queues here
 // instead of taking all the memory at once (256 players signing in together asked for 16 GiB).
-// The request threads run at a lower priority than these (ClubHttpServer), so that in a crowd a
-// password check, a hundred times the work of any other request, still gets its share of the
-// processor and a registration is answered in time.
+// Meanwhile the request steps out of the club's line of requests (RequestWorkers), whose few
+// places keep a crowd's cheap requests from leaving a hash a sliver of the processor.
 class Hashers {
 public:
     static int Run(std::function<int()> job)
     {
         ClubStore::RequestScope::Pause(); // no database connection is held while the queue moves
+        RequestWorkers::StepAside aside;  // nor a place: the next request goes on meanwhile
         std::packaged_task<int()> task(std::move(job));
         std::future<int> done = task.get_future();
         Instance().Push(std::move(task));
         return done.get();
     }
-    // Made before the request threads lower their priority, which threads they start would share.
+    // Started with the club, not by its first sign-in.
     static void Start() { Instance(); }
 
 private:

@@ -5,6 +5,7 @@
 #include "server/ClubWebPage.h"
 #include "server/ClubWire.h"
 #include "server/PhotoIntake.h"
+#include "server/RequestWorkers.h"
 
 #include <httplib.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace vexil::club {
 
@@ -103,7 +105,11 @@ ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     if (options_.TlsCert.empty())
         plain_ = static_cast<ClubHttpServer *>(http_.get());
     const int threads = options_.Threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    const int atOnce = options_.RequestsAtOnce > 0 ? options_.RequestsAtOnce
+                                                   : int(std::max(8u, 4 * std::thread::hardware_concurrency()));
+    http_->new_task_queue = [threads, atOnce] {
+        return new RequestWorkers(std::size_t(std::min(atOnce, threads)), std::size_t(threads));
+    };
     http_->set_payload_max_length(MaxBodyBytes);
     http_->set_keep_alive_max_count(1000);
     // An idle kept-alive connection holds a thread and delays a stop by this long.

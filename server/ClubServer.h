@@ -27,7 +27,10 @@ struct ServerOptions {
     std::string TlsCert;
     std::string TlsKey;
     RulesOptions Rules;
-    int Threads = 128;      // a kept-alive connection holds one
+    int Threads = 128; // request threads at most: those worked on at once, and those waiting
+                       // for a password check
+    // Requests worked on at once; the rest wait their turn (0: four a core, at least 8).
+    int RequestsAtOnce = 0;
 };
 
 // The club's web side: the three scripts, the information page, photos, the offers' pictures

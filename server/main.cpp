@@ -31,7 +31,7 @@ Usage:
   vexil-club serve [--listen HOST:PORT] [--data DIR] [--database URL] [--ftp-listen HOST:PORT]
                    [--public-url URL] [--tls-cert FILE --tls-key FILE]
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
-                   [--chat-interval SECONDS] [--signin-failures N]
+                   [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -56,6 +56,8 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
   --chat-interval S      seconds between two chat messages of one member or address (default 15).
   --signin-failures N    refused sign-ins a minute per nick and per address before all attempts
                          are refused for the rest of that minute (default 10).
+  --at-once N            requests worked on at once (default four a core, at least 8); the
+                         others wait their turn, first come first served.
 
 admin    changes the club's data; works while the club runs.
   news                              shows the news item.
@@ -189,6 +191,8 @@ int Serve(const std::vector<std::string> &args)
             options.Rules.ChatIntervalMs = std::stoll(value()) * 1000;
         } else if (a == "--signin-failures" && hasValue) {
             options.Rules.SignInFailuresPerMinute = std::stoi(value());
+        } else if (a == "--at-once" && hasValue) {
+            options.RequestsAtOnce = std::max(1, std::stoi(value()));
         } else if (a == "--threads" && hasValue) {
             options.Threads = std::max(4, std::stoi(value()));
         } else {
