@@ -34,7 +34,6 @@ constexpr std::size_t DrainBytes = 1024 * 1024;
 constexpr int RequestsPerTurn = 16;
 // How often the waiting room looks at its connections without being told to.
 constexpr auto LookAgainEvery = std::chrono::milliseconds(200);
-
 // How much nicer than the rest of the club the request threads are.
 constexpr int RequestThreadNice = 5;
 

@@ -119,8 +119,9 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
 // Every password hash or check takes 64 MiB and a core for a tenth of a second or more. They run
 // on threads of their own, one per core, first come first served: a burst of sign-ins queues here
 // instead of taking all the memory at once (256 players signing in together asked for 16 GiB).
-// Meanwhile the request steps out of the club's line of requests (RequestWorkers), whose few
-// places keep a crowd's cheap requests from leaving a hash a sliver of the processor.
+// Meanwhile the request steps out of the club's line of requests (RequestWorkers). The request
+// threads run a little below these (ClubHttpServer), so that in a crowd a hash still gets its
+// share of the processor and a registration is answered in time.
 class Hashers {
 public:
     static int Run(std::function<int()> job)
