@@ -20,9 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace vexil {
 
 namespace {
+
+constexpr qsizetype LargePageBytes = qsizetype(2) << 20;
 
 QImage LoadPictureResource(const QString &name, const char *format, bool tell = true)
 {
@@ -69,6 +73,30 @@ unsigned char Channel(double v)
 }
 
 } // namespace
+
+QImage NewPicture(QSize size, QImage::Format format)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return QImage(size, format);
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    // Much smaller than a large page it would only waste memory.
+    if (bytes < LargePageBytes / 2)
+        return QImage(size, format);
+    const qsizetype reserved = (bytes + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+    void *pixels = nullptr;
+    if (posix_memalign(&pixels, LargePageBytes, size_t(reserved)) != 0)
+        return QImage(size, format);
+    madvise(pixels, size_t(reserved), MADV_HUGEPAGE); // a hint: refused, the pages stay small
+    QImage picture(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, format,
+                   [](void *memory) { std::free(memory); }, pixels);
+    if (picture.isNull()) {
+        std::free(pixels);
+        return QImage(size, format);
+    }
+    return picture;
+}
 
 QImage LoadJpegResource(const QString &name)
 {

@@ -29,6 +29,12 @@ public:
 
 inline constexpr const char *ResizeFormatErrorText = "Only COLOR_RGBALPHA and COLOR_RGB formats are supported";
 
+// A new picture, its pixels not yet set. Its memory is asked of the system in large pages when
+// it is big enough to fill one: one fault for the whole picture instead of one for every 4 KiB
+// page touched, a good part of what drawing a big picture first costs. Where the system keeps
+// no large pages it is an ordinary picture.
+QImage NewPicture(QSize size, QImage::Format format);
+
 // Pictures from the program's resources. A missing or undecodable one is reported by name
 // and comes back null.
 QImage LoadJpegResource(const QString &name);

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vexil {
 
 namespace {
@@ -18,10 +20,14 @@ namespace {
 constexpr unsigned char AnsiCapitalA = 0xC0;
 constexpr unsigned char AnsiCapitalYa = 0xDF;
 
+// A sign or none, then one digit or more: StrToInt's reading, without a regular expression (its
+// compiler would be the costliest part of reading the puzzle lines at the start).
 bool ReadsAsInteger(const QByteArray &text)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    return integer.match(QString::fromLatin1(text)).hasMatch();
+    const qsizetype first = !text.isEmpty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (first == text.size())
+        return false;
+    return std::all_of(text.begin() + first, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 QString LineProblem(int lineNumber, const QString &problem)

@@ -72,7 +72,7 @@ QList<int> TForm1::IntroTitleLefts(const QByteArray &title)
 
 QImage DrawIntroCard(const IntroCardLook &look, QSize size)
 {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    QImage picture = NewPicture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::black);
     Canvas canvas(&picture);
     DrawBevelFrame(130, 50, 630, 450, canvas);

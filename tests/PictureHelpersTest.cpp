@@ -206,6 +206,46 @@ TEST(Pictures, ResourcesAreFoundWithoutRegardToCase)
     EXPECT_EQ(piece.size(), QSize(1, 44));
 }
 
+// A big new picture lies on a large page of its own; small or big, it behaves as any QImage:
+// the same lines, every pixel writable, and a copy that keeps its pixels when the first changes.
+TEST(Pictures, NewPicturesBehaveAsOrdinaryOnes)
+{
+    struct Case {
+        QSize size;
+        QImage::Format format;
+        bool large;
+    };
+    const Case cases[] = {
+        {{10, 10}, QImage::Format_ARGB32_Premultiplied, false},
+        {{760, 500}, QImage::Format_ARGB32_Premultiplied, true},
+        {{1520, 1000}, QImage::Format_RGB32, true},
+        {{333, 1001}, QImage::Format_RGB888, false}, // lines padded to whole words
+        {{1001, 1100}, QImage::Format_RGB888, true},
+        {{2000, 1000}, QImage::Format_Grayscale8, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " format " << c.format);
+        QImage picture = NewPicture(c.size, c.format);
+        const QImage plain(c.size, c.format);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), c.size);
+        EXPECT_EQ(picture.format(), c.format);
+        EXPECT_EQ(picture.bytesPerLine(), plain.bytesPerLine());
+        EXPECT_EQ(reinterpret_cast<quintptr>(picture.constBits()) % (quintptr(2) << 20) == 0, c.large);
+        picture.fill(Qt::white);
+        const QImage copy = picture;
+        const QPoint last(c.size.width() - 1, c.size.height() - 1);
+        picture.setPixelColor(last, Qt::black);
+        EXPECT_EQ(copy.pixelColor(last), QColor(Qt::white));
+        EXPECT_EQ(picture.pixelColor(last), QColor(Qt::black));
+        QImage expected(c.size, c.format);
+        expected.fill(Qt::white);
+        expected.setPixelColor(last, Qt::black);
+        EXPECT_EQ(picture, expected);
+    }
+    EXPECT_TRUE(NewPicture(QSize(0, 10), QImage::Format_RGB32).isNull());
+}
+
 // Resources are handed out where they lie in the program, and their memory given back once
 // used: the same bytes and the same pictures come again after that, for a resource of many
 // pages (the tune), one of a few (the background) and one smaller than a page.

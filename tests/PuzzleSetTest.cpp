@@ -58,6 +58,7 @@ TEST(PuzzleSet, MarkerLinesAreRecognisedByTheirFirstFourCharacters)
         {"$01$", true},     {"$05$", true},  {"$XX$", true},  {"$77$", true},    {"$01$ and more", true},
         {"$AB$", false},    {"$xx$", false}, {"$X1$", false}, {"$1$", false},    {"$01", false},
         {"01$$", false},    {"", false},     {"$0 $", false}, {"$01#", false},   {"hJ2YkB", false},
+        {"$+1$", true},     {"$-0$", true},  {"$+-$", false}, {"$1-$", false},   {"$+$$", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsPuzzleMarkerLine(c.line), c.marker) << c.line;
