@@ -399,15 +399,17 @@ void TForm1::FirstPaint()
 {
     GameState &st = state_;
     st.LangIndex = 1;
-    SetQtLanguage(st.LangIndex);
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
     const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
     // Fonts are used from the question on, or from the intro's card: the own face is installed by
-    // then (FinishOwnFontInstall).
+    // then (FinishOwnFontInstall). Qt's own texts (its dialogs' buttons) are Russian before the
+    // first dialog; installing them tells every control, so without a question that waits until
+    // the intro is on the screen.
     const bool fontQuestionAsked = !st.DontAskFont;
     if (fontQuestionAsked) {
+        SetQtLanguage(st.LangIndex);
         FinishOwnFontInstall();
         CreateDialogs();
         FormFont->exec();
@@ -417,6 +419,8 @@ void TForm1::FirstPaint()
     // The intro is drawn with fonts of its own, so it goes on the screen first; the fonts of the
     // menu's buttons, hidden under it, follow.
     PrepareIntro();
+    if (!fontQuestionAsked)
+        SetQtLanguage(st.LangIndex);
     LayoutFonts();
     // Copies of the saves that a writer killed half-way left behind are ours to clear; nothing
     // read so far is a copy.
