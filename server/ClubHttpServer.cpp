@@ -85,14 +85,8 @@ public:
             buffer_.resize(std::min<std::size_t>(left_, 4096));
             // The waiting room saw the request whole, so it is usually all there: no poll first.
             ssize_t n = recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                if (!WaitFor(sock_, POLLIN, readMs_)) {
-                    buffer_.clear();
-                    at_ = 0;
-                    return -1;
-                }
-                n = recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
-            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                n = WaitFor(sock_, POLLIN, readMs_) ? recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT) : -1;
             if (n <= 0) {
                 buffer_.clear();
                 at_ = 0;
