@@ -7,6 +7,7 @@
 #   - two vexil-club processes on that PostgreSQL database, the connections dealt out between them.
 #   bash bench/club-load.sh                 (builds build-release/ first)
 #   CLUB_LOAD_SECONDS=10 CLUB_LOAD_CONNECTIONS="64" bash bench/club-load.sh
+#   CLUB_LOAD_CLUBS="postgresql two" bash bench/club-load.sh   (some of: bare sqlite postgresql two)
 # The chat's one-message-in-15-seconds rule is off (every player here shares one address).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,8 @@ cmake --build "$build_dir" --target vexil-club vexil_club_bare vexil_club_load
 
 seconds="${CLUB_LOAD_SECONDS:-30}"
 connection_counts="${CLUB_LOAD_CONNECTIONS:-64 256}"
+clubs=" ${CLUB_LOAD_CLUBS:-bare sqlite postgresql two} "
+runs() { [[ "$clubs" == *" $1 "* ]]; }
 members="${CLUB_LOAD_MEMBERS:-10000}"
 records="${CLUB_LOAD_RECORDS:-100000}"
 club="$build_dir/bin/vexil-club"
@@ -69,38 +72,48 @@ python3 bench/club-seed.py "$members" "$records" '$HASH$' >"$work/seed-template.
 seed_with() { sed "s|'\\\$HASH\\\$'|'$1'|" "$work/seed-template.sql"; }
 
 # The floor.
-bare_port="$(free_port)"
-"$build_dir/bench/vexil_club_bare" "$bare_port" &
-pids+=($!)
-wait_for "$bare_port"
-for c in $connection_counts; do load "bare cpp-httplib handler (constant answer)" "$c" --bare --url "http://127.0.0.1:$bare_port"; done
-stop_clubs
+if runs bare; then
+  bare_port="$(free_port)"
+  "$build_dir/bench/vexil_club_bare" "$bare_port" &
+  pids+=($!)
+  wait_for "$bare_port"
+  for c in $connection_counts; do load "bare cpp-httplib handler (constant answer)" "$c" --bare --url "http://127.0.0.1:$bare_port"; done
+  stop_clubs
+fi
 
 # SQLite.
-serve sqlite
-member_hash "$port"
-stop_clubs
-hash="$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT pw_hash FROM members").fetchone()[0])' "$work/sqlite/club.db")"
-seed_with "$hash" | python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1], isolation_level=None); c.executescript(sys.stdin.read())' "$work/sqlite/club.db"
-serve sqlite
-for c in $connection_counts; do load "vexil-club, SQLite" "$c" --url "http://127.0.0.1:$port"; done
-stop_clubs
+if runs sqlite; then
+  serve sqlite
+  member_hash "$port"
+  stop_clubs
+  hash="$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT pw_hash FROM members").fetchone()[0])' "$work/sqlite/club.db")"
+  seed_with "$hash" | python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1], isolation_level=None); c.executescript(sys.stdin.read())' "$work/sqlite/club.db"
+  serve sqlite
+  for c in $connection_counts; do load "vexil-club, SQLite" "$c" --url "http://127.0.0.1:$port"; done
+  stop_clubs
+fi
 
 # PostgreSQL, one process and then two.
-start_postgres
-if [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
+if runs postgresql || runs two; then
+  start_postgres
+fi
+if { runs postgresql || runs two; } && [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
   database="$VEXIL_TEST_POSTGRES"
   serve pg1 --database "$database"
   member_hash "$port"
   hash="$(psql -X -At "$database" -c "SELECT pw_hash FROM members WHERE nick_key = 'seed'")"
   seed_with "$hash" | psql -X -q -v ON_ERROR_STOP=1 "$database" >/dev/null
   psql -X -q "$database" -c "VACUUM ANALYZE" >/dev/null
-  for c in $connection_counts; do load "vexil-club, PostgreSQL" "$c" --url "http://127.0.0.1:$port"; done
-  first="$port"
-  serve pg2 --database "$database"
-  for c in $connection_counts; do
-    load "two vexil-club processes, one PostgreSQL database" "$c" --url "http://127.0.0.1:$first" \
-        --url "http://127.0.0.1:$port"
-  done
+  if runs postgresql; then
+    for c in $connection_counts; do load "vexil-club, PostgreSQL" "$c" --url "http://127.0.0.1:$port"; done
+  fi
+  if runs two; then
+    first="$port"
+    serve pg2 --database "$database"
+    for c in $connection_counts; do
+      load "two vexil-club processes, one PostgreSQL database" "$c" --url "http://127.0.0.1:$first" \
+          --url "http://127.0.0.1:$port"
+    done
+  fi
   stop_clubs
 fi

@@ -1,5 +1,6 @@
 #include "server/ClubRules.h"
 
+#include "server/HashScratch.h"
 #include "server/RequestWorkers.h"
 
 #include "online/Countries.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -116,9 +118,11 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
     return ParseCountryCode(text->toLatin1());
 }
 
-// Every password hash or check takes 64 MiB and a core for a tenth of a second or more. They run
-// on threads of their own, one per core, first come first served: a burst of sign-ins queues here
-// instead of taking all the memory at once (256 players signing in together asked for 16 GiB).
+// Every password hash or check takes 64 MiB and a core for a few hundredths of a second or more.
+// They run on threads of their own, one per core, first come first served: a burst of sign-ins
+// queues here instead of taking all the memory at once (256 players signing in together asked
+// for 16 GiB). Each thread keeps its 64 MiB from one hash to the next while it is busy
+// (HashScratch).
 // Meanwhile the request steps out of the club's line of requests (RequestWorkers). The request
 // threads run a little below these (ClubHttpServer), so that in a crowd a hash still gets its
 // share of the processor and a registration is answered in time.
@@ -158,11 +162,17 @@ private:
     }
     void Work()
     {
+        HashScratch::ServeThisThread();
         for (;;) {
             std::packaged_task<int()> task;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                // A thread idle for a while lets its hashing memory go.
+                while (!wake_.wait_for(lock, IdleBeforeRelease, [this] { return !jobs_.empty(); })) {
+                    lock.unlock();
+                    HashScratch::Release();
+                    lock.lock();
+                }
                 task = std::move(jobs_.front());
                 jobs_.pop_front();
             }
@@ -170,6 +180,7 @@ private:
         }
     }
 
+    static constexpr std::chrono::seconds IdleBeforeRelease{10};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::packaged_task<int()>> jobs_;
