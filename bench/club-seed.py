@@ -6,6 +6,8 @@ and PostgreSQL.
 
     club-seed.py MEMBERS RECORDS PASSWORD_HASH > seed.sql
 """
+import collections
+import math
 import random
 import sys
 
@@ -45,6 +47,12 @@ def main():
         out.write(chunk)
     for chunk in rows("game_records", ["nick_key", "game", "kon", "best", "rating", "sessions", "konl", "score",
                                        "r1", "r2", "updated"], game_rows):
+        out.write(chunk)
+    # The club counts the game records of each rating band (the whole part of the rating) beside them.
+    bands = collections.Counter(math.floor(float(row[4])) for row in game_rows)
+    out.write("DELETE FROM rating_bands;\n")
+    for chunk in rows("rating_bands", ["game", "band", "n"],
+                      [[text("vexum"), str(band), str(n)] for band, n in sorted(bands.items())]):
         out.write(chunk)
     profile_columns = ["nick_key", "name1", "name2", "about", "telephone", "emailo", "website", "skype", "ok", "vk",
                        "telegram", "facebook", "twitter", "instagramm", "youtube"]

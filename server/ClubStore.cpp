@@ -5,7 +5,10 @@
 #include <soci/soci.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <typeindex>
 #include <unordered_map>
 
@@ -26,10 +29,57 @@ std::string BetterThan(const std::string &gid, const std::string &score)
         + score + ")";
 }
 
-constexpr int SchemaVersion = 5;
+constexpr int SchemaVersion = 6;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
+// One of 2^24 locks for a member's game records, chosen by the member's key: a rating leaves its
+// band and enters another only after the last change of that record is committed.
+constexpr long long GameRecordLocks = 0x7665786967000000;
+
+long long GameRecordLock(const std::string &nickKey)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a: the same number in every process
+    for (const char c : nickKey)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return GameRecordLocks | (hash & 0xffffff);
+}
+
+// Game records are counted per band of ratings (the whole part of a rating, the extremes gathered
+// in two bands), so that the place of a rating is a sum over the bands above it plus a count of
+// the records within its own band: the range counted no longer grows with the club.
+constexpr double RatingBandLimit = 1e15;
+
+long long RatingBand(double rating)
+{
+    if (!(rating > -RatingBandLimit))
+        return -static_cast<long long>(RatingBandLimit);
+    if (rating >= RatingBandLimit)
+        return static_cast<long long>(RatingBandLimit);
+    return static_cast<long long>(std::floor(rating));
+}
+
+// The highest rating in a band.
+double RatingBandTop(long long band)
+{
+    if (band >= static_cast<long long>(RatingBandLimit))
+        return std::numeric_limits<double>::max();
+    return std::nextafter(double(band + 1), -std::numeric_limits<double>::infinity());
+}
+
+// Moves counts between bands, lowest band first, so that two changes never wait for each other
+// in a circle.
+void AddToBands(soci::session &sql, const std::string &game, std::map<long long, long long> deltas)
+{
+    for (const auto &[band, delta] : deltas) {
+        if (delta == 0)
+            continue;
+        long long b = band, d = delta;
+        sql << "INSERT INTO rating_bands (game, band, n) VALUES (:g, :b, :d)"
+               " ON CONFLICT (game, band) DO UPDATE SET n = rating_bands.n + excluded.n",
+            use(game), use(b), use(d);
+    }
+}
 constexpr long long BalanceLimit = std::numeric_limits<int>::max();
 
 const char *const ProfileColumns[ProfileFieldCount] = {
@@ -155,12 +205,15 @@ struct ClubTopQuery {
 
 struct RatingPlaceQuery {
     std::string Game;
-    double Rating = 0;
+    long long Band = 0;
+    double Rating = 0, BandTop = 0;
     long long Higher = 0;
     soci::statement Prepare(soci::session &sql)
     {
-        return (sql.prepare << "SELECT COUNT(*) FROM game_records WHERE game = :g AND rating > :r", into(Higher),
-            use(Game), use(Rating));
+        return (sql.prepare << "SELECT (SELECT CAST(COALESCE(SUM(n), 0) AS BIGINT) FROM rating_bands"
+                               " WHERE game = :g AND band > :b) + (SELECT COUNT(*) FROM game_records"
+                               " WHERE game = :g2 AND rating > :r AND rating <= :t)",
+            into(Higher), use(Game), use(Band), use(Game), use(Rating), use(BandTop));
     }
 };
 
@@ -828,6 +881,22 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (5)";
     }
+    if (version < 6) {
+        // How many game records have a rating in each band (RatingBand).
+        sql << "CREATE TABLE rating_bands (game TEXT NOT NULL, band BIGINT NOT NULL, n BIGINT NOT NULL,"
+               " PRIMARY KEY (game, band))";
+        std::map<std::string, std::map<long long, long long>> bands;
+        std::string game;
+        double rating = 0;
+        soci::statement records = (sql.prepare << "SELECT game, rating FROM game_records", into(game), into(rating));
+        records.execute();
+        while (records.fetch())
+            ++bands[game][RatingBand(rating)];
+        for (const auto &[g, counts] : bands)
+            AddToBands(sql, g, counts);
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (6)";
+    }
     tx.Commit();
 }
 
@@ -933,6 +1002,19 @@ bool ClubStore::RemoveMember(const std::string &nickKey)
     if (removed)
         sql << "UPDATE club_counts SET n = n - 1 WHERE name = 'members'";
     sql << "DELETE FROM profiles WHERE nick_key = :k", use(nickKey);
+    backend_->Serialize(sql, GameRecordLock(nickKey));
+    {
+        std::map<std::string, std::map<long long, long long>> bands;
+        std::string game;
+        double rating = 0;
+        soci::statement records = (sql.prepare << "SELECT game, rating FROM game_records WHERE nick_key = :k",
+                                   into(game), into(rating), use(nickKey));
+        records.execute();
+        while (records.fetch())
+            --bands[game][RatingBand(rating)];
+        for (const auto &[g, counts] : bands)
+            AddToBands(sql, g, counts);
+    }
     sql << "DELETE FROM game_records WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM pending_debits WHERE nick_key = :k", use(nickKey);
@@ -1033,13 +1115,22 @@ void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
 void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)
 {
     WriteTransaction tx(*this);
-    tx.Sql() << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
+    soci::session &sql = tx.Sql();
+    backend_->Serialize(sql, GameRecordLock(nickKey));
+    double before = 0;
+    sql << "SELECT rating FROM game_records WHERE nick_key = :k AND game = :g", into(before), use(nickKey), use(game);
+    std::map<long long, long long> bands;
+    if (sql.got_data())
+        --bands[RatingBand(before)];
+    ++bands[RatingBand(r.Rating)];
+    sql << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
                 " VALUES (:k, :g, :kon, :best, :rating, :ses, :konl, :score, :r1, :r2, :u)"
                 " ON CONFLICT (nick_key, game) DO UPDATE SET kon = excluded.kon, best = excluded.best,"
                 " rating = excluded.rating, sessions = excluded.sessions, konl = excluded.konl,"
                 " score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, updated = excluded.updated",
         use(nickKey), use(game), use(r.Kon), use(r.Best), use(r.Rating), use(r.Sessions), use(r.KonL), use(r.Score),
         use(r.R1), use(r.R2), use(now);
+    AddToBands(sql, game, bands);
     tx.Commit();
 }
 
@@ -1063,6 +1154,8 @@ long long ClubStore::RatingPlace(const std::string &game, double rating)
     auto &q = lease.Use<RatingPlaceQuery>();
     q.Values.Game = game;
     q.Values.Rating = rating;
+    q.Values.Band = RatingBand(rating);
+    q.Values.BandTop = RatingBandTop(q.Values.Band);
     q.Values.Higher = 0;
     q.Run.execute(true);
     return q.Values.Higher + 1;

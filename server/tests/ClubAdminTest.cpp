@@ -5,11 +5,18 @@
 #include "online/Offers.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
+#include "server/StoreBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QProcess>
+
+#include <soci/soci.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace vexil;
 using namespace vexil::test;
@@ -246,4 +253,70 @@ TEST(ClubAdmin, ASecondClubCannotShareThePortOfARunningOne)
     // The running club still serves every request.
     Player ann("Ann", "pw12");
     EXPECT_EQ(ann.Register(club), 0);
+}
+
+// The place of a rating is counted per band of ratings: the counts follow every change of a record
+// and every member who goes, a rating at a band's edge is counted once, and a club made before
+// the bands had them counted when it opens.
+TEST(ClubAdmin, ThePlaceOfARatingFollowsChangedRecordsRemovedMembersAndAnOlderClub)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    // Ratings as the game writes them (15 significant digits), at the edges of bands and of what
+    // the club keeps (±1000).
+    std::vector<std::pair<QByteArray, double>> stored = {
+        {"Ann", 87.75}, {"Bob", 87.75}, {"Cid", 88},    {"Dan", 0.999999999999999}, {"Eve", 1},
+        {"Fay", 1.5},   {"Gus", -3.5},  {"Hal", 999.5}, {"Ivy", 1000},              {"Jon", 0},
+    };
+    std::vector<std::unique_ptr<Player>> players;
+    const auto save = [&](Player &p, double rating) {
+        TZuMGame game;
+        game.Kon = 1;
+        game.Sessions = 1;
+        game.Rating = rating;
+        return WriteGameRecord(p.Http, club.Account(), p.User.Nick, p.User.Pw, game);
+    };
+    for (const auto &[nick, rating] : stored) {
+        players.push_back(std::make_unique<Player>(nick, "pw12"));
+        ASSERT_TRUE(players.back()->Join(club)) << nick.constData();
+        ASSERT_TRUE(save(*players.back(), rating)) << nick.constData();
+    }
+    const double probes[] = {-1E300, -1000, -3.5, -3,  0,     0.5,   0.999999999999999, 1,   1.25, 1.5,
+                             2,      87.75, 87.8, 88,  999.5, 999.999999999999,  1000, 1E15, 1E300};
+    HttpClient http;
+    const auto checkPlaces = [&](const char *when) {
+        for (const double probe : probes) {
+            qint32 expected = 1;
+            for (const auto &entry : stored)
+                expected += entry.second > probe ? 1 : 0;
+            EXPECT_EQ(PostRating(http, club.Account(), probe), expected) << when << ", rating " << probe;
+        }
+    };
+    checkPlaces("first records");
+
+    // Records move between bands, within one, and to a band of their own.
+    ASSERT_TRUE(save(*players[0], 1.25));
+    ASSERT_TRUE(save(*players[2], 88.5));
+    ASSERT_TRUE(save(*players[6], -1000));
+    stored[0].second = 1.25;
+    stored[2].second = 88.5;
+    stored[6].second = -1000;
+    checkPlaces("changed records");
+
+    ASSERT_EQ(Admin(club, {"members", "remove", "Eve"}).Code, 0);
+    ASSERT_EQ(Admin(club, {"members", "remove", "Ivy"}).Code, 0);
+    stored.erase(stored.begin() + 8);
+    stored.erase(stored.begin() + 4);
+    checkPlaces("members removed");
+
+    // The same club as a club of the schema before the bands, opened again.
+    ASSERT_TRUE(club.Stop());
+    {
+        soci::session sql;
+        club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
+        sql << "DROP TABLE rating_bands";
+        sql << "UPDATE schema_version SET version = 5";
+    }
+    ASSERT_TRUE(club.Restart()) << club.Log().constData();
+    checkPlaces("an older club");
 }

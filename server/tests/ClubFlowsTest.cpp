@@ -281,6 +281,7 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "CREATE UNIQUE INDEX records_chat_number ON records (score) WHERE gid = 100";
         sql << "DROP INDEX sessions_expires";
         sql << "DROP TABLE club_counts";
+        sql << "DROP TABLE rating_bands";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }
