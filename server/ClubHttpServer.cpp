@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,8 +33,6 @@ constexpr std::size_t DrainBytes = 1024 * 1024;
 constexpr int RequestsPerTurn = 16;
 // How often the waiting room looks at its connections without being told to.
 constexpr auto LookAgainEvery = std::chrono::milliseconds(200);
-// How much nicer than the rest of the club the request threads are.
-constexpr int RequestThreadNice = 5;
 
 thread_local bool closeAfterAnswer = false;
 
@@ -183,17 +180,6 @@ public:
     {
         ++server_.queued_;
         workers_->enqueue([this, fn = std::move(fn)] {
-            // The request threads yield to the password hashing threads (which run at the
-            // normal priority): in a crowd, a registration's hash (a thousand times the work of
-            // any other request) would otherwise wait for its share while the crowd's requests
-            // take theirs, and registrations would come close to the game's patience.
-            thread_local const bool lowered = [] {
-                errno = 0;
-                const int base = getpriority(PRIO_PROCESS, 0); // this thread's, as made
-                return errno == 0
-                    && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), base + RequestThreadNice) == 0;
-            }();
-            (void)lowered;
             --server_.queued_;
             fn();
         });

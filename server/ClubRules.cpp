@@ -122,10 +122,8 @@ std::optional<TCountryCode> CountryCode(const std::optional<QString> &text)
 // They run on threads of their own, one per core, first come first served: a burst of sign-ins
 // queues here instead of taking all the memory at once (256 players signing in together asked
 // for 16 GiB). Each thread keeps its 64 MiB from one hash to the next while it is busy
-// (HashScratch).
-// Meanwhile the request steps out of the club's line of requests (RequestWorkers). The request
-// threads run a little below these (ClubHttpServer), so that in a crowd a hash still gets its
-// share of the processor and a registration is answered in time.
+// (HashScratch). Meanwhile the request steps out of the club's line of requests
+// (RequestWorkers).
 class Hashers {
 public:
     static int Run(std::function<int()> job)
