@@ -4,7 +4,8 @@
 #   - the bare cpp-httplib handler (the floor),
 #   - vexil-club on SQLite,
 #   - vexil-club on PostgreSQL (a throwaway cluster with fsync on, as a club runs it),
-#   - two vexil-club processes on that PostgreSQL database, the connections dealt out between them.
+#   - two vexil-club processes on that PostgreSQL database, the connections dealt out between them
+#     and the machine's places for requests at once (--at-once) split between the processes.
 #   bash bench/club-load.sh                 (builds build-release/ first)
 #   CLUB_LOAD_SECONDS=10 CLUB_LOAD_CONNECTIONS="64" bash bench/club-load.sh
 #   CLUB_LOAD_CLUBS="postgresql two" bash bench/club-load.sh   (some of: bare sqlite postgresql two)
@@ -108,8 +109,14 @@ if { runs postgresql || runs two; } && [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
     for c in $connection_counts; do load "vexil-club, PostgreSQL" "$c" --url "http://127.0.0.1:$port"; done
   fi
   if runs two; then
+    # Two processes on this one machine share its places for requests at once (four a core, at
+    # least eight), as processes sharing a machine should be set up: half each.
+    places=$(( 4 * $(nproc) ))
+    [ "$places" -ge 8 ] || places=8
+    stop_clubs
+    serve pg1 --database "$database" --at-once $(( places / 2 ))
     first="$port"
-    serve pg2 --database "$database"
+    serve pg2 --database "$database" --at-once $(( places / 2 ))
     for c in $connection_counts; do
       load "two vexil-club processes, one PostgreSQL database" "$c" --url "http://127.0.0.1:$first" \
           --url "http://127.0.0.1:$port"
