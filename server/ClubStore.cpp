@@ -80,6 +80,24 @@ void AddToBands(soci::session &sql, const std::string &game, std::map<long long,
             use(game), use(b), use(d);
     }
 }
+
+// Adds `each` to the band of every game record of a member, or of every member with no key.
+void AddRecordsToBands(soci::session &sql, const std::string &nickKey, long long each)
+{
+    std::map<std::string, std::map<long long, long long>> bands;
+    std::string game;
+    double rating = 0;
+    soci::statement records = nickKey.empty()
+        ? (sql.prepare << "SELECT game, rating FROM game_records", into(game), into(rating))
+        : (sql.prepare << "SELECT game, rating FROM game_records WHERE nick_key = :k", into(game), into(rating),
+           use(nickKey));
+    records.execute();
+    while (records.fetch())
+        bands[game][RatingBand(rating)] += each;
+    for (const auto &[g, counts] : bands)
+        AddToBands(sql, g, counts);
+}
+
 constexpr long long BalanceLimit = std::numeric_limits<int>::max();
 
 const char *const ProfileColumns[ProfileFieldCount] = {
@@ -885,15 +903,7 @@ void ClubStore::Migrate()
         // How many game records have a rating in each band (RatingBand).
         sql << "CREATE TABLE rating_bands (game TEXT NOT NULL, band BIGINT NOT NULL, n BIGINT NOT NULL,"
                " PRIMARY KEY (game, band))";
-        std::map<std::string, std::map<long long, long long>> bands;
-        std::string game;
-        double rating = 0;
-        soci::statement records = (sql.prepare << "SELECT game, rating FROM game_records", into(game), into(rating));
-        records.execute();
-        while (records.fetch())
-            ++bands[game][RatingBand(rating)];
-        for (const auto &[g, counts] : bands)
-            AddToBands(sql, g, counts);
+        AddRecordsToBands(sql, {}, 1);
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (6)";
     }
@@ -1003,18 +1013,7 @@ bool ClubStore::RemoveMember(const std::string &nickKey)
         sql << "UPDATE club_counts SET n = n - 1 WHERE name = 'members'";
     sql << "DELETE FROM profiles WHERE nick_key = :k", use(nickKey);
     backend_->Serialize(sql, GameRecordLock(nickKey));
-    {
-        std::map<std::string, std::map<long long, long long>> bands;
-        std::string game;
-        double rating = 0;
-        soci::statement records = (sql.prepare << "SELECT game, rating FROM game_records WHERE nick_key = :k",
-                                   into(game), into(rating), use(nickKey));
-        records.execute();
-        while (records.fetch())
-            --bands[game][RatingBand(rating)];
-        for (const auto &[g, counts] : bands)
-            AddToBands(sql, g, counts);
-    }
+    AddRecordsToBands(sql, nickKey, -1);
     sql << "DELETE FROM game_records WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM pending_debits WHERE nick_key = :k", use(nickKey);
