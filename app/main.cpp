@@ -104,7 +104,10 @@ int main(int argc, char *argv[])
         fprintf(stderr, "Vexil needs a display. Without one, run it as: xvfb-run -a %s\n", argv[0]);
         return 2;
     }
-    vexil::StartFontSystemEarly();
+    // The font system starts beside the window's making when the intro's card must be drawn; the
+    // card the build drew needs none, and the font system then starts after the card is shown.
+    if (!vexil::HasBuiltIntroCard())
+        vexil::StartFontSystemEarly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вексилы"));
 

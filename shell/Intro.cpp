@@ -7,10 +7,15 @@
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "players/FormOptions.h"
+#include "players/SettingsFile.h"
 #include "shell/AnsiText.h"
 #include "shell/Scaling.h"
 #include "shell/TextTable.h"
 
+#include <QImageReader>
+#include <QResource>
+
+#include <cstring>
 #include <utility>
 
 namespace vexil {
@@ -70,14 +75,20 @@ QList<int> TForm1::IntroTitleLefts(const QByteArray &title)
     return lefts;
 }
 
-QImage DrawIntroCard(const IntroCardLook &look, QSize size)
+QImage DrawIntroCardFrames(QSize size)
 {
     QImage picture = NewPicture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::black);
     Canvas canvas(&picture);
     DrawBevelFrame(130, 50, 630, 450, canvas);
     DrawBevelFrame(230, 150, 530, 350, canvas);
+    return picture;
+}
 
+QImage DrawIntroCard(const IntroCardLook &look, QSize size)
+{
+    QImage picture = DrawIntroCardFrames(size);
+    Canvas canvas(&picture);
     QFont font = look.NoOwnFont ? QFont(look.GameFont) : CellHeightFont(look.GameFont, 24, false);
     if (look.NoOwnFont)
         font.setPointSize(16);
@@ -89,6 +100,43 @@ QImage DrawIntroCard(const IntroCardLook &look, QSize size)
     canvas.SetFontColor(QColor(0, 100, 100));
     CenterText(QString::fromLatin1(VersionText), 230, 530, 295, canvas);
     return picture;
+}
+
+IntroCardLook DefaultIntroCardLook()
+{
+    IntroCardLook look;
+    look.GameFont = QString::fromLatin1(OwnFontFamily);
+    look.LangIndex = 1;
+    return look;
+}
+
+namespace {
+const QString BuiltIntroCardPath = QStringLiteral(":/built/introcard.png");
+} // namespace
+
+bool HasBuiltIntroCard()
+{
+    return QResource(BuiltIntroCardPath).isValid();
+}
+
+QImage BuiltIntroCard()
+{
+    if (!HasBuiltIntroCard())
+        return QImage();
+    // The build keeps the part of the card that its text touches, opaque and without alpha, with
+    // its place: the frames are drawn here, and the text's pixels copied over them as they are
+    // (an opaque RGB32 pixel is the premultiplied one).
+    QImageReader reader(BuiltIntroCardPath);
+    bool placed = false, placedToo = false;
+    const QPoint at(reader.text(QStringLiteral("Left")).toInt(&placed), reader.text(QStringLiteral("Top")).toInt(&placedToo));
+    const QImage text = reader.read();
+    QImage card = DrawIntroCardFrames(QSize(DesignClientW, DesignClientH));
+    if (!placed || !placedToo || text.format() != QImage::Format_RGB32
+        || !card.rect().contains(QRect(at, text.size())))
+        return QImage();
+    for (int y = 0; y < text.height(); ++y)
+        std::memcpy(card.scanLine(at.y() + y) + at.x() * 4, text.constScanLine(y), std::size_t(text.width()) * 4);
+    return card;
 }
 
 bool DrawIntroLogos(QImage &card, const QImage &logo)
@@ -112,8 +160,10 @@ void TForm1::PrepareIntro()
     // what is asked now, and either is made here when it is not there.
     const IntroCardLook look{s.NoOwnFont, s.GameFont, s.LangIndex};
     QImage card = TakePreparedIntroCard(look, Image1->size());
-    if (card.isNull())
+    if (card.isNull()) {
+        FinishOwnFontInstall();
         card = DrawIntroCard(look, Image1->size());
+    }
     QImage logo = std::exchange(preparedLogo_, QImage());
     if (logo.isNull())
         logo = LoadPngResource(QStringLiteral("Logo"));

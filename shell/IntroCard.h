@@ -18,6 +18,16 @@ struct IntroCardLook {
 // version centred between them. It needs no window, so it can be drawn on any thread once the
 // application exists.
 QImage DrawIntroCard(const IntroCardLook &look, QSize size);
+// The card without its text.
+QImage DrawIntroCardFrames(QSize size);
+
+// The game's default look: its own face, Russian.
+IntroCardLook DefaultIntroCardLook();
+// The card in the default look at the design size as the build drew it (with DrawIntroCard), or
+// a null image where the program carries none. It needs no font, so the start can show it
+// before the font system has started.
+QImage BuiltIntroCard();
+bool HasBuiltIntroCard();
 
 // The two logos on the card, over its text; false (the card untouched) without a logo.
 bool DrawIntroLogos(QImage &card, const QImage &logo);

@@ -107,48 +107,66 @@ void TForm1::CreateDialogs()
     FormAdv = new TFormAdv(state_, this);
 }
 
-// The game's own font, for this process only. Registering it waits for the font system's start
-// (StartFontSystemEarly), the longest step of the start-up, so it is done on a thread while this
-// window is made and shown; FinishOwnFontInstall waits for it before any text. The intro's card
-// is drawn there too, in the own face; should the settings ask for the standard one, the intro
-// draws its card anew.
+// The game's own font, for this process only, and the intro's card in the default look (the own
+// face). The card the build drew needs no font: then nothing waits for the font system before
+// the intro is on the screen, and the face is installed right after (FinishOwnFontInstall).
+// Without one, registering the face waits for the font system's start (StartFontSystemEarly),
+// the longest step of the start-up, so that and the card's drawing are done on a thread while
+// this window is made and shown. Should the settings ask for another look, the intro draws its
+// card anew.
 void TForm1::StartOwnFontInstall()
 {
-    IntroCardLook look;
-    look.NoOwnFont = false;
-    look.GameFont = QString::fromLatin1(OwnFontFamily);
-    look.LangIndex = 1;
-    ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_, look] {
+    ownFontStart_ = std::async(std::launch::async, [tempDir = tempDir_] {
         OwnFontStart start;
+        start.Look = DefaultIntroCardLook();
         // The card's logo first, while the font system is still starting on a thread of its own.
         start.Logo = LoadPngResourceQuietly(QStringLiteral("Logo"));
+        start.Card = BuiltIntroCard();
+        if (!start.Card.isNull()) {
+            start.FontInstalled = false;
+            return start;
+        }
         InstallOwnFont(tempDir, &start.FontMissing);
-        start.Look = look;
-        start.Card = DrawIntroCard(look, QSize(DesignClientW, DesignClientH));
+        start.Card = DrawIntroCard(start.Look, QSize(DesignClientW, DesignClientH));
         return start;
     });
 }
 
-void TForm1::FinishOwnFontInstall()
+void TForm1::TakeOwnFontStart()
 {
     if (!ownFontStart_.valid())
         return;
     OwnFontStart start = ownFontStart_.get();
-    // Each thread keeps the font engines it has made; registering the face cleared only the
-    // helper's. A face of that name looked up here before it was there (by an earlier window of
-    // this process, between its face's removal and now) would stay the stand-in, so this thread's
-    // engines are dropped too, as a registration here would have done.
-    QFont::cleanup();
-    if (start.FontMissing)
-        ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
+    ownFontPending_ = !start.FontInstalled;
+    if (start.FontInstalled) {
+        // Each thread keeps the font engines it has made; registering the face cleared only the
+        // helper's. A face of that name looked up here before it was there (by an earlier window
+        // of this process, between its face's removal and now) would stay the stand-in, so this
+        // thread's engines are dropped too, as a registration here would have done.
+        QFont::cleanup();
+        if (start.FontMissing)
+            ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
+    }
     preparedCardLook_ = start.Look;
     preparedCard_ = std::move(start.Card);
     preparedLogo_ = std::move(start.Logo);
 }
 
+void TForm1::FinishOwnFontInstall()
+{
+    TakeOwnFontStart();
+    if (!ownFontPending_)
+        return;
+    ownFontPending_ = false;
+    bool missing = false;
+    InstallOwnFont(tempDir_, &missing);
+    if (missing)
+        ReportResourceProblem(QString::fromLatin1(OwnFontResource), OwnFontMissingText());
+}
+
 QImage TForm1::TakePreparedIntroCard(const IntroCardLook &look, QSize size)
 {
-    FinishOwnFontInstall();
+    TakeOwnFontStart();
     QImage card = std::move(preparedCard_);
     preparedCard_ = QImage();
     if (look == preparedCardLook_ && card.size() == size)
@@ -419,6 +437,7 @@ void TForm1::FirstPaint()
     // The intro is drawn with fonts of its own, so it goes on the screen first; the fonts of the
     // menu's buttons, hidden under it, follow.
     PrepareIntro();
+    FinishOwnFontInstall(); // when the intro showed the build's card, the face comes now
     if (!fontQuestionAsked)
         SetQtLanguage(st.LangIndex);
     LayoutFonts();
@@ -598,7 +617,7 @@ void TForm1::CloseSequence()
     // ends right after this without it.
     clubStartupCancel_ = true;
     SaveSettingsOrSay();
-    FinishOwnFontInstall();
+    TakeOwnFontStart(); // a face never installed is not installed now only to go
     RemoveOwnFont(tempDir_);
     for (TGifAnimator *animation : MenuAnimations())
         animation->ClearAnimation();
@@ -612,7 +631,7 @@ void TForm1::CloseSequence()
 
 void TForm1::LeaveNothingBehindAtExit()
 {
-    FinishOwnFontInstall();
+    TakeOwnFontStart();
     RemoveOwnFont(tempDir_);
     SetMusicPlaying(false, MediaPlayer1());
     RemoveMusicFile(tempDir_);

@@ -121,8 +121,9 @@ public:
 
     // Start-up and close.
     bool StartupFailed() const { return startupFailed_; }
-    // Waits for the own font's installation begun with the window (and the intro's card drawn
-    // with it); every use of a font or of the font's file comes after it.
+    // Waits for the own font's installation begun with the window, or installs it when the
+    // start showed the card the build drew; every use of a font or of the font's file comes
+    // after it.
     void FinishOwnFontInstall();
     // True while the start-up still waits for the club (information page, start report, sign-in).
     bool ClubStartupRunning() const { return clubStartupRunning_; }
@@ -259,15 +260,19 @@ private:
     QString exeDirOverride_;
     bool startupFailed_ = false;
     bool closed_ = false;
-    // The own font installed, and the intro's card drawn and its logo read, on a thread while the
-    // window is made and shown; taken by FinishOwnFontInstall.
+    // The intro's card and its logo, made on a thread while the window is made and shown, with
+    // the own font installed there when the card had to be drawn; taken by TakeOwnFontStart.
     struct OwnFontStart {
+        bool FontInstalled = true;
         bool FontMissing = false;
         IntroCardLook Look;
         QImage Card;
         QImage Logo;
     };
     std::future<OwnFontStart> ownFontStart_;
+    // The start showed the build's card and left the own font to FinishOwnFontInstall.
+    bool ownFontPending_ = false;
+    void TakeOwnFontStart();
     IntroCardLook preparedCardLook_;
     QImage preparedCard_;
     QImage preparedLogo_;

@@ -326,6 +326,15 @@ TEST(StartUp, TheIntroCardIsTheSameOnAnyThread)
     }
 }
 
+// The card the build drew and the game shows at its start is the one it draws itself.
+TEST(StartUp, TheBuiltIntroCardIsTheDrawnOne)
+{
+    ASSERT_TRUE(HasBuiltIntroCard());
+    const QImage built = BuiltIntroCard();
+    ASSERT_EQ(built.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(built == DrawIntroCard(DefaultIntroCardLook(), QSize(DesignClientW, DesignClientH)));
+}
+
 // A settings file that stops after its records address (here at an empty nick) still gives that
 // address for the run, and it is what the file keeps; the information page is not asked for the
 // rest of the addresses.
