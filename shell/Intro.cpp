@@ -127,11 +127,12 @@ QImage BuiltIntroCard()
     // its place: the frames are drawn here, and the text's pixels copied over them as they are
     // (an opaque RGB32 pixel is the premultiplied one).
     QImageReader reader(BuiltIntroCardPath);
-    bool placed = false, placedToo = false;
-    const QPoint at(reader.text(QStringLiteral("Left")).toInt(&placed), reader.text(QStringLiteral("Top")).toInt(&placedToo));
+    bool leftRead = false, topRead = false;
+    const QPoint at(reader.text(QStringLiteral("Left")).toInt(&leftRead),
+                    reader.text(QStringLiteral("Top")).toInt(&topRead));
     const QImage text = reader.read();
     QImage card = DrawIntroCardFrames(QSize(DesignClientW, DesignClientH));
-    if (!placed || !placedToo || text.format() != QImage::Format_RGB32
+    if (!leftRead || !topRead || text.format() != QImage::Format_RGB32
         || !card.rect().contains(QRect(at, text.size())))
         return QImage();
     for (int y = 0; y < text.height(); ++y)
