@@ -95,10 +95,12 @@ if runs sqlite; then
 fi
 
 # PostgreSQL, one process and then two.
+postgres_clubs=false
 if runs postgresql || runs two; then
+  postgres_clubs=true
   start_postgres
 fi
-if { runs postgresql || runs two; } && [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
+if $postgres_clubs && [ -n "${VEXIL_TEST_POSTGRES:-}" ]; then
   database="$VEXIL_TEST_POSTGRES"
   serve pg1 --database "$database"
   member_hash "$port"

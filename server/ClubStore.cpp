@@ -69,7 +69,7 @@ double RatingBandTop(long long band)
 
 // Moves counts between bands, lowest band first, so that two changes never wait for each other
 // in a circle.
-void AddToBands(soci::session &sql, const std::string &game, std::map<long long, long long> deltas)
+void AddToBands(soci::session &sql, const std::string &game, const std::map<long long, long long> &deltas)
 {
     for (const auto &[band, delta] : deltas) {
         if (delta == 0)
