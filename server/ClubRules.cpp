@@ -284,6 +284,35 @@ std::optional<std::string> ClubRules::SessionMember(const RequestContext &c)
     return store_.SessionMember(TokenHash(c.SessionToken), c.Now, c.Now + options_.SessionLifetimeMs);
 }
 
+QString ClubRules::FailureAnswer(Script script, const WireFields &f)
+{
+    const auto game = [](const char *key) { return std::string(GameKey) + key; };
+    switch (script) {
+    case Script::Account:
+        // The same order of tests as the script's own dispatch.
+        if (f.Has("label0") || f.Has("labelzumread") || f.Has("labelinforead"))
+            return QStringLiteral("no");
+        if (f.Has("label1") || f.Has("labelzumsave") || f.Has("labelinfosave") || f.Has(game("konl").c_str())
+            || f.Has(game("ses").c_str()))
+            break;
+        if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
+            return QStringLiteral("$no$");
+        break;
+    case Script::Records:
+        // A table read whose first place is no number fails; an answer without "$" would read as
+        // an empty table.
+        if (!f.Has("rgid") && !f.Has("score") && f.Has("gid"))
+            return QStringLiteral("$no*");
+        break;
+    case Script::Statistics:
+        // Without "$" the counters would read as zeros.
+        if (!f.Has("stat1") && !f.Has("stat3") && !f.Has("R1"))
+            return QStringLiteral("$no*");
+        break;
+    }
+    return QString::fromLatin1(ErrorAnswer);
+}
+
 // Account script ------------------------------------------------------------------------------
 
 Reply ClubRules::Account(const WireFields &f, const RequestContext &c)

@@ -46,6 +46,13 @@ public:
     Reply Records(const WireFields &fields, const RequestContext &context);
     Reply Statistics(const WireFields &fields, const RequestContext &context);
 
+    // What a script answers when the club cannot do what was asked (its database is away): each
+    // operation's own refusal, so that no game takes the answer for data. A sign-in that reads
+    // neither "no" nor a block would pass with placeholder data, and a game record without a
+    // number would read as zeros, then be written back over the real one.
+    enum class Script { Account, Records, Statistics };
+    static QString FailureAnswer(Script script, const WireFields &fields);
+
     // The password check of the sign-in, with its limits, for logins that come another way
     // (the photo upload). The member's key when the nick and password are right.
     std::optional<std::string> CheckLogin(const QString &nick, const QString &pw, const std::string &address,

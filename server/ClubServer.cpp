@@ -195,8 +195,8 @@ void ClubServer::Stop()
 void ClubServer::Route()
 {
     using Script = Reply (ClubRules::*)(const WireFields &, const RequestContext &);
-    const auto script = [this](Script operation) {
-        return [this, operation](const httplib::Request &req, httplib::Response &res) {
+    const auto script = [this](Script operation, ClubRules::Script which) {
+        return [this, operation, which](const httplib::Request &req, httplib::Response &res) {
             const std::optional<WireFields> fields = WireFields::Parse(QByteArray::fromStdString(req.body));
             if (!fields) {
                 Answer(res, QString::fromLatin1(ErrorAnswer));
@@ -211,13 +211,13 @@ void ClubServer::Route()
                 Answer(res, reply.Text);
             } catch (const std::exception &e) {
                 Log(std::string("request on ") + req.path + " failed: " + e.what());
-                Answer(res, QString::fromLatin1(ErrorAnswer));
+                Answer(res, ClubRules::FailureAnswer(which, *fields));
             }
         };
     };
-    http_->Post("/account", script(&ClubRules::Account));
-    http_->Post("/records", script(&ClubRules::Records));
-    http_->Post("/stats", script(&ClubRules::Statistics));
+    http_->Post("/account", script(&ClubRules::Account, ClubRules::Script::Account));
+    http_->Post("/records", script(&ClubRules::Records, ClubRules::Script::Records));
+    http_->Post("/stats", script(&ClubRules::Statistics, ClubRules::Script::Statistics));
     for (const char *path : {"/account", "/records", "/stats"})
         http_->Get(path, [](const httplib::Request &, httplib::Response &res) {
             Answer(res, QString::fromLatin1(ErrorAnswer));
