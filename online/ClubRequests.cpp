@@ -12,11 +12,14 @@ enum class Body { FormList, PlainText };
 
 // Steps 1 to 3 of every post: the user agent, the body in its form, the answer as text.
 // No value when the answer did not arrive (no address, no connection, time-out, HTTP error).
-std::optional<QByteArray> Post(HttpClient &http, const QString &script, Body form, const RequestFields &fields)
+// `once`: the request moves ZuMs or posts a result, and must never reach the club twice.
+std::optional<QByteArray> Post(HttpClient &http, const QString &script, Body form, const RequestFields &fields,
+                               bool once = false)
 {
     http.SetUserAgent(ClubUserAgent);
     const QByteArray body = form == Body::FormList ? FormListBody(fields) : PlainTextBody(fields);
-    const HttpAnswer answer = http.Post(script, body, FormContentType);
+    const HttpAnswer answer =
+        once ? http.PostOnce(script, body, FormContentType) : http.Post(script, body, FormContentType);
     if (!answer.Ok())
         return std::nullopt;
     return answer.AnsiText();
@@ -98,7 +101,7 @@ std::optional<qint32> ReadBalance(HttpClient &http, const QString &script, const
 bool AddToBalance(HttpClient &http, const QString &script, const QByteArray &nick, qint32 amount)
 {
     return AnswerHasOk(Post(http, script, Body::PlainText,
-                            {{"nick", nick}, IntField("labelzumsave", 0), IntField("R04", amount)}));
+                            {{"nick", nick}, IntField("labelzumsave", 0), IntField("R04", amount)}, true));
 }
 
 TInfo14 ReadProfile(HttpClient &http, const QString &script, const QByteArray &nick)
@@ -146,7 +149,8 @@ bool WriteGameRecord(HttpClient &http, const QString &script, const QByteArray &
          IntField(GameKey("konl"), game.KonL),
          IntField(GameKey("score"), game.Score),
          IntField(GameKey("R1"), game.R1),
-         {GameKey("R2"), game.R2}}));
+         {GameKey("R2"), game.R2}},
+        true));
 }
 
 qint32 ReadRecordCount(HttpClient &http, const QString &script, qint32 tableId)
@@ -178,7 +182,8 @@ qint32 PostRecord(HttpClient &http, const QString &script, qint32 tableId, const
 {
     return NumberOrMinusOne(Post(http, script, Body::PlainText,
         {IntField("gid", tableId), {"nick", nick}, {"city", city}, {"country", country}, IntField("score", score),
-         {"R7", r7}, {"R8", ProgramVersionField}, {"R9", r9}, {"R10", r10 + '*'}}));
+         {"R7", r7}, {"R8", ProgramVersionField}, {"R9", r9}, {"R10", r10 + '*'}},
+        true));
 }
 
 bool ReadStats(HttpClient &http, const QString &script, qint32 id, TZuMStat &stat)

@@ -165,6 +165,7 @@ struct HttpClient::Private {
 
     bool Start();
     enum class Kind { Post, Get, Download };
+    bool freshConnection = false; // the next transfer opens a connection of its own
     HttpAnswer Perform(Kind kind, const QString &address, const QByteArray &body, const QByteArray &contentType,
                        QIODevice *file);
     HttpAnswer Transfer(Kind kind, const QByteArray &url, const QByteArray &body, const QByteArray &contentType,
@@ -241,6 +242,14 @@ void HttpClient::SetTotalBoundForTesting(int milliseconds)
 HttpAnswer HttpClient::Post(const QString &address, const QByteArray &body, const QByteArray &contentType)
 {
     return d->Perform(Private::Kind::Post, address, body, contentType, nullptr);
+}
+
+HttpAnswer HttpClient::PostOnce(const QString &address, const QByteArray &body, const QByteArray &contentType)
+{
+    d->freshConnection = true;
+    HttpAnswer answer = d->Perform(Private::Kind::Post, address, body, contentType, nullptr);
+    d->freshConnection = false;
+    return answer;
 }
 
 HttpAnswer HttpClient::Get(const QString &address)
@@ -383,6 +392,7 @@ HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const
     } else {
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
+    curl.easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
 
     const Clock::time_point started = Clock::now();
     bool connected = false;

@@ -71,6 +71,11 @@ public:
     void SetTotalBoundForTesting(int milliseconds);
 
     HttpAnswer Post(const QString &address, const QByteArray &body, const QByteArray &contentType);
+    // A post that reaches the server at most once. libcurl sends a request again, on a new
+    // connection, when the kept-alive one it chose turns out closed, and a request the server
+    // carried out before its answer was lost would then be carried out twice; this one goes on a
+    // connection of its own, which libcurl never resends on. For what moves ZuMs or posts a result.
+    HttpAnswer PostOnce(const QString &address, const QByteArray &body, const QByteArray &contentType);
     HttpAnswer Get(const QString &address);
     // Streams the answer into the file at `path`, replacing it only when the transfer succeeded.
     // Follows up to a few redirects, http and https only; no size limit beyond the disk's. A file

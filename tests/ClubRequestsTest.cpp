@@ -255,6 +255,38 @@ TEST(ClubRequests, TheRecordsReadTimeoutStaysInForceForLaterRequests)
     EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+// libcurl sends a request again when the kept-alive connection it chose turns out closed; the
+// club may have carried it out before the connection was lost. What moves ZuMs or posts a result
+// must reach the club once: one transfer must never be paid twice.
+TEST(ClubRequests, WhatMovesZuMsOrPostsAResultReachesTheClubOnceWhenTheConnectionIsLost)
+{
+    vexil::test::ForgetfulServer club("ok$1");
+    const QString account = club.Address("/account"), records = club.Address("/records");
+    struct Case {
+        const char *what;
+        QByteArray part; // of the request's body
+        std::function<void(HttpClient &)> send;
+    };
+    const Case cases[] = {
+        {"a transfer", "labelzumsave", [&](HttpClient &http) { AddToBalance(http, account, "Bob", 7); }},
+        {"a game record", "vexumkonl", [&](HttpClient &http) { WriteGameRecord(http, account, "Ann", "pw1", TZuMGame{}); }},
+        {"a result", "score=93", [&](HttpClient &http) {
+             PostRecord(http, records, 348, "Ann", "Kazan", "Russia", 93, "W", "#", "#");
+         }},
+    };
+    for (const Case &c : cases) {
+        HttpClient http;
+        ASSERT_EQ(ReadMemberCount(http, account), 1) << c.what; // the connection is now kept alive
+        c.send(http);
+        EXPECT_EQ(club.Times(c.part), 1) << c.what << " reached the club more than once";
+    }
+    // A read may be sent again, and is: the server does lose the kept-alive connection.
+    HttpClient http;
+    ASSERT_EQ(ReadMemberCount(http, account), 1);
+    ReadBalance(http, account, "Ann");
+    EXPECT_EQ(club.Times("labelzumread"), 2);
+}
+
 TEST(ClubRequests, AServerThatNeverAnswersFailsTheRequestAtItsBound)
 {
     test::SilentListener silent;

@@ -305,6 +305,122 @@ private:
     std::vector<Connection> connections_;
 };
 
+// A server on 127.0.0.1 that keeps connections alive but loses them the way a club's link does:
+// it answers the first request of every connection with `answer`, and a later request on the
+// same connection is read and then dropped, unanswered, as a connection closed by a restart or a
+// proxy's idle limit is. It counts every request it read, by its body.
+class ForgetfulServer {
+public:
+    explicit ForgetfulServer(std::string answer) : answer_(std::move(answer))
+    {
+        listener_ = LoopbackSocket(16, port_);
+        if (listener_ >= 0)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~ForgetfulServer()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (const Connection &c : connections_)
+            ::close(c.Socket);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    ForgetfulServer(const ForgetfulServer &) = delete;
+    ForgetfulServer &operator=(const ForgetfulServer &) = delete;
+
+    QString Address(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+    }
+    // How many times a request whose body holds `part` arrived.
+    int Times(const QByteArray &part)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return int(std::count_if(bodies_.begin(), bodies_.end(),
+                                 [&](const QByteArray &body) { return body.contains(part); }));
+    }
+
+private:
+    struct Connection {
+        int Socket;
+        std::string Read;
+        int Requests = 0;
+    };
+
+    void Run()
+    {
+        while (!stopping_) {
+            std::vector<pollfd> waiting{{listener_, POLLIN, 0}};
+            for (const Connection &c : connections_)
+                waiting.push_back({c.Socket, POLLIN, 0});
+            if (::poll(waiting.data(), waiting.size(), 20) <= 0)
+                continue;
+            if (waiting[0].revents & POLLIN) {
+                const int socket = ::accept(listener_, nullptr, nullptr);
+                if (socket >= 0)
+                    connections_.push_back({socket, {}});
+            }
+            for (std::size_t i = 1; i < waiting.size(); ++i) {
+                if (!(waiting[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                Connection &c = connections_[i - 1];
+                char buffer[4096];
+                const ssize_t got = ::recv(c.Socket, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    ::close(c.Socket);
+                    c.Socket = -1;
+                    continue;
+                }
+                c.Read.append(buffer, std::size_t(got));
+                ServeWhole(c);
+            }
+            connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                              [](const Connection &c) { return c.Socket < 0; }),
+                               connections_.end());
+        }
+    }
+
+    // Every whole request read so far on the connection: counted, then answered or dropped.
+    void ServeWhole(Connection &c)
+    {
+        while (c.Socket >= 0) {
+            const std::size_t headEnd = c.Read.find("\r\n\r\n");
+            if (headEnd == std::string::npos)
+                return;
+            std::size_t length = 0;
+            const std::size_t field = c.Read.find("Content-Length: ");
+            if (field != std::string::npos && field < headEnd)
+                length = std::size_t(std::stoul(c.Read.substr(field + 16)));
+            if (c.Read.size() < headEnd + 4 + length)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                bodies_.push_back(QByteArray::fromStdString(c.Read.substr(headEnd + 4, length)));
+            }
+            c.Read.erase(0, headEnd + 4 + length);
+            if (++c.Requests > 1) {
+                ::close(c.Socket);
+                c.Socket = -1;
+                return;
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=windows-1251\r\n"
+                                      "Content-Length: " + std::to_string(answer_.size()) + "\r\n\r\n" + answer_;
+            ::send(c.Socket, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::vector<Connection> connections_;
+    std::mutex mutex_;
+    std::vector<QByteArray> bodies_;
+};
+
 // A port on 127.0.0.1 where nothing listens, so a connect there is refused at once.
 inline int RefusingPort()
 {
