@@ -481,8 +481,10 @@ Reply ClubRules::AddToBalance(const WireFields &f, const RequestContext &c)
     if (target != *self) {
         if (*amount < 0)
             return Error();
-        const auto result = store_.Transfer(*self, target, *amount, token, c.Now);
-        return result == ClubStore::TransferResult::Done ? Text(QStringLiteral("ok")) : Error();
+        const auto result = store_.Transfer(*self, target, *amount, token, c.Now, c.Now - options_.TransferRepeatMs);
+        return result == ClubStore::TransferResult::Done || result == ClubStore::TransferResult::Repeated
+                 ? Text(QStringLiteral("ok"))
+                 : Error();
     }
     if (*amount < 0)
         return store_.AcknowledgeDebit(token, *self, -qint64(*amount), c.Now - options_.TransferNoteMs)

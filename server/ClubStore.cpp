@@ -29,7 +29,7 @@ std::string BetterThan(const std::string &gid, const std::string &score)
         + score + ")";
 }
 
-constexpr int SchemaVersion = 6;
+constexpr int SchemaVersion = 7;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
@@ -37,12 +37,26 @@ constexpr long long ChatNumberingLock = 0x766578696c0064;
 // band and enters another only after the last change of that record is committed.
 constexpr long long GameRecordLocks = 0x7665786967000000;
 
-long long GameRecordLock(const std::string &nickKey)
+// The same for the transfers a member sends: a transfer sent again while the first is still
+// being carried out finds the first one's note once it may go on.
+constexpr long long TransferLocks = 0x766578697a000000;
+
+std::uint32_t KeyHash(const std::string &nickKey)
 {
     std::uint32_t hash = 2166136261u; // FNV-1a: the same number in every process
     for (const char c : nickKey)
         hash = (hash ^ std::uint8_t(c)) * 16777619u;
-    return GameRecordLocks | (hash & 0xffffff);
+    return hash;
+}
+
+long long GameRecordLock(const std::string &nickKey)
+{
+    return GameRecordLocks | (KeyHash(nickKey) & 0xffffff);
+}
+
+long long TransferLock(const std::string &nickKey)
+{
+    return TransferLocks | (KeyHash(nickKey) & 0xffffff);
 }
 
 // Game records are counted per band of ratings (the whole part of a rating, the extremes gathered
@@ -907,6 +921,12 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (6)";
     }
+    if (version < 7) {
+        // A transfer's note names its recipient, so that the same transfer sent again is known.
+        sql << "ALTER TABLE pending_debits ADD COLUMN recipient TEXT NOT NULL DEFAULT ''";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (7)";
+    }
     tx.Commit();
 }
 
@@ -1161,10 +1181,19 @@ long long ClubStore::RatingPlace(const std::string &game, double rating)
 }
 
 ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std::string &to, long long amount,
-                                              const std::string &tokenHash, long long now)
+                                              const std::string &tokenHash, long long now, long long repeatSince)
 {
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
+    backend_->Serialize(sql, TransferLock(from));
+    // The same transfer from the same game, while its debit is still awaited: the request came
+    // twice (a connection lost after the first was carried out), not a second transfer.
+    long long repeats = 0;
+    sql << "SELECT COUNT(*) FROM pending_debits WHERE token_hash = :t AND nick_key = :k AND recipient = :r"
+           " AND amount = :a AND created >= :s",
+        into(repeats), use(tokenHash), use(from), use(to), use(amount), use(repeatSince);
+    if (repeats > 0)
+        return TransferResult::Repeated;
     long long recipientBalance = 0;
     sql << "SELECT balance FROM members WHERE nick_key = :k", into(recipientBalance), use(to);
     if (!sql.got_data())
@@ -1210,8 +1239,8 @@ ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std
     sql << "INSERT INTO ledger (at, nick_key, delta, balance_after, reason, other)"
            " VALUES (:t, :k, :d, :b, 'received', :o)",
         use(now), use(to), use(amount), use(toBalance), use(from);
-    sql << "INSERT INTO pending_debits (token_hash, nick_key, amount, created) VALUES (:t, :k, :a, :c)",
-        use(tokenHash), use(from), use(amount), use(now);
+    sql << "INSERT INTO pending_debits (token_hash, nick_key, recipient, amount, created) VALUES (:t, :k, :r, :a, :c)",
+        use(tokenHash), use(from), use(to), use(amount), use(now);
     tx.Commit();
     return TransferResult::Done;
 }

@@ -133,10 +133,12 @@ public:
 
     // ZuMs. Every change is one transaction and leaves a ledger line; no balance goes below 0
     // or past the 32-bit range the game reads.
-    enum class TransferResult { Done, NoRecipient, Short, Overflow };
-    // Moves `amount` from `from` to `to` and notes the debit the sender's game will announce.
+    // Repeated: the same transfer is already noted and waits for its debit; nothing moved again.
+    enum class TransferResult { Done, Repeated, NoRecipient, Short, Overflow };
+    // Moves `amount` from `from` to `to` and notes the debit the sender's game will announce;
+    // unless the same transfer of this session was noted since `repeatSince` and still waits.
     TransferResult Transfer(const std::string &from, const std::string &to, long long amount,
-                            const std::string &tokenHash, long long now);
+                            const std::string &tokenHash, long long now, long long repeatSince);
     // Takes the note of a transfer of this session whose debit the game now announces.
     bool AcknowledgeDebit(const std::string &tokenHash, const std::string &nickKey, long long amount,
                           long long since);

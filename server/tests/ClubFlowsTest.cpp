@@ -282,6 +282,7 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "DROP INDEX sessions_expires";
         sql << "DROP TABLE club_counts";
         sql << "DROP TABLE rating_bands";
+        sql << "ALTER TABLE pending_debits DROP COLUMN recipient";
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }

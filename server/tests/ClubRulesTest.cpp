@@ -377,3 +377,44 @@ TEST(ClubRules, SimultaneousChatMessagesAreAllKeptWithTheirOwnNumbers)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(chat[i].Score, Games * Messages - i) << "numbers run without gaps or repeats";
 }
+
+// The game's transfer is a credit to the recipient, then the debit it announces. A credit that
+// reaches the club twice (its connection lost after the first was carried out) is one transfer:
+// answered "ok" again, and nothing moves twice; a second transfer after the debit is a new one.
+TEST(ClubRules, ATransferSentTwiceBeforeItsDebitIsPaidOnce)
+{
+    struct Case {
+        const char *what;
+        bool acrossProcesses; // the second credit arrives at another process of the club
+    };
+    const Case cases[] = {
+        {"through one process", false},
+        {"through two processes on one database", true},
+    };
+    for (const Case &c : cases) {
+        ClubProcess one;
+        ASSERT_TRUE(one.Ready()) << one.Log().constData();
+        ClubOptions shared;
+        shared.Database = one.StoreUrl();
+        ClubProcess two(shared);
+        ASSERT_TRUE(two.Ready()) << two.Log().constData();
+        const ClubProcess &again = c.acrossProcesses ? two : one;
+        Player ann("Ann", "pw12"), bob("Bob", "pw34");
+        ASSERT_TRUE(ann.Join(one)) << c.what;
+        ASSERT_TRUE(bob.Join(one)) << c.what;
+        EarnTwentyFive(ann, one);
+
+        EXPECT_TRUE(AddToBalance(ann.Http, one.Account(), "Bob", 7)) << c.what;
+        EXPECT_TRUE(AddToBalance(ann.Http, again.Account(), "Bob", 7)) << c.what;
+        EXPECT_TRUE(AddToBalance(ann.Http, one.Account(), "Ann", -7)) << c.what;
+        EXPECT_EQ(ann.Balance(one), 18) << c.what;
+        EXPECT_EQ(bob.Balance(one), 7) << c.what;
+
+        // The same amount again, after the debit: a transfer of its own.
+        EXPECT_TRUE(AddToBalance(ann.Http, again.Account(), "Bob", 7)) << c.what;
+        EXPECT_TRUE(AddToBalance(ann.Http, again.Account(), "Ann", -7)) << c.what;
+        EXPECT_FALSE(AddToBalance(ann.Http, one.Account(), "Ann", -7)) << c.what << ": one debit each";
+        EXPECT_EQ(ann.Balance(one), 11) << c.what;
+        EXPECT_EQ(bob.Balance(one), 14) << c.what;
+    }
+}
