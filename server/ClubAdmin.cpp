@@ -2,6 +2,7 @@
 
 #include "server/ClubInfo.h"
 #include "server/ClubRules.h"
+#include "server/ClubServer.h"
 #include "server/ClubStore.h"
 
 #include "online/Passport.h"
@@ -276,7 +277,7 @@ private:
         }
         if (a.size() == 3 && a[1] == "remove") {
             const std::string key = ClubRules::NickKey(QString::fromStdString(a[2]));
-            if (!store_.RemoveMember(key))
+            if (!store_.RemoveMember(key, NowMs()))
                 return Refuse("there is no member " + a[2]);
             QFile::remove(dataDir_ + QStringLiteral("/photos/") + QString::fromStdString(ClubRules::PhotoFileName(key)));
             out_ << "Member " << a[2] << " removed.\n";

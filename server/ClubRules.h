@@ -18,8 +18,9 @@ struct RulesOptions {
     long long ChatIntervalMs = 15000;  // one chat message per member or address
     long long SessionLifetimeMs = 12LL * 3600 * 1000;
     long long TransferNoteMs = 10LL * 60 * 1000; // how long the game has to announce its debit
-    // A transfer sent again this soon, while its debit is awaited, is the same request twice.
-    long long TransferRepeatMs = 60LL * 1000;
+    // A transfer sent again this soon, while its debit is awaited, is the same request twice: a
+    // game's request, and libcurl's resend of it, end within 10 s.
+    long long TransferRepeatMs = 10LL * 1000;
 };
 
 // Who asks: the peer's address and the session cookie the game's jar sent back.

@@ -1022,15 +1022,31 @@ std::vector<Member> ClubStore::FindMembers(const std::string &text)
     return members;
 }
 
-bool ClubStore::RemoveMember(const std::string &nickKey)
+bool ClubStore::RemoveMember(const std::string &nickKey, long long now)
 {
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
+    long long balance = 0;
+    sql << "SELECT balance FROM members WHERE nick_key = :k", into(balance), use(nickKey);
+    const bool member = sql.got_data();
     soci::statement remove = (sql.prepare << "DELETE FROM members WHERE nick_key = :k", use(nickKey));
     remove.execute(true);
-    const bool removed = AffectedRows(remove) == 1;
-    if (removed)
+    const bool removed = member && AffectedRows(remove) == 1;
+    if (removed) {
         sql << "UPDATE club_counts SET n = n - 1 WHERE name = 'members'";
+        // The ZuMs go with the member, written in the books like every other change; then the
+        // member's lines are kept under a key no nick can have, so that a new member with the
+        // same nick starts with books of their own.
+        if (balance != 0) {
+            const long long delta = -balance;
+            sql << "INSERT INTO ledger (at, nick_key, delta, balance_after, reason, other)"
+                   " VALUES (:t, :k, :d, 0, 'removed', '')",
+                use(now), use(nickKey), use(delta);
+        }
+        const std::string closed = "#removed:" + std::to_string(now) + ":" + nickKey;
+        sql << "UPDATE ledger SET nick_key = :c WHERE nick_key = :k", use(closed), use(nickKey);
+        sql << "UPDATE ledger SET other = :c WHERE other = :k", use(closed), use(nickKey);
+    }
     sql << "DELETE FROM profiles WHERE nick_key = :k", use(nickKey);
     backend_->Serialize(sql, GameRecordLock(nickKey));
     AddRecordsToBands(sql, nickKey, -1);
@@ -1038,6 +1054,25 @@ bool ClubStore::RemoveMember(const std::string &nickKey)
     sql << "DELETE FROM sessions WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM pending_debits WHERE nick_key = :k", use(nickKey);
     sql << "DELETE FROM photos WHERE nick_key = :k", use(nickKey);
+    // The rated results were the member's own (only their session could post them); the other
+    // tables hold what any player posted under a passport nick, and stay.
+    std::vector<std::pair<long long, long long>> rated; // rid, score
+    {
+        long long rid = 0, score = 0;
+        soci::statement select = (sql.prepare <<
+            "SELECT rid, score FROM records WHERE gid = 348 AND sender_key = :k ORDER BY rid DESC",
+            into(rid), into(score), use(nickKey));
+        select.execute();
+        while (select.fetch())
+            rated.emplace_back(rid, score);
+    }
+    for (const auto &[rid, score] : rated) {
+        sql << "DELETE FROM records WHERE rid = :r", use(rid);
+        // Those after it among equal scores move up one.
+        sql << "UPDATE records SET tie_rank = tie_rank - 1 WHERE gid = 348 AND score = :s AND rid > :r",
+            use(score), use(rid);
+        sql << "UPDATE record_scores SET n = n - 1 WHERE gid = 348 AND score = :s", use(score);
+    }
     tx.Commit();
     return removed;
 }
@@ -1187,12 +1222,14 @@ ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std
     soci::session &sql = tx.Sql();
     backend_->Serialize(sql, TransferLock(from));
     // The same transfer from the same game, while its debit is still awaited: the request came
-    // twice (a connection lost after the first was carried out), not a second transfer.
-    long long repeats = 0;
-    sql << "SELECT COUNT(*) FROM pending_debits WHERE token_hash = :t AND nick_key = :k AND recipient = :r"
-           " AND amount = :a AND created >= :s",
-        into(repeats), use(tokenHash), use(from), use(to), use(amount), use(repeatSince);
-    if (repeats > 0)
+    // twice (a connection lost after the first was carried out), not a second transfer. A request
+    // sent again is always the game's latest, so only the session's latest note is compared.
+    std::string lastRecipient;
+    long long lastAmount = 0, lastCreated = 0;
+    sql << "SELECT recipient, amount, created FROM pending_debits WHERE token_hash = :t AND nick_key = :k"
+           " ORDER BY id DESC LIMIT 1",
+        into(lastRecipient), into(lastAmount), into(lastCreated), use(tokenHash), use(from);
+    if (sql.got_data() && lastRecipient == to && lastAmount == amount && lastCreated >= repeatSince)
         return TransferResult::Repeated;
     long long recipientBalance = 0;
     sql << "SELECT balance FROM members WHERE nick_key = :k", into(recipientBalance), use(to);
@@ -1248,9 +1285,11 @@ ClubStore::TransferResult ClubStore::Transfer(const std::string &from, const std
 bool ClubStore::AcknowledgeDebit(const std::string &tokenHash, const std::string &nickKey, long long amount,
                                  long long since)
 {
+    // The game announces its debit right after its credit: the latest note of that amount is the
+    // transfer it means (an older one whose debit was lost must not be taken for it).
     WriteTransaction tx(*this);
     soci::statement take = (tx.Sql().prepare <<
-        "DELETE FROM pending_debits WHERE id = (SELECT MIN(id) FROM pending_debits"
+        "DELETE FROM pending_debits WHERE id = (SELECT MAX(id) FROM pending_debits"
         " WHERE token_hash = :t AND nick_key = :k AND amount = :a AND created >= :s)",
         use(tokenHash), use(nickKey), use(amount), use(since));
     take.execute(true);

@@ -97,9 +97,10 @@ public:
     long long MemberCount();
     // Members whose nick, city or e-mail holds `text` (all when empty), by nick.
     std::vector<Member> FindMembers(const std::string &text);
-    // The member with profile, game records, sessions and pending transfers; the ledger and
-    // the posted records stay (they are history).
-    bool RemoveMember(const std::string &nickKey);
+    // The member with profile, game records, sessions, pending transfers and rated results. The
+    // ZuMs left are written off in the ledger, whose lines stay as history under a closed key; the
+    // other tables' records stay.
+    bool RemoveMember(const std::string &nickKey, long long now);
     bool SetPasswordHash(const std::string &nickKey, const std::string &hash);
 
     // Sessions, kept in the database so that several club processes share them.

@@ -1,5 +1,6 @@
 // The operator's commands, run as the operator runs them, on a club that is serving.
 
+#include "server/tests/ClubAudit.h"
 #include "server/tests/ClubProcess.h"
 
 #include "online/Offers.h"
@@ -153,6 +154,46 @@ TEST(ClubAdmin, MembersPasswordsAndChatMessages)
     EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
     EXPECT_NE(Admin(club, {"members", "remove", "bob"}).Code, 0);
     EXPECT_NE(Admin(club, {"no-such-command"}).Code, 0);
+}
+
+// A member who goes takes their ZuMs with a line in the books, which stay balanced; a new member
+// of the same nick starts with no ledger, no ZuMs and no rated results of the old one's.
+TEST(ClubAdmin, ARemovedMemberLeavesTheBooksBalancedAndTheNickClean)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    auto ann = std::make_unique<Player>("Ann", "pw12");
+    Player bob("Bob", "pw34");
+    ASSERT_TRUE(ann->Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    ASSERT_EQ(PostRecord(ann->Http, club.Records(), 348, "Ann", "Kazan", "Russia", 97, "W", "#", "#"), 1);
+    ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Ann", 25));
+    ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Bob", 5));
+    ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Ann", -5));
+    // Bob's rated result ties with Ann's and comes after it.
+    ASSERT_EQ(PostRecord(bob.Http, club.Records(), 348, "Bob", "Kazan", "Russia", 97, "M", "#", "#"), 2);
+    ASSERT_TRUE(AddToBalance(bob.Http, club.Account(), "Bob", 10));
+
+    ASSERT_EQ(Admin(club, {"members", "remove", "Ann"}).Code, 0);
+    const ClubBooks books = ClubBooks::Read(club.StoreUrl());
+    EXPECT_EQ(books.Problem(), "");
+    EXPECT_EQ(books.WrittenOff(), -20);
+    EXPECT_EQ(books.TotalBalance(), 15);
+
+    ann = std::make_unique<Player>("ann", "pw56");
+    ASSERT_TRUE(ann->Join(club));
+    EXPECT_EQ(ann->Balance(club), 0);
+    EXPECT_TRUE(Admin(club, {"ledger", "Ann"}).Out.trimmed().isEmpty()) << Admin(club, {"ledger", "Ann"}).Out.toStdString();
+    TZuMRecordTable own;
+    ASSERT_TRUE(ReadOwnRecords(ann->Http, club.Records(), 348, "ann", "Kazan", own));
+    EXPECT_TRUE(own[0].IsEmpty()) << "the old member's rated result";
+    TZuMRecordTable rated;
+    ASSERT_TRUE(ReadTopRecords(bob.Http, club.Records(), 348, rated));
+    EXPECT_EQ(rated[0].Nick, QByteArray("Bob"));
+    EXPECT_EQ(rated[0].Place, 1);
+    EXPECT_TRUE(rated[1].IsEmpty());
+    EXPECT_EQ(PostRecord(ann->Http, club.Records(), 348, "ann", "Kazan", "Russia", 97, "W", "#", "#"), 2);
+    EXPECT_EQ(ClubBooks::Read(club.StoreUrl()).Problem(), "");
 }
 
 TEST(ClubAdmin, HelpNamesEveryCommand)
@@ -315,6 +356,7 @@ TEST(ClubAdmin, ThePlaceOfARatingFollowsChangedRecordsRemovedMembersAndAnOlderCl
         soci::session sql;
         club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
         sql << "DROP TABLE rating_bands";
+        sql << "ALTER TABLE pending_debits DROP COLUMN recipient";
         sql << "UPDATE schema_version SET version = 5";
     }
     ASSERT_TRUE(club.Restart()) << club.Log().constData();

@@ -85,12 +85,23 @@ struct ClubBooks {
         return total;
     }
 
+    // What removed members took with them (a negative number).
+    long long WrittenOff() const
+    {
+        long long total = 0;
+        for (const AuditLedgerRow &row : Ledger)
+            if (row.Reason == "removed")
+                total += row.Delta;
+        return total;
+    }
+
     // Everything that must hold in any state of the club; the first broken rule, or nothing.
     std::string Problem() const
     {
-        if (TotalBalance() != BonusesGranted())
+        if (TotalBalance() != BonusesGranted() + WrittenOff())
             return "the balances add up to " + std::to_string(TotalBalance()) + " ZuMs but the bonuses granted to "
-                 + std::to_string(BonusesGranted());
+                 + std::to_string(BonusesGranted()) + " and the members removed took "
+                 + std::to_string(-WrittenOff());
         // Each member's ledger lines, in order, lead from 0 to the balance, one step per line.
         std::map<std::string, long long> running;
         for (const AuditLedgerRow &row : Ledger) {
@@ -99,9 +110,13 @@ struct ClubBooks {
             if (row.BalanceAfter != sum)
                 return "ledger line " + std::to_string(row.Id) + " of " + row.NickKey + " says "
                      + std::to_string(row.BalanceAfter) + " after it, its lines add up to " + std::to_string(sum);
-            if (row.Reason != "bonus" && row.Reason != "sent" && row.Reason != "received")
+            if (row.Reason != "bonus" && row.Reason != "sent" && row.Reason != "received" && row.Reason != "removed")
                 return "ledger line " + std::to_string(row.Id) + " has the reason " + row.Reason;
         }
+        // A removed member's books are closed: their lines lead back to 0.
+        for (const auto &[member, sum] : running)
+            if (!Balances.count(member) && sum != 0)
+                return "the books of " + member + ", who is no member, end at " + std::to_string(sum);
         for (const auto &[member, zums] : Balances) {
             if (zums < 0)
                 return member + " has a negative balance";

@@ -33,6 +33,9 @@ struct Journal {
     std::mutex Mutex;
     std::map<std::pair<long long, std::string>, long long> Records; // (table, tag): score
     std::map<std::tuple<std::string, std::string, long long>, int> TransfersAsked, TransfersDone;
+    // Acknowledged transfers that came soon after the same one whose debit went unanswered: the
+    // club may take such a one for the first sent again, and move nothing.
+    std::map<std::tuple<std::string, std::string, long long>, int> TransfersFoldable;
     std::map<std::pair<std::string, long long>, int> BonusesAsked, BonusesDone;
     long long Acknowledged = 0;
 };
@@ -49,6 +52,7 @@ void Play(int self, std::vector<Member> &members, const ClubProcess &club, Journ
     Player &p = *me.Game;
     std::mt19937 random(std::random_device{}());
     long long sequence = 0;
+    std::map<std::tuple<std::string, std::string, long long>, bool> debitUnanswered;
     while (!stop) {
         const int op = int(random() % 100);
         const QByteArray tag = "w" + QByteArray::number(self) + "n" + QByteArray::number(++sequence);
@@ -98,10 +102,12 @@ void Play(int self, std::vector<Member> &members, const ClubProcess &club, Journ
                 {
                     std::lock_guard<std::mutex> lock(journal.Mutex);
                     ++journal.TransfersDone[transfer];
+                    if (debitUnanswered[transfer])
+                        ++journal.TransfersFoldable[transfer];
                     ++journal.Acknowledged;
                 }
                 // The game's own debit note; lost or not, the ZuMs moved once.
-                AddToBalance(p.Http, club.Account(), p.User.Nick, -amount);
+                debitUnanswered[transfer] = !AddToBalance(p.Http, club.Account(), p.User.Nick, -amount);
             }
         }
         if (!answered)
@@ -139,9 +145,12 @@ std::string Missing(const ClubBooks &books, Journal &journal)
     }
     for (const auto &[transfer, done] : journal.TransfersDone) {
         const auto it = transfers.find(transfer);
-        if (it == transfers.end() || it->second < done)
+        if ((it == transfers.end() ? 0 : it->second) < done - journal.TransfersFoldable[transfer])
             return "an acknowledged transfer from " + std::get<0>(transfer) + " to " + std::get<1>(transfer)
-                 + " is not in the ledger";
+                 + " of " + std::to_string(std::get<2>(transfer)) + " is not in the ledger (acknowledged "
+                 + std::to_string(done) + " times, " + std::to_string(journal.TransfersFoldable[transfer])
+                 + " of them soon after an unanswered debit; the ledger holds "
+                 + std::to_string(it == transfers.end() ? 0 : it->second) + ")";
     }
     for (const auto &[transfer, count] : transfers)
         if (count > ResendsAtMost * journal.TransfersAsked[transfer])
