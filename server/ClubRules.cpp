@@ -313,6 +313,65 @@ QString ClubRules::FailureAnswer(Script script, const WireFields &f)
     return QString::fromLatin1(ErrorAnswer);
 }
 
+bool ClubRules::AcceptGameWrite(const GameRecord &stored, const GameRecord &next, RatedCycle &cycle, long long now,
+                                long long minCycleMs)
+{
+    constexpr long long CheckpointEvery = 5;
+    // The game works with the rating as the club last answered it, to four decimals.
+    const double shown = PlainDecimal(stored.Rating).toDouble();
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 0.0002; };
+    const bool progressCleared = next.KonL == 0 && next.Score == 0;
+    if (next.Kon == stored.Kon + 1) {
+        // A new cycle: only when none was saved half-way, with the rating's start update.
+        const double n = double(next.Kon), m = n - 1;
+        if (stored.KonL != 0 || !progressCleared || next.Sessions != stored.Sessions || next.Best != stored.Best
+            || !near(next.Rating, m * (shown - m) / n + n))
+            return false;
+        cycle.Kon = next.Kon;
+        cycle.Started = now;
+        cycle.KonL = 0;
+        cycle.Score = 0;
+        return true;
+    }
+    if (next.Kon != stored.Kon)
+        return false;
+    if (next.Sessions == stored.Sessions + 1) {
+        // The end of the cycle under way, after its last checkpoint and no sooner than a person
+        // plays it; the score follows from the rating's end update.
+        const double n = double(next.Kon);
+        if (n <= 0 || cycle.Kon != next.Kon || !progressCleared || now - cycle.Started < minCycleMs)
+            return false;
+        const double exact = n * (next.Rating - shown);
+        const long long score = std::llround(exact);
+        if (std::fabs(exact - double(score)) > 0.01 || score < 0 || score > MaxPuzzle)
+            return false;
+        const bool afterLastCheckpoint = cycle.KonL < 0 // progress unknown (a cycle older than these rules)
+            || (cycle.KonL == MaxPuzzle - CheckpointEvery && score >= cycle.Score && score <= cycle.Score + CheckpointEvery);
+        if (!afterLastCheckpoint || next.Best != std::max(stored.Best, score))
+            return false;
+        cycle.Kon = 0;
+        cycle.KonL = -1;
+        cycle.Score = 0;
+        cycle.PostScore = score;
+        return true;
+    }
+    if (next.Sessions != stored.Sessions || next.Best != stored.Best || !near(next.Rating, shown))
+        return false;
+    if (progressCleared)
+        return true; // the cycle taken up again: the game keeps its progress while it runs
+    // A checkpoint of the cycle under way: the next fifth puzzle, at most five points more.
+    if (cycle.Kon != next.Kon || next.KonL % CheckpointEvery != 0 || next.KonL >= MaxPuzzle)
+        return false;
+    const bool inOrder = cycle.KonL < 0 ? next.Score <= next.KonL
+                                        : next.KonL == cycle.KonL + CheckpointEvery && next.Score >= cycle.Score
+                                              && next.Score <= cycle.Score + CheckpointEvery;
+    if (!inOrder)
+        return false;
+    cycle.KonL = next.KonL;
+    cycle.Score = next.Score;
+    return true;
+}
+
 // Account script ------------------------------------------------------------------------------
 
 Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
@@ -461,7 +520,12 @@ Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
     r.Score = *score;
     r.R1 = *r1;
     r.R2 = U(*r2);
-    store_.SaveGame(m->NickKey, GameKey, r, c.Now);
+    const long long minCycleMs = options_.MinCycleMs;
+    const bool saved = store_.SaveGame(m->NickKey, GameKey, r, c.Now, [&](const GameRecord &stored, RatedCycle &cycle) {
+        return AcceptGameWrite(stored, r, cycle, c.Now, minCycleMs);
+    });
+    if (!saved)
+        return Error();
     answers_.Forget("club-top");
     return Text(QStringLiteral("ok"));
 }
@@ -647,7 +711,7 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
         }
     }
     const ClubStore::PostResult result =
-        store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember);
+        store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember, GameKey);
     answers_.Forget("top:" + std::to_string(*gid));
     answers_.Forget("count:" + std::to_string(*gid));
     if (result.Outcome != ClubStore::PostOutcome::Posted)

@@ -21,6 +21,10 @@ struct RulesOptions {
     // A transfer sent again this soon, while its debit is awaited, is the same request twice: a
     // game's request, and libcurl's resend of it, end within 10 s.
     long long TransferRepeatMs = 10LL * 1000;
+    // The shortest rated cycle: 100 flags of 670 letters, typed at ten letters a second, each
+    // flag recognised and left in half a second, and the 19 checkpoints left and the game taken
+    // up again in three seconds each, take about 3 minutes; no person plays a cycle in two.
+    long long MinCycleMs = 120LL * 1000;
 };
 
 // Who asks: the peer's address and the session cookie the game's jar sent back.
@@ -55,6 +59,15 @@ public:
     // number would read as zeros, then be written back over the real one.
     enum class Script { Account, Records, Statistics };
     static QString FailureAnswer(Script script, const WireFields &fields);
+
+    // Whether a game could have written `next` over `stored`, by the rules of a rated cycle: a
+    // cycle starts (one more Kon, the rating's start update), is saved at its checkpoints (every
+    // fifth puzzle, in order, at most five points more each time), taken up again (the progress
+    // cleared while the game runs), and ends after puzzle 100 (one more finished cycle, the
+    // rating's end update with a score that follows the last checkpoint, no sooner than
+    // `minCycleMs` after its start). Updates `cycle`; an ended cycle's score awaits its post.
+    static bool AcceptGameWrite(const GameRecord &stored, const GameRecord &next, RatedCycle &cycle, long long now,
+                                long long minCycleMs);
 
     // The password check of the sign-in, with its limits, for logins that come another way
     // (the photo upload). The member's key when the nick and password are right.

@@ -29,7 +29,7 @@ std::string BetterThan(const std::string &gid, const std::string &score)
         + score + ")";
 }
 
-constexpr int SchemaVersion = 7;
+constexpr int SchemaVersion = 8;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;
@@ -927,6 +927,19 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (7)";
     }
+    if (version < 8) {
+        // The rated cycles the club saw begin, checkpoint and end. A cycle under way in an older
+        // club counts from now, its progress unknown.
+        for (const char *column : {"cycle_kon BIGINT NOT NULL DEFAULT 0", "cycle_started BIGINT NOT NULL DEFAULT 0",
+                                   "cycle_konl BIGINT NOT NULL DEFAULT -1", "cycle_score BIGINT NOT NULL DEFAULT 0",
+                                   "post_score BIGINT NOT NULL DEFAULT -1"})
+            sql << "ALTER TABLE game_records ADD COLUMN " + std::string(column);
+        const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch()).count();
+        sql << "UPDATE game_records SET cycle_kon = kon, cycle_started = :n WHERE kon > sessions", use(now);
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (8)";
+    }
     tx.Commit();
 }
 
@@ -1166,26 +1179,45 @@ void ClubStore::SaveProfile(const std::string &nickKey, const Profile &p)
     tx.Commit();
 }
 
-void ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now)
+bool ClubStore::SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &r, long long now,
+                         const GameWriteCheck &accept)
 {
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
     backend_->Serialize(sql, GameRecordLock(nickKey));
-    double before = 0;
-    sql << "SELECT rating FROM game_records WHERE nick_key = :k AND game = :g", into(before), use(nickKey), use(game);
+    GameRecord stored;
+    RatedCycle cycle;
+    sql << "SELECT kon, best, rating, sessions, konl, score, r1, r2, cycle_kon, cycle_started, cycle_konl,"
+           " cycle_score, post_score FROM game_records WHERE nick_key = :k AND game = :g",
+        into(stored.Kon), into(stored.Best), into(stored.Rating), into(stored.Sessions), into(stored.KonL),
+        into(stored.Score), into(stored.R1), into(stored.R2), into(cycle.Kon), into(cycle.Started),
+        into(cycle.KonL), into(cycle.Score), into(cycle.PostScore), use(nickKey), use(game);
+    const bool found = sql.got_data();
+    if (!found) {
+        stored = GameRecord{};
+        cycle = RatedCycle{};
+    }
+    if (accept && !accept(stored, cycle))
+        return false;
     std::map<long long, long long> bands;
-    if (sql.got_data())
-        --bands[RatingBand(before)];
+    if (found)
+        --bands[RatingBand(stored.Rating)];
     ++bands[RatingBand(r.Rating)];
-    sql << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated)"
-                " VALUES (:k, :g, :kon, :best, :rating, :ses, :konl, :score, :r1, :r2, :u)"
+    sql << "INSERT INTO game_records (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, updated,"
+                " cycle_kon, cycle_started, cycle_konl, cycle_score, post_score)"
+                " VALUES (:k, :g, :kon, :best, :rating, :ses, :konl, :score, :r1, :r2, :u, :ck, :cs, :cl, :cc, :ps)"
                 " ON CONFLICT (nick_key, game) DO UPDATE SET kon = excluded.kon, best = excluded.best,"
                 " rating = excluded.rating, sessions = excluded.sessions, konl = excluded.konl,"
-                " score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, updated = excluded.updated",
+                " score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, updated = excluded.updated,"
+                " cycle_kon = excluded.cycle_kon, cycle_started = excluded.cycle_started,"
+                " cycle_konl = excluded.cycle_konl, cycle_score = excluded.cycle_score,"
+                " post_score = excluded.post_score",
         use(nickKey), use(game), use(r.Kon), use(r.Best), use(r.Rating), use(r.Sessions), use(r.KonL), use(r.Score),
-        use(r.R1), use(r.R2), use(now);
+        use(r.R1), use(r.R2), use(now), use(cycle.Kon), use(cycle.Started), use(cycle.KonL), use(cycle.Score),
+        use(cycle.PostScore);
     AddToBands(sql, game, bands);
     tx.Commit();
+    return true;
 }
 
 std::vector<TopMember> ClubStore::ClubTop(const std::string &game, int count)
@@ -1335,12 +1367,24 @@ std::vector<LedgerLine> ClubStore::Ledger(const std::string &nickKey)
 
 ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &senderKey, const std::string &address,
                                             long long now, long long chatIntervalMs,
-                                            const std::string &bonusMemberKey)
+                                            const std::string &bonusMemberKey, const std::string &ratedGame)
 {
     constexpr long long ChatTable = 100;
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
     PostResult result;
+    if (!bonusMemberKey.empty()) {
+        // A rated result is the score of a cycle the member finished, posted once.
+        backend_->Serialize(sql, GameRecordLock(bonusMemberKey));
+        soci::statement take = (sql.prepare <<
+            "UPDATE game_records SET post_score = -1 WHERE nick_key = :k AND game = :g AND post_score = :s",
+            use(bonusMemberKey), use(ratedGame), use(e.Score));
+        take.execute(true);
+        if (AffectedRows(take) != 1) {
+            result.Outcome = PostOutcome::NotEarned;
+            return result;
+        }
+    }
     if (e.Gid == ChatTable) {
         backend_->Serialize(sql, ChatNumberingLock);
         if (chatIntervalMs > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +46,13 @@ struct GameRecord {
     double Rating = 0;
     long long Sessions = 0, KonL = 0, Score = 0, R1 = 0;
     std::string R2 = "#";
+};
+
+// What the club itself keeps of a member's rated cycles, beside the record the game writes: the
+// cycle under way (its number in `Kon`, 0 when none), when it began, its last checkpoint (puzzle
+// and score; -1 when not known), and the score of a finished cycle still to be posted (-1: none).
+struct RatedCycle {
+    long long Kon = 0, Started = 0, KonL = -1, Score = 0, PostScore = -1;
 };
 
 struct TopMember {
@@ -126,7 +134,12 @@ public:
     std::optional<Profile> MemberProfile(const std::string &nickKey);
     void SaveProfile(const std::string &nickKey, const Profile &profile);
 
-    void SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record, long long now);
+    // Saves the record when `accept` approves it against the stored one (zeros when none), with
+    // the record's lock held in the same transaction; `accept` may change the rated cycle kept
+    // with it. False when refused.
+    using GameWriteCheck = std::function<bool(const GameRecord &stored, RatedCycle &cycle)>;
+    bool SaveGame(const std::string &nickKey, const std::string &game, const GameRecord &record, long long now,
+                  const GameWriteCheck &accept = {});
     // Members with a record of the game, best rating first, ties by the earlier member.
     std::vector<TopMember> ClubTop(const std::string &game, int count);
     // 1 + the number of records of the game with a higher rating.
@@ -148,7 +161,7 @@ public:
     std::vector<LedgerLine> Ledger(const std::string &nickKey);
 
     // Records tables (the world Top Ten tables and the chat, table 100).
-    enum class PostOutcome { Posted, TooSoon };
+    enum class PostOutcome { Posted, TooSoon, NotEarned };
     struct PostResult {
         PostOutcome Outcome = PostOutcome::Posted;
         long long Place = 0;
@@ -156,9 +169,11 @@ public:
     };
     // Appends the entry. For the chat the store numbers the message and refuses a second one
     // from the same sender key or address within `chatIntervalMs` (0: no limit). A rated post
-    // (`bonusMemberKey` set) records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
+    // (`bonusMemberKey` set) needs the finished cycle of `ratedGame` whose score it carries, takes
+    // it (once), and records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
     PostResult PostRecord(RecordEntry entry, const std::string &senderKey, const std::string &address,
-                          long long now, long long chatIntervalMs, const std::string &bonusMemberKey);
+                          long long now, long long chatIntervalMs, const std::string &bonusMemberKey,
+                          const std::string &ratedGame = {});
     long long RecordCount(long long gid);
     std::vector<RecordEntry> TopRecords(long long gid, int count);
     std::vector<RecordEntry> OwnRecords(long long gid, const std::string &nick, const std::string &city, int count);

@@ -6,6 +6,7 @@
 #include "online/Offers.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
+#include "server/ClubStore.h"
 #include "server/StoreBackend.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(ClubAdmin, MembersPasswordsAndChatMessages)
     EXPECT_TRUE(found.Out.contains(QStringLiteral("Bob")) && !found.Out.contains(QStringLiteral("Ann")));
 
     // Every change of ZuMs is in the ledger.
-    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 100, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(ann, club, 100), 1);
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 5));
     const QString ledger = Admin(club, {"ledger", "Ann"}).Out;
@@ -166,12 +167,12 @@ TEST(ClubAdmin, ARemovedMemberLeavesTheBooksBalancedAndTheNickClean)
     Player bob("Bob", "pw34");
     ASSERT_TRUE(ann->Join(club));
     ASSERT_TRUE(bob.Join(club));
-    ASSERT_EQ(PostRecord(ann->Http, club.Records(), 348, "Ann", "Kazan", "Russia", 97, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(*ann, club, 97), 1);
     ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Ann", 25));
     ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Bob", 5));
     ASSERT_TRUE(AddToBalance(ann->Http, club.Account(), "Ann", -5));
     // Bob's rated result ties with Ann's and comes after it.
-    ASSERT_EQ(PostRecord(bob.Http, club.Records(), 348, "Bob", "Kazan", "Russia", 97, "M", "#", "#"), 2);
+    ASSERT_EQ(PostRated(bob, club, 97), 2);
     ASSERT_TRUE(AddToBalance(bob.Http, club.Account(), "Bob", 10));
 
     ASSERT_EQ(Admin(club, {"members", "remove", "Ann"}).Code, 0);
@@ -192,7 +193,7 @@ TEST(ClubAdmin, ARemovedMemberLeavesTheBooksBalancedAndTheNickClean)
     EXPECT_EQ(rated[0].Nick, QByteArray("Bob"));
     EXPECT_EQ(rated[0].Place, 1);
     EXPECT_TRUE(rated[1].IsEmpty());
-    EXPECT_EQ(PostRecord(ann->Http, club.Records(), 348, "ann", "Kazan", "Russia", 97, "W", "#", "#"), 2);
+    EXPECT_EQ(PostRated(*ann, club, 97), 2) << "a new member's own cycle";
     EXPECT_EQ(ClubBooks::Read(club.StoreUrl()).Problem(), "");
 }
 
@@ -226,7 +227,7 @@ TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
 
     Player ann("Ann", "pw12"), bob("Bob", "pw34");
     ASSERT_TRUE(ann.Join(club));
-    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 99, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(ann, club, 99), 1);
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
     ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Kazan", "1-001", 1, "W", "t", "Before"), 1);
 
@@ -310,12 +311,14 @@ TEST(ClubAdmin, ThePlaceOfARatingFollowsChangedRecordsRemovedMembersAndAnOlderCl
         {"Fay", 1.5},   {"Gus", -3.5},  {"Hal", 999.5}, {"Ivy", 1000},              {"Jon", 0},
     };
     std::vector<std::unique_ptr<Player>> players;
+    // Ratings no played cycle gives, so written into the club's books as its store writes them.
     const auto save = [&](Player &p, double rating) {
-        TZuMGame game;
+        club::GameRecord game;
         game.Kon = 1;
         game.Sessions = 1;
         game.Rating = rating;
-        return WriteGameRecord(p.Http, club.Account(), p.User.Nick, p.User.Pw, game);
+        club::ClubStore store(club.StoreUrl());
+        return store.SaveGame(p.User.Nick.toLower().toStdString(), "vexum", game, 1);
     };
     for (const auto &[nick, rating] : stored) {
         players.push_back(std::make_unique<Player>(nick, "pw12"));
@@ -357,6 +360,8 @@ TEST(ClubAdmin, ThePlaceOfARatingFollowsChangedRecordsRemovedMembersAndAnOlderCl
         club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
         sql << "DROP TABLE rating_bands";
         sql << "ALTER TABLE pending_debits DROP COLUMN recipient";
+        for (const char *column : {"cycle_kon", "cycle_started", "cycle_konl", "cycle_score", "post_score"})
+            sql << "ALTER TABLE game_records DROP COLUMN " + std::string(column);
         sql << "UPDATE schema_version SET version = 5";
     }
     ASSERT_TRUE(club.Restart()) << club.Log().constData();

@@ -66,18 +66,31 @@ void Play(int self, std::vector<Member> &members, const ClubProcess &club, Journ
                 journal.Records[{100, ("Hello_" + tag).toStdString()}] = -1; // the club numbers it
                 ++journal.Acknowledged;
             }
-        } else if (op < 65) {
-            const qint32 table = op < 50 ? 48 : 348;
+        } else if (op < 62) {
             const qint32 score = qint32(random() % 101);
-            const qint32 place = PostRecord(p.Http, club.Records(), table, p.User.Nick, p.User.City,
-                                            table == 48 ? "1-001" : "Russia", score, "W", "#", tag);
+            const qint32 place = PostRecord(p.Http, club.Records(), 48, p.User.Nick, p.User.City, "1-001", score,
+                                            "W", "#", tag);
             answered = place > 0;
             if (answered) {
                 std::lock_guard<std::mutex> lock(journal.Mutex);
-                journal.Records[{table, tag.toStdString()}] = score;
+                journal.Records[{48, tag.toStdString()}] = score;
                 ++journal.Acknowledged;
             }
-            if (answered && table == 348 && place <= 10) {
+        } else if (op < 65) {
+            // A rated cycle played through (a kill may cut it; the next one takes it up), posted,
+            // and its bonus claimed.
+            int score = 90 + int(random() % 11);
+            const bool played = PlayRatedCycle(p, club, score, &score);
+            const qint32 place = played ? PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, "Russia",
+                                                     score, "W", "#", tag)
+                                        : -1;
+            answered = place > 0;
+            if (answered) {
+                std::lock_guard<std::mutex> lock(journal.Mutex);
+                journal.Records[{348, tag.toStdString()}] = score;
+                ++journal.Acknowledged;
+            }
+            if (answered && place <= 10) {
                 const qint32 bonus = place == 1 ? 25 : 10;
                 {
                     std::lock_guard<std::mutex> lock(journal.Mutex);
@@ -180,13 +193,11 @@ TEST(ClubCrash, KilledAtRandomTheClubKeepsEveryAcknowledgedWriteAndEveryZuM)
         // A request cut off by a kill fails at once; this only bounds one lost in a restart.
         p.Http.SetTotalBoundForTesting(3000);
     }
-    // Starting money, earned the only way there is: each rated post beats the ones before it.
+    // Starting money: the 25 of a place 1, made due in the books and claimed by each game.
     Journal journal;
     for (std::size_t i = 0; i < members.size(); ++i) {
         Player &p = *members[i].Game;
-        ASSERT_EQ(PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, "Russia",
-                             101 - qint32(members.size() - i), "W", "#", "#"),
-                  1);
+        ASSERT_TRUE(MakeBonusDue(club, p.User.Nick, 25));
         ASSERT_TRUE(AddToBalance(p.Http, club.Account(), p.User.Nick, 25));
         ++journal.BonusesAsked[{members[i].Key, 25}];
         ++journal.BonusesDone[{members[i].Key, 25}];

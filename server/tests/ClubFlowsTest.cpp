@@ -92,25 +92,12 @@ TEST(ClubFlows, RatedCycleEarnsItsBonusOnce)
     Player ann("Ann", "pw12");
     ASSERT_TRUE(ann.Join(club));
 
-    TZuMGame game;
-    game.Kon = 1;
-    game.Rating = 0;
-    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // rated start
-    game.KonL = 40;
-    game.Score = 37;
-    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // checkpoint
-    game = TZuMGame();
-    game.Kon = 1;
-    game.Best = 95;
-    game.Sessions = 1;
-    game.Rating = 87.75;
-    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game)); // finished
-
+    ASSERT_TRUE(PlayRatedCycle(ann, club, 95));
     TZuMGame read;
     ASSERT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", read));
     EXPECT_EQ(read.Kon, 1);
     EXPECT_EQ(read.Best, 95);
-    EXPECT_DOUBLE_EQ(read.Rating, 87.75);
+    EXPECT_DOUBLE_EQ(read.Rating, 96) << "the mean score plus the cycles started";
     EXPECT_EQ(read.Sessions, 1);
     EXPECT_EQ(read.KonL, 0);
 
@@ -118,11 +105,13 @@ TEST(ClubFlows, RatedCycleEarnsItsBonusOnce)
     ASSERT_TRUE(ReadClubTop(ann.Http, club.Account(), top));
     EXPECT_EQ(top[0].Nick, "Ann") << "the chairman";
     EXPECT_EQ(top[0].Country, "1-001");
-    EXPECT_DOUBLE_EQ(top[0].Rating, 87.75);
-    EXPECT_EQ(PostRating(ann.Http, club.Account(), 90), 1);
+    EXPECT_DOUBLE_EQ(top[0].Rating, 96);
+    EXPECT_EQ(PostRating(ann.Http, club.Account(), 97), 1);
     EXPECT_EQ(PostRating(ann.Http, club.Account(), 80), 2);
 
     EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 1);
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), -1)
+        << "one post for one finished cycle";
     EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
     EXPECT_EQ(ann.Balance(club), 25);
     EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 25)) << "a bonus is paid once";
@@ -183,7 +172,7 @@ TEST(ClubFlows, TransferMovesZuMsFromTheSenderToTheRecipient)
     Player ann("Ann", "pw12"), bob("Bob", "pw34");
     ASSERT_TRUE(ann.Join(club));
     ASSERT_TRUE(bob.Join(club));
-    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 99, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(ann, club, 99), 1);
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
 
     // The game's own sequence: fresh balance, credit, debit, balance.
@@ -283,6 +272,8 @@ TEST(ClubFlows, AnOlderDatabaseKeepsEveryPlaceWhenBroughtUpToDate)
         sql << "DROP TABLE club_counts";
         sql << "DROP TABLE rating_bands";
         sql << "ALTER TABLE pending_debits DROP COLUMN recipient";
+        for (const char *column : {"cycle_kon", "cycle_started", "cycle_konl", "cycle_score", "post_score"})
+            sql << "ALTER TABLE game_records DROP COLUMN " + std::string(column);
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (2)";
     }

@@ -116,18 +116,8 @@ TEST(ClubOutage, ARecordOfFiveCyclesSurvivesADatabaseOutageDuringARatedStart)
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
     Player ann("Ann", "pw12");
     ASSERT_TRUE(ann.Join(club));
-    TZuMGame five{};
-    five.Kon = 5;
-    five.Best = 96;
-    five.Rating = 82.4;
-    five.Sessions = 5;
-    five.R2 = "#";
-    for (int kon = 1; kon <= 5; ++kon) {
-        TZuMGame step = five;
-        step.Kon = kon;
-        step.Sessions = kon;
-        ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", step));
-    }
+    for (const int score : {80, 96, 90, 85, 91})
+        ASSERT_TRUE(PlayRatedCycle(ann, club, score));
 
     ASSERT_TRUE(SetReachable(club, false));
     // The rated start as the game makes it: read the record, and only when that worked, write

@@ -7,12 +7,14 @@
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
+#include "server/StoreBackend.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
+#include <soci/soci.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -137,6 +140,8 @@ struct ClubOptions {
     std::string PublicUrl;
     std::string FtpTlsCert;
     std::string FtpTlsKey;
+    // The shortest rated cycle the club takes: none for most tests, which play cycles at once.
+    int MinCycleS = 0;
 };
 
 class ClubProcess {
@@ -148,7 +153,8 @@ public:
             ftpPort_ = FreePort();
         std::vector<std::string> args = {VEXIL_CLUB_PROGRAM, "serve", "--listen",
             "127.0.0.1:" + std::to_string(port_), "--data", Data().toStdString(), "--chat-interval",
-            std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures)};
+            std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures),
+            "--min-cycle-seconds", std::to_string(options_.MinCycleS)};
         if (!options_.Database.empty()) {
             database_ = options_.Database;
         } else if (OnPostgres()) {
@@ -328,5 +334,70 @@ struct Player {
     bool Join(const ClubProcess &club) { return Register(club) == 0 && SignIn(club); }
     qint32 Balance(const ClubProcess &club) { return ReadBalance(Http, club.Account(), User.Nick).value_or(-1); }
 };
+
+// A rated cycle as the game saves it, in the fewest writes the club takes: the start (one more
+// Kon and the rating's start update), the save at every checkpoint (the score spread so that no
+// five puzzles add more than five points), and the end after puzzle 100 with `score` points. A
+// cycle saved half-way is taken up at its checkpoint, as the game does; the score it can still
+// reach then is what ends it (`played`). True when the club took every write.
+inline bool PlayRatedCycle(Player &p, const ClubProcess &club, int score, int *played = nullptr)
+{
+    TZuMGame g;
+    if (!ReadGameRecord(p.Http, club.Account(), p.User.Nick, p.User.Pw, g))
+        return false;
+    const auto write = [&] { return WriteGameRecord(p.Http, club.Account(), p.User.Nick, p.User.Pw, g); };
+    const int savedAt = g.KonL;
+    int sofar = savedAt == 0 ? 0 : g.Score;
+    if (savedAt == 0) {
+        g.Kon += 1;
+        const double n = g.Kon, m = n - 1;
+        g.Rating = m * (g.Rating - m) / n + n;
+    }
+    g.KonL = 0;
+    g.Score = 0;
+    if (!write())
+        return false;
+    for (int konl = savedAt + 5; konl < 100; konl += 5) {
+        sofar = std::clamp(score - (100 - konl), sofar, sofar + 5);
+        g.KonL = konl;
+        g.Score = sofar;
+        if (!write())
+            return false;
+    }
+    const int final = std::clamp(score, sofar, sofar + 5);
+    // The game ends the cycle from the record as the club answers it (the rating to 4 decimals).
+    g = TZuMGame{};
+    if (!ReadGameRecord(p.Http, club.Account(), p.User.Nick, p.User.Pw, g))
+        return false;
+    const double n = g.Kon;
+    g.Best = std::max(g.Best, qint32(final));
+    g.Sessions += 1;
+    g.Rating = (n * (g.Rating - n) + final) / n + n;
+    g.KonL = 0;
+    g.Score = 0;
+    if (played)
+        *played = final;
+    return write();
+}
+
+// A bonus made due in the club's books, as an accepted rated post makes it, for tests that need
+// members with ZuMs but are about something else; the game then claims it as after a post.
+inline bool MakeBonusDue(const ClubProcess &club, const QByteArray &nick, long long amount)
+{
+    soci::session sql;
+    club::StoreBackend::ForUrl(club.StoreUrl())->Open(sql);
+    const std::string key = nick.toLower().toStdString();
+    sql << "UPDATE members SET bonus_due = :a WHERE nick_key = :k", soci::use(amount), soci::use(key);
+    return true;
+}
+
+// A played rated cycle, then its post to the rated table: the place, or -1.
+inline qint32 PostRated(Player &p, const ClubProcess &club, int score)
+{
+    if (!PlayRatedCycle(p, club, score))
+        return -1;
+    return PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, p.User.Country1, score,
+                      QByteArray(1, p.User.Sex), "#", "#");
+}
 
 } // namespace vexil::test

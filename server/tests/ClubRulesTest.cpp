@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 using namespace vexil;
 using namespace vexil::test;
@@ -23,7 +24,7 @@ QByteArray Ansi(const char *utf8)
 // A member with a place-1 bonus in hand: 25 ZuMs, earned the only way there is.
 void EarnTwentyFive(Player &p, const ClubProcess &club)
 {
-    ASSERT_EQ(PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, "Russia", 100, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(p, club, 100), 1);
     ASSERT_TRUE(AddToBalance(p.Http, club.Account(), p.User.Nick, 25));
 }
 
@@ -83,8 +84,8 @@ TEST(ClubRules, ABonusIsOnlyWhatTheLastRatedPostEarned)
     Player ann("Ann", "pw12"), bob("Bob", "pw34");
     ASSERT_TRUE(ann.Join(club));
     ASSERT_TRUE(bob.Join(club));
-    ASSERT_EQ(PostRecord(bob.Http, club.Records(), 348, "Bob", "Kazan", "Russia", 99, "M", "#", "#"), 1);
-    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 2);
+    ASSERT_EQ(PostRated(bob, club, 99), 1);
+    ASSERT_EQ(PostRated(ann, club, 95), 2);
     EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 25)) << "place 2 earns 10, not 25";
     EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 10));
     EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 10)) << "once";
@@ -176,7 +177,7 @@ TEST(ClubRules, NoInACityIsNotARefusal)
     ASSERT_TRUE(SaveProfile(nora.Http, club.Account(), "Nora", info));
     EXPECT_EQ(ReadProfile(nora.Http, club.Account(), "Nora").About, info.About);
     EXPECT_EQ(nora.Balance(club), 0);
-    ASSERT_EQ(PostRecord(nora.Http, club.Records(), 348, "Nora", "Novosibirsk", "Russia", 93, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(nora, club, 93), 1);
     TZuMRecordTable own;
     ASSERT_TRUE(ReadOwnRecords(nora.Http, club.Records(), 348, "Nora", "Novosibirsk", own));
     EXPECT_EQ(own[0].City, "Novosibirsk");
@@ -417,4 +418,111 @@ TEST(ClubRules, ATransferSentTwiceBeforeItsDebitIsPaidOnce)
         EXPECT_EQ(ann.Balance(one), 11) << c.what;
         EXPECT_EQ(bob.Balance(one), 14) << c.what;
     }
+}
+
+// ZuMs come from rated cycles a member played: a rated result is posted once, with the score of a
+// cycle the club saw start, pass its checkpoints in order and end, and the game record moves only
+// the way a game moves it. The attack this stops: rated posts of 0, 1, ..., 100 and a bonus claimed
+// after each, with no game played.
+TEST(ClubRules, RatedResultsAndBonusesComeOnlyFromCyclesPlayed)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    for (const int score : {0, 90, 100}) {
+        EXPECT_EQ(PostRecord(bob.Http, club.Records(), 348, "Bob", "Kazan", "Russia", score, "M", "#", "#"), -1)
+            << "a result of " << score << " with no cycle played";
+        EXPECT_FALSE(AddToBalance(bob.Http, club.Account(), "Bob", 25));
+    }
+    EXPECT_EQ(bob.Balance(club), 0);
+
+    // Half a cycle: started, saved at 5 and 10 with 4 and 9 points.
+    const auto read = [&] {
+        TZuMGame g;
+        EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", g));
+        return g;
+    };
+    const auto write = [&](const TZuMGame &g) { return WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", g); };
+    TZuMGame g = read();
+    g.Kon = 1;
+    g.Rating = 1;
+    ASSERT_TRUE(write(g));
+    for (const auto &[konl, score] : {std::pair{5, 4}, std::pair{10, 9}}) {
+        g.KonL = konl;
+        g.Score = score;
+        ASSERT_TRUE(write(g)) << konl;
+    }
+    const TZuMGame saved = read();
+    struct Case {
+        const char *what;
+        std::function<void(TZuMGame &)> change;
+    };
+    const Case refused[] = {
+        {"two cycles begun at once", [](TZuMGame &r) { r.Kon += 2; r.KonL = r.Score = 0; }},
+        {"a cycle begun over a saved one", [](TZuMGame &r) { r.Kon += 1; r.Rating = r.Kon; r.KonL = r.Score = 0; }},
+        {"Kon back", [](TZuMGame &r) { r.Kon -= 1; }},
+        {"a checkpoint skipped", [](TZuMGame &r) { r.KonL = 20; r.Score = 10; }},
+        {"six points in five puzzles", [](TZuMGame &r) { r.KonL = 15; r.Score = 15; }},
+        {"more points than puzzles", [](TZuMGame &r) { r.KonL = 15; r.Score = 16; }},
+        {"a best score above 100", [](TZuMGame &r) { r.Best = 101; }},
+        {"a rating changed within a cycle", [](TZuMGame &r) { r.Rating += 5; }},
+        {"a cycle ended before its last checkpoint", [](TZuMGame &r) {
+             r.Sessions += 1; r.Best = 9; r.Rating += 9; r.KonL = r.Score = 0; }},
+    };
+    for (const Case &c : refused) {
+        TZuMGame attempt = saved;
+        c.change(attempt);
+        EXPECT_FALSE(write(attempt)) << c.what;
+        const TZuMGame after = read();
+        EXPECT_TRUE(after.Kon == saved.Kon && after.KonL == saved.KonL && after.Score == saved.Score
+                    && after.Sessions == saved.Sessions && after.Best == saved.Best)
+            << c.what << " changed the record";
+    }
+
+    // The checkpoints to 95 (with 59 points there), then ends that do not follow from them.
+    g = saved;
+    for (int konl = 15; konl <= 95; konl += 5) {
+        g.KonL = konl;
+        g.Score = std::min(59, g.Score + 5);
+        ASSERT_TRUE(write(g)) << konl;
+    }
+    const auto end = [&](int score) {
+        TZuMGame e = read();
+        e.Sessions += 1;
+        e.Best = std::max(e.Best, score);
+        e.Rating = (e.Kon * (e.Rating - e.Kon) + score) / e.Kon + e.Kon;
+        e.KonL = e.Score = 0;
+        return write(e);
+    };
+    EXPECT_FALSE(end(100)) << "41 points in the last five puzzles";
+    EXPECT_FALSE(end(58)) << "fewer points than at the last checkpoint";
+    ASSERT_TRUE(end(63));
+    EXPECT_EQ(read().Rating, 64);
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 90, "W", "#", "#"), -1)
+        << "a score the cycle did not make";
+
+    // A cycle played in full: its result is posted once and earns its bonus once.
+    int played = 0;
+    ASSERT_TRUE(PlayRatedCycle(ann, club, 95, &played));
+    ASSERT_EQ(played, 95);
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 1);
+    EXPECT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), -1);
+    EXPECT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    EXPECT_FALSE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    EXPECT_EQ(ann.Balance(club), 25);
+
+    // No person plays 100 flags in a moment: a club that asks an hour refuses such an end.
+    ClubOptions slow;
+    slow.MinCycleS = 3600;
+    ClubProcess patient(slow);
+    ASSERT_TRUE(patient.Ready()) << patient.Log().constData();
+    Player cid("Cid", "pw56");
+    ASSERT_TRUE(cid.Join(patient));
+    EXPECT_FALSE(PlayRatedCycle(cid, patient, 95)) << "a cycle ended at once";
+    TZuMGame cids;
+    ASSERT_TRUE(ReadGameRecord(cid.Http, patient.Account(), "Cid", "pw56", cids));
+    EXPECT_EQ(cids.Sessions, 0);
+    EXPECT_EQ(cids.KonL, 95) << "its checkpoints stand";
 }

@@ -40,7 +40,7 @@ TEST(ClubSharedDatabase, SessionsTransfersSignInLimitsAndChatNumbersSpanProcesse
     Player ann("Ann", "pw12"), bob("Bob", "pw34");
     ASSERT_TRUE(ann.Join(one));
     ASSERT_TRUE(bob.Join(two));
-    ASSERT_EQ(PostRecord(ann.Http, one.Records(), 348, "Ann", "Kazan", "Russia", 99, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(ann, one, 99), 1);
     EXPECT_TRUE(AddToBalance(ann.Http, two.Account(), "Ann", 25)) << two.Log().constData();
     EXPECT_EQ(ann.Balance(one), 25);
     EXPECT_EQ(ann.Balance(two), 25);

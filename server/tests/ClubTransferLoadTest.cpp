@@ -72,11 +72,11 @@ TEST(ClubTransferLoad, FiftyMembersTransferringFromTwentyGamesConserveEveryZuM)
             t.join();
         ASSERT_EQ(signedIn, MemberCount) << club.Log().constData();
     }
-    // Starting money: every rated post beats the ones before it, so each earns the 25 of place 1.
+    // Starting money: the 25 of a place 1, made due in the books (50 played cycles would take a
+    // minute) and claimed by each game.
     for (int i = 0; i < MemberCount; ++i) {
         Player &p = *members[i];
-        const qint32 score = 100 - MemberCount + 1 + i;
-        ASSERT_EQ(PostRecord(p.Http, club.Records(), 348, p.User.Nick, p.User.City, "Russia", score, "W", "#", "#"), 1);
+        ASSERT_TRUE(MakeBonusDue(club, p.User.Nick, 25));
         ASSERT_TRUE(AddToBalance(p.Http, club.Account(), p.User.Nick, 25));
     }
     const long long total = 25LL * MemberCount;

@@ -162,23 +162,21 @@ void Fill(ClubWithData &c)
     for (Player *p : {c.Masha.get(), c.Ivan.get(), c.Ann.get()})
         ASSERT_TRUE(p->Join(club)) << p->User.Nick.constData() << "\n" << club.Log().constData();
 
-    // Rated cycles put each member in the club rating.
+    // Rated cycles put each member in the club rating: two cycles each, the second begun only,
+    // for ratings with a fraction ((score + 0) / 2 + 2).
     const struct {
         Player *who;
-        double rating;
-    } rated[] = {{c.Masha.get(), 91.5}, {c.Ivan.get(), 87.25}, {c.Ann.get(), 64}};
+        int score;
+    } rated[] = {{c.Masha.get(), 91}, {c.Ivan.get(), 87}, {c.Ann.get(), 64}};
     for (const auto &r : rated) {
+        ASSERT_TRUE(PlayRatedCycle(*r.who, club, r.score));
         TZuMGame game;
-        game.Kon = 1;
-        ASSERT_TRUE(WriteGameRecord(r.who->Http, club.Account(), r.who->User.Nick, r.who->User.Pw, game));
-        game = TZuMGame();
-        game.Kon = 1;
-        game.Best = 90;
-        game.Sessions = 1;
-        game.Rating = r.rating;
+        ASSERT_TRUE(ReadGameRecord(r.who->Http, club.Account(), r.who->User.Nick, r.who->User.Pw, game));
+        game.Kon += 1;
+        game.Rating = (game.Kon - 1) * (game.Rating - (game.Kon - 1)) / game.Kon + game.Kon;
         ASSERT_TRUE(WriteGameRecord(r.who->Http, club.Account(), r.who->User.Nick, r.who->User.Pw, game));
         const qint32 place = PostRecord(r.who->Http, club.Records(), 348, r.who->User.Nick, r.who->User.City,
-                                        "1-001", int(r.rating), "W", "#", "#");
+                                        "1-001", r.score, "W", "#", "#");
         ASSERT_GT(place, 0);
         ASSERT_TRUE(AddToBalance(r.who->Http, club.Account(), r.who->User.Nick, place == 1 ? 25 : 10))
             << "the rated result's bonus";
@@ -358,7 +356,7 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
     }
     EXPECT_EQ(rating[0][1], QStringLiteral("Masha"));
     EXPECT_EQ(rating[0][2], QStringLiteral("Новосибирск, Russia"));
-    EXPECT_EQ(rating[1][3], QStringLiteral("87.25"));
+    EXPECT_EQ(rating[1][3], QStringLiteral("45.5"));
     EXPECT_EQ(rating[2][1], QStringLiteral("Ann"));
 
     // The chat: the latest ten, latest first, numbered as the game numbers them; every message is

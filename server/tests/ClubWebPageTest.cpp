@@ -97,16 +97,7 @@ TEST(ClubWebPage, TablesMatchWhatTheGameReadsAndEveryTextIsEscaped)
     ASSERT_TRUE(ann.Join(club));
     ASSERT_TRUE(bob.Join(club));
     // Ann's rated cycle puts her in the club rating and the rated table.
-    TZuMGame game;
-    game.Kon = 1;
-    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
-    game = TZuMGame();
-    game.Kon = 1;
-    game.Best = 95;
-    game.Sessions = 1;
-    game.Rating = 87.75;
-    ASSERT_TRUE(WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
-    ASSERT_EQ(PostRecord(ann.Http, club.Records(), 348, "Ann", "Kazan", "Russia", 95, "W", "#", "#"), 1);
+    ASSERT_EQ(PostRated(ann, club, 95), 1);
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25)) << "a balance the page must not show";
 
     struct Post {
@@ -144,7 +135,7 @@ TEST(ClubWebPage, TablesMatchWhatTheGameReadsAndEveryTextIsEscaped)
     EXPECT_EQ(rating[0][1], QString::fromLatin1(top[0].Nick));
     EXPECT_EQ(rating[0][2], QStringLiteral("Kazan, Russia"));
     EXPECT_DOUBLE_EQ(rating[0][3].toDouble(), top[0].Rating);
-    EXPECT_DOUBLE_EQ(rating[0][3].toDouble(), 87.75);
+    EXPECT_DOUBLE_EQ(rating[0][3].toDouble(), 96);
 
     // The chat, latest first, numbered as the game numbers it.
     TZuMRecordTable chat;
