@@ -277,11 +277,32 @@ std::optional<std::string> ClubRules::CheckLogin(const QString &nick, const QStr
     return member->NickKey;
 }
 
+namespace {
+thread_local std::string usedSessionToken; // of the request this thread works on
+}
+
+std::string ClubRules::SessionCookie(const std::string &token) const
+{
+    return std::string(SessionCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict; Max-Age="
+         + std::to_string(options_.SessionLifetimeMs / 1000) + (options_.SecureCookie ? "; Secure" : "");
+}
+
+std::string ClubRules::TakeRenewedCookie()
+{
+    std::string token;
+    token.swap(usedSessionToken);
+    return token.empty() ? std::string() : SessionCookie(token);
+}
+
 std::optional<std::string> ClubRules::SessionMember(const RequestContext &c)
 {
     if (c.SessionToken.empty() || c.SessionToken.size() > 128)
         return std::nullopt;
-    return store_.SessionMember(TokenHash(c.SessionToken), c.Now, c.Now + options_.SessionLifetimeMs);
+    std::optional<std::string> member =
+        store_.SessionMember(TokenHash(c.SessionToken), c.Now, c.Now + options_.SessionLifetimeMs);
+    if (member)
+        usedSessionToken = c.SessionToken;
+    return member;
 }
 
 QString ClubRules::FailureAnswer(Script script, const WireFields &f)
@@ -465,8 +486,7 @@ Reply ClubRules::SignIn(const WireFields &f, const RequestContext &c)
         Token(m->EMail), Token(m->DateR), Token(m->R01), Token(m->R02), Token(m->R03), Int32Text(m->Balance),
         Int32Text(m->R05), Int32Text(m->R06)};
     Reply reply = Text(QStringLiteral("ok$") + tokens.join(u' ') + QStringLiteral("$"));
-    reply.SetCookie = std::string(SessionCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict; Max-Age="
-                    + std::to_string(options_.SessionLifetimeMs / 1000);
+    reply.SetCookie = SessionCookie(token);
     return reply;
 }
 

@@ -25,6 +25,7 @@ struct RulesOptions {
     // flag recognised and left in half a second, and the 19 checkpoints left and the game taken
     // up again in three seconds each, take about 3 minutes; no person plays a cycle in two.
     long long MinCycleMs = 120LL * 1000;
+    bool SecureCookie = false; // the session cookie is marked to travel over https only
 };
 
 // Who asks: the peer's address and the session cookie the game's jar sent back.
@@ -81,6 +82,11 @@ public:
 
     static std::string HashPassword(const QString &pw);
 
+    // The session cookie a request on this thread used, set anew (its lifetime counts from now),
+    // and forgotten; empty when the request used none. The reply carries it, so that a game's
+    // session lasts as long as it plays.
+    std::string TakeRenewedCookie();
+
 private:
     Reply SignIn(const WireFields &f, const RequestContext &c);
     Reply Register(const WireFields &f, const RequestContext &c);
@@ -98,6 +104,7 @@ private:
     std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
                                        long long now, std::optional<GameRecord> *game = nullptr);
     std::optional<std::string> SessionMember(const RequestContext &c);
+    std::string SessionCookie(const std::string &token) const;
     void NoteFailure(const std::string &nickKey, const std::string &address, long long now);
     bool VerifyPassword(const Member &member, const QString &pw);
 

@@ -205,9 +205,13 @@ void ClubServer::Route()
             RequestContext context{req.remote_addr, CookieValue(req, SessionCookieName), NowMs()};
             try {
                 ClubStore::RequestScope scope(store_);
+                rules_.TakeRenewedCookie(); // nothing of an earlier request on this thread
                 const Reply reply = (rules_.*operation)(*fields, context);
+                const std::string renewed = rules_.TakeRenewedCookie();
                 if (!reply.SetCookie.empty())
                     res.set_header("Set-Cookie", reply.SetCookie);
+                else if (!renewed.empty())
+                    res.set_header("Set-Cookie", renewed);
                 Answer(res, reply.Text);
             } catch (const std::exception &e) {
                 Log(std::string("request on ") + req.path + " failed: " + e.what());

@@ -210,6 +210,8 @@ int Serve(const std::vector<std::string> &args)
                      "--ftp-tls-cert with --ftp-tls-key\n";
         return 2;
     }
+    // Players reach the club over https (its own TLS, or a proxy's): its cookie goes over https only.
+    options.Rules.SecureCookie = !options.TlsCert.empty() || options.PublicUrl.rfind("https://", 0) == 0;
     if (ftpTlsCert.empty()) {
         ftpTlsCert = options.TlsCert;
         ftpTlsKey = options.TlsKey;

@@ -7,6 +7,7 @@
 #include "shell/AnsiText.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <functional>
@@ -525,4 +526,50 @@ TEST(ClubRules, RatedResultsAndBonusesComeOnlyFromCyclesPlayed)
     ASSERT_TRUE(ReadGameRecord(cid.Http, patient.Account(), "Cid", "pw56", cids));
     EXPECT_EQ(cids.Sessions, 0);
     EXPECT_EQ(cids.KonL, 95) << "its checkpoints stand";
+}
+
+// The session cookie travels over https only when players reach the club over https, and each
+// request that uses it sets it again, so a session lasts as long as its game plays.
+TEST(ClubRules, TheSessionCookieIsSecureUnderHttpsAndRenewedOnUse)
+{
+    struct Case {
+        const char *what;
+        std::string publicUrl;
+        bool secure;
+    };
+    const Case cases[] = {
+        {"a plain club", "", false},
+        {"a club behind an https proxy", "https://club.example", true},
+    };
+    for (const Case &c : cases) {
+        ClubOptions options;
+        options.PublicUrl = c.publicUrl;
+        ClubProcess club(options);
+        ASSERT_TRUE(club.Ready()) << club.Log().constData();
+        Player ann("Ann", "pw12");
+        ASSERT_EQ(ann.Register(club), 0) << c.what;
+        httplib::Client http("127.0.0.1", club.Port());
+        const httplib::Headers form = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        const auto signIn = http.Post("/account", form, "nick=Ann&pw=pw12&label0=0", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(signIn) << c.what;
+        const std::string cookie = signIn->get_header_value("Set-Cookie");
+        ASSERT_EQ(cookie.rfind("vexil_session=", 0), 0u) << c.what << ": " << cookie;
+        EXPECT_EQ(cookie.find("; Secure") != std::string::npos, c.secure) << c.what << ": " << cookie;
+        const std::string token = cookie.substr(0, cookie.find(';'));
+
+        httplib::Headers withSession = {{"Cookie", token}};
+        const auto save = http.Post("/account", withSession, "nick=Ann&labelinfosave=0&namei=Ann&name2=&about=&telephone=&emailo=&website=&skype=&ok=&vk="
+                                    "&telegram=&facebook=&twitter=&instagramm=&youtube=",
+                                    "application/x-www-form-urlencoded");
+        ASSERT_TRUE(save) << c.what;
+        EXPECT_EQ(save->body, "ok") << c.what;
+        const std::string renewed = save->get_header_value("Set-Cookie");
+        EXPECT_EQ(renewed.substr(0, renewed.find(';')), token) << c.what << ": the same session, set anew";
+        EXPECT_NE(renewed.find("Max-Age="), std::string::npos) << c.what;
+        EXPECT_EQ(renewed.find("; Secure") != std::string::npos, c.secure) << c.what;
+
+        const auto stranger = http.Post("/account", "label1=0", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(stranger);
+        EXPECT_FALSE(stranger->has_header("Set-Cookie")) << c.what << ": no session, no cookie";
+    }
 }
