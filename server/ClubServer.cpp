@@ -346,6 +346,10 @@ void ClubServer::Route()
         res.set_content(ErrorAnswer, AnswerContentType);
         return httplib::Server::HandlerResponse::Handled;
     });
+    // What the club serves is what it says it is: no browser takes a photo or a file for a page.
+    http_->set_post_routing_handler([](const httplib::Request &, httplib::Response &res) {
+        res.set_header("X-Content-Type-Options", "nosniff");
+    });
     http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
         // Over-long bodies and unknown paths: no letters a scan could take for a verdict.
         if (req.method == "POST" || res.status == 413) {

@@ -8,6 +8,10 @@
 
 namespace vexil::club {
 
+namespace {
+constexpr int PhotoQuality = 90;
+}
+
 std::string PhotoProblem(const QByteArray &bytes)
 {
     if (bytes.size() > PhotoMaxBytes)
@@ -39,8 +43,24 @@ std::string PublishPhoto(const QString &uploaded, const QString &published)
     QFile::remove(uploaded);
     if (std::string problem = PhotoProblem(bytes); !problem.empty())
         return problem;
+    // Published as a JPEG of our own making from the picture alone: whatever else the upload
+    // carried (text, a page, an archive after the image's end, metadata) stays behind.
+    QImage decoded;
+    if (!decoded.loadFromData(bytes, "JPEG"))
+        return "does not decode as a JPEG";
+    decoded = decoded.convertToFormat(QImage::Format_RGB32);
+    // The pixels alone: a picture made from them carries none of the upload's texts, which the
+    // encoder would otherwise write back as comments.
+    const QImage image = QImage(decoded.constBits(), decoded.width(), decoded.height(), decoded.bytesPerLine(),
+                                decoded.format())
+                             .copy();
+    QByteArray clean;
+    QBuffer buffer(&clean);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", PhotoQuality))
+        return "cannot be encoded again";
     QSaveFile out(published);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(clean) != clean.size() || !out.commit())
         return "the photo folder cannot be written";
     return {};
 }

@@ -10,6 +10,7 @@
 #include "online/PhotoUpload.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -146,6 +147,39 @@ TEST(ClubPhoto, TheMembersUploadIsPublishedAndANewOneReplacesIt)
 
     EXPECT_TRUE(club.Stop());
     EXPECT_FALSE(club.Log().contains("did not stop")) << "the FTP side ends when the club asks it to";
+}
+
+// A photo that carries more than its picture (a page and an archive after the image's end, a
+// comment with markup) is published as the picture alone, and served as nothing but a JPEG.
+TEST(ClubPhoto, APhotoIsPublishedAsItsPictureAloneAndServedAsNothingElse)
+{
+    ClubProcess club(ClubOptions{true, 0, 10});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    const QByteArray page = "<html><script>alert(document.cookie)</script></html>";
+    const QByteArray archive = QByteArray("PK\x03\x04", 4) + QByteArray(64, 'z');
+    QByteArray photo = Jpeg({200, 250}, QColor(200, 30, 30));
+    photo.insert(2, QByteArray("\xFF\xFE", 2) + char(0) + char(page.size() + 2) + page); // a comment segment
+    photo += page + archive;
+    ASSERT_TRUE(FtpTransfer(club.FtpPort(), "Ann", "pw12", "photos/Ann.jpg", &photo)) << club.Log().constData();
+
+    httplib::Client http("127.0.0.1", club.Port());
+    const auto served = http.Get("/photos/Ann.jpg");
+    ASSERT_TRUE(served);
+    ASSERT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+    const QByteArray bytes = QByteArray::fromStdString(served->body);
+    EXPECT_FALSE(bytes.contains("<html>")) << "the page went out with the photo";
+    EXPECT_FALSE(bytes.contains("PK\x03\x04")) << "the archive went out with the photo";
+    EXPECT_TRUE(bytes.endsWith("\xFF\xD9")) << "nothing after the image's end";
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(200, 30, 30)));
+    for (const char *path : {"/info.txt", "/"}) {
+        const auto answer = http.Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << path;
+    }
 }
 
 TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)
