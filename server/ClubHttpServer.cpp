@@ -238,8 +238,11 @@ bool ClubHttpServer::process_and_close_socket(socket_t sock)
     return true;
 }
 
-ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &length, bool &anyBytes) const
+ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &length, bool &anyBytes,
+                                               bool *refused) const
 {
+    if (refused)
+        *refused = false;
     thread_local std::vector<char> bytes;
     bytes.resize(HeadLimit + maxBodyBytes_);
     const ssize_t n = recv(sock, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
@@ -257,11 +260,14 @@ ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &lengt
         if (seen.size() < HeadLimit)
             return Readiness::Incomplete;
         length = HeadLimit; // too long a head: handed on, and refused
+        if (refused)
+            *refused = true;
         return Readiness::Complete;
     }
     // The head's own word on the body.
     std::size_t bodySize = 0;
     bool lengthKnown = true;
+    int lengths = 0; // a second Content-Length, even an equal one, is a request framed twice
     std::string_view head = seen.substr(0, headSize);
     head.remove_prefix(std::min(head.size(), head.find('\n') + 1));
     while (!head.empty()) {
@@ -275,7 +281,7 @@ ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &lengt
         if (SameLetters(name, "Transfer-Encoding")) {
             lengthKnown = false;
         } else if (SameLetters(name, "Content-Length")) {
-            if (value.empty() || value.size() > 12
+            if (++lengths > 1 || value.empty() || value.size() > 12
                 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 lengthKnown = false;
             else
@@ -284,6 +290,8 @@ ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &lengt
     }
     if (!lengthKnown || bodySize > maxBodyBytes_) {
         length = headSize; // refused from its head; the body is never read
+        if (refused)
+            *refused = true;
         return Readiness::Complete;
     }
     if (headSize + bodySize > seen.size())
@@ -310,9 +318,10 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         }
         std::size_t length = 0;
         bool anyBytes = false;
+        bool refused = false;
         if (fresh && queued_ == 0)
             WaitFor(sock, POLLIN, LingerMs);
-        switch (Peek(sock, length, anyBytes)) {
+        switch (Peek(sock, length, anyBytes, &refused)) {
         case Readiness::Closed:
             Close(sock);
             return;
@@ -327,8 +336,8 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         bool connectionClosed = false;
         bool answered = process_request(stream, false, connectionClosed, nullptr);
         answered = stream.Flush() && answered;
-        if (!answered || connectionClosed || closeAfterAnswer || stream.Unfinished()) {
-            if (closeAfterAnswer || stream.Unfinished())
+        if (!answered || connectionClosed || closeAfterAnswer || refused || stream.Unfinished()) {
+            if (closeAfterAnswer || refused || stream.Unfinished())
                 CloseUnread(sock);
             else
                 Close(sock);

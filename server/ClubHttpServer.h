@@ -41,7 +41,10 @@ private:
 
     // Whether a whole request is waiting on the socket; `length` is then its size in bytes, or
     // 0 when only its head counts (it is refused from that).
-    Readiness Peek(socket_t sock, std::size_t &length, bool &anyBytes) const;
+    // `refused`: the request is refused from its head (too long a head, or a body whose length
+    // the head does not state once and plainly); the connection then ends with the answer, so
+    // nothing after the head is ever read as a request of its own.
+    Readiness Peek(socket_t sock, std::size_t &length, bool &anyBytes, bool *refused = nullptr) const;
     // Serves the requests that are there, then parks the connection or closes it.
     void Serve(socket_t sock, bool fresh);
     void Park(socket_t sock, bool fresh);

@@ -196,6 +196,9 @@ ClubRules::ClubRules(ClubStore &store, RulesOptions options)
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
     Hashers::Start();
+    unsigned char secret[32];
+    randombytes_buf(secret, sizeof secret);
+    decoyHash_ = HashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret), sizeof secret).toHex()));
 }
 
 std::string ClubRules::NickKey(const QString &nick)
@@ -259,8 +262,13 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
     if (check.RecentFailures >= options_.SignInFailuresPerMinute)
         return std::nullopt;
     std::optional<Member> member;
-    if (IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password))
+    const bool wellFormed = IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password);
+    if (wellFormed)
         member = std::move(check.Found);
+    if (wellFormed && !member) {
+        const QByteArray bytes = pw.toUtf8();
+        Hashers::Run([&] { return crypto_pwhash_str_verify(decoyHash_.c_str(), bytes.constData(), bytes.size()); });
+    }
     if (!member || !VerifyPassword(*member, pw)) {
         NoteFailure(key, address, now);
         return std::nullopt;
@@ -404,8 +412,11 @@ Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
     if (f.Has("label1"))
         return Text(QStringLiteral("$") + QString::number(store_.MemberCount()));
     if (f.Has("labelzumread")) {
+        // A balance is the member's own business: only their session reads it.
         const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
-        const std::optional<long long> balance = nick ? store_.Balance(NickKey(*nick)) : std::nullopt;
+        const std::optional<std::string> self = nick ? SessionMember(c) : std::nullopt;
+        const std::optional<long long> balance =
+            self && *self == NickKey(*nick) ? store_.Balance(*self) : std::nullopt;
         if (!balance)
             return Text(QStringLiteral("no"));
         return Text(QStringLiteral("$") + Int32Text(*balance) + QStringLiteral("$"));

@@ -115,6 +115,9 @@ private:
     // and the game sends the password with every save. Keyed digests only, in memory.
     std::map<std::string, std::pair<std::string, std::string>> verified_;
     unsigned char cacheKey_[32];
+    // A hash no password matches, checked for a nick that is no member's: such a sign-in costs
+    // what a member's does, so its time does not tell who is a member.
+    std::string decoyHash_;
     // The top tens, the tables' counts and the club top.
     SharedAnswers answers_;
 };

@@ -339,9 +339,11 @@ void ClubServer::Route()
         const bool stated = length.size() <= 9 && std::all_of(length.begin(), length.end(), [](char c) {
             return c >= '0' && c <= '9';
         });
-        if (!req.has_header("Transfer-Encoding") && stated && (length.empty() || std::stoul(length) <= MaxBodyBytes))
+        if (!req.has_header("Transfer-Encoding") && req.get_header_value_count("Content-Length") <= 1 && stated
+            && (length.empty() || std::stoul(length) <= MaxBodyBytes))
             return httplib::Server::HandlerResponse::Unhandled;
         ClubHttpServer::CloseAfterThisAnswer();
+        res.set_header("Connection", "close"); // the https side ends the connection on this word
         res.status = 413;
         res.set_content(ErrorAnswer, AnswerContentType);
         return httplib::Server::HandlerResponse::Handled;

@@ -76,11 +76,11 @@ TEST(ClubFlows, EveryReadSeesTheWritesAnsweredBeforeIt)
     for (int i = 1; i <= 4; ++i) {
         Player member("Member" + QByteArray::number(i), "pw12");
         ASSERT_EQ(member.Register(club), 0);
+        TZuMUser read;
+        EXPECT_TRUE(SignIn(member.Http, club.Account(), member.User.Nick, "pw12", read)) << i;
         EXPECT_EQ(member.Balance(club), 0);
         EXPECT_EQ(ReadMemberCount(member.Http, club.Account()), i);
         EXPECT_EQ(ReadProfile(member.Http, club.Account(), member.User.Nick), TInfo14());
-        TZuMUser read;
-        EXPECT_TRUE(SignIn(member.Http, club.Account(), member.User.Nick, "pw12", read)) << i;
     }
 }
 

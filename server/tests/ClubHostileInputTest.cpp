@@ -134,6 +134,44 @@ TEST(ClubHostileInput, BodiesOverTheLimitAreRefusedFromTheHeadAlone)
     EXPECT_EQ(ReadRecordCount(http, club.Records(), 48), 0);
 }
 
+// A request framed in two ways, or one after a head too long to read, is refused and the
+// connection ends with the refusal: nothing after it is ever taken for a request of its own (a
+// request hidden in a body, or in a head past its limit, would otherwise run unseen by a proxy).
+TEST(ClubHostileInput, RequestsHiddenBehindConflictingFramingAreNeverRun)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const std::string hidden = Head("Content-Length: 7\r\n") + "rgid=48";
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"two lengths, the second over the hidden request",
+         Head("Content-Length: 0\r\nContent-Length: " + std::to_string(hidden.size()) + "\r\n") + hidden},
+        {"two lengths, the first over the hidden request",
+         Head("Content-Length: " + std::to_string(hidden.size()) + "\r\nContent-Length: 0\r\n") + hidden},
+        {"two equal lengths", Head("Content-Length: 7\r\nContent-Length: 7\r\n") + "rgid=48" + hidden},
+        {"a head over 16 KiB with a request at its limit",
+         [&] {
+             std::string head = "POST /records HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+             head += std::string(16 * 1024 - head.size(), 'a');
+             return head + hidden;
+         }()},
+    };
+    for (const auto &c : cases) {
+        RawConnection connection(club.Port());
+        ASSERT_TRUE(connection.Connected());
+        ASSERT_TRUE(connection.Send(c.bytes));
+        bool closed = false;
+        const std::string answer = connection.ReadUntilClosed(5000, closed);
+        EXPECT_EQ(answer.find("$0"), std::string::npos) << c.what << ": a hidden request was answered: " << answer;
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.what << ": more than one answer: " << answer;
+        EXPECT_TRUE(closed) << c.what << ": the connection stays open after a refusal";
+    }
+    HttpClient http;
+    EXPECT_EQ(ReadRecordCount(http, club.Records(), 48), 0) << "the club is none the worse";
+}
+
 TEST(ClubHostileInput, SlowAndSilentConnectionsDoNotKeepAGameWaiting)
 {
     ClubProcess club;

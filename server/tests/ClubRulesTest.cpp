@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <optional>
 #include <functional>
 
 using namespace vexil;
@@ -106,7 +107,7 @@ TEST(ClubRules, SimultaneousTransfersNeverOverdraw)
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
     Player ann("Ann", "pw12"), bob("Bob", "pw34");
     ASSERT_TRUE(ann.Join(club));
-    ASSERT_TRUE(bob.Register(club) == 0);
+    ASSERT_TRUE(bob.Join(club)); // signed in: only his own session reads his balance
     EarnTwentyFive(ann, club);
 
     constexpr int Games = 8;
@@ -572,4 +573,30 @@ TEST(ClubRules, TheSessionCookieIsSecureUnderHttpsAndRenewedOnUse)
         ASSERT_TRUE(stranger);
         EXPECT_FALSE(stranger->has_header("Set-Cookie")) << c.what << ": no session, no cookie";
     }
+}
+
+// A balance is read by its member's own session only.
+TEST(ClubRules, OnlyTheMembersOwnSessionReadsTheirBalance)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12"), bob("Bob", "pw34");
+    ASSERT_TRUE(ann.Join(club));
+    ASSERT_TRUE(bob.Join(club));
+    ASSERT_TRUE(MakeBonusDue(club, "Ann", 25));
+    ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
+    HttpClient stranger;
+    struct Case {
+        const char *what;
+        HttpClient *http;
+        std::optional<qint32> read;
+    };
+    const Case cases[] = {
+        {"her own session", &ann.Http, 25},
+        {"no session", &stranger, std::nullopt},
+        {"another member's session", &bob.Http, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadBalance(*c.http, club.Account(), "Ann"), c.read) << c.what;
+    EXPECT_EQ(RawPost(club, club.Account(), "nick=Nobody&labelzumread=0"), "no");
 }
