@@ -203,19 +203,30 @@ void ClubServer::Route()
                 return;
             }
             RequestContext context{req.remote_addr, CookieValue(req, SessionCookieName), NowMs()};
-            try {
-                ClubStore::RequestScope scope(store_);
-                rules_.TakeRenewedCookie(); // nothing of an earlier request on this thread
-                const Reply reply = (rules_.*operation)(*fields, context);
-                const std::string renewed = rules_.TakeRenewedCookie();
-                if (!reply.SetCookie.empty())
-                    res.set_header("Set-Cookie", reply.SetCookie);
-                else if (!renewed.empty())
-                    res.set_header("Set-Cookie", renewed);
-                Answer(res, reply.Text);
-            } catch (const std::exception &e) {
-                Log(std::string("request on ") + req.path + " failed: " + e.what());
-                Answer(res, ClubRules::FailureAnswer(which, *fields));
+            ClubStore::TakeConnectionLost();
+            // A request that met a connection the database had ended is tried once more, on a
+            // connection opened anew: a restarted database costs the players nothing.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    ClubStore::RequestScope scope(store_);
+                    rules_.TakeRenewedCookie(); // nothing of an earlier request on this thread
+                    const Reply reply = (rules_.*operation)(*fields, context);
+                    const std::string renewed = rules_.TakeRenewedCookie();
+                    if (!reply.SetCookie.empty())
+                        res.set_header("Set-Cookie", reply.SetCookie);
+                    else if (!renewed.empty())
+                        res.set_header("Set-Cookie", renewed);
+                    Answer(res, reply.Text);
+                    return;
+                } catch (const std::exception &e) {
+                    const bool again = attempt == 1 && ClubStore::TakeConnectionLost();
+                    Log(std::string("request on ") + req.path + " failed: " + e.what()
+                        + (again ? " (the database connection was lost: trying again)" : ""));
+                    if (!again) {
+                        Answer(res, ClubRules::FailureAnswer(which, *fields));
+                        return;
+                    }
+                }
             }
         };
     };

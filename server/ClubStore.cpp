@@ -498,6 +498,9 @@ public:
     std::size_t Size() const { return connections_.size(); }
     soci::session &At(std::size_t position) { return connections_[position].Sql; }
     PreparedSet &PreparedOf(std::size_t position) { return connections_[position].Prepared; }
+    // A connection found dead (the database restarted, or ended it) is opened anew before its
+    // next use; only the thread that holds it reads or sets this.
+    bool &BrokenOf(std::size_t position) { return connections_[position].Broken; }
 
     std::size_t Lease()
     {
@@ -532,6 +535,7 @@ private:
     struct Connection {
         soci::session Sql;
         PreparedSet Prepared; // destroyed before the session it runs on
+        bool Broken = false;
     };
     struct Waiter {
         std::condition_variable Handed;
@@ -546,6 +550,14 @@ private:
 
 namespace {
 thread_local ClubStore::RequestScope *currentScope = nullptr;
+thread_local bool connectionLost = false; // a connection of this thread's request was found dead
+}
+
+bool ClubStore::TakeConnectionLost()
+{
+    const bool lost = connectionLost;
+    connectionLost = false;
+    return lost;
 }
 
 ClubStore::RequestScope::RequestScope(ClubStore &store) : store_(store), outer_(currentScope)
@@ -585,6 +597,10 @@ public:
         if (std::uncaught_exceptions() > exceptions_) {
             // A statement that failed half-way is not trusted again: prepared anew next time.
             pool_.PreparedOf(position_).Statements.clear();
+            if (!Sql().is_connected()) {
+                pool_.BrokenOf(position_) = true;
+                connectionLost = true;
+            }
         } else {
             for (soci::statement *statement : used_)
                 backend_.Finish(*statement);
@@ -617,12 +633,32 @@ private:
     }
     std::size_t Take()
     {
-        if (!scope_)
-            return pool_.Lease();
-        if (!scope_->position_)
-            scope_->position_ = pool_.Lease();
-        scope_->inUse_ = true;
-        return *scope_->position_;
+        std::size_t position = 0;
+        if (!scope_) {
+            position = pool_.Lease();
+        } else {
+            if (!scope_->position_)
+                scope_->position_ = pool_.Lease();
+            scope_->inUse_ = true;
+            position = *scope_->position_;
+        }
+        if (pool_.BrokenOf(position)) {
+            try {
+                pool_.PreparedOf(position).Statements.clear();
+                soci::session &sql = pool_.At(position);
+                sql.close();
+                backend_.Open(sql);
+                pool_.BrokenOf(position) = false;
+            } catch (...) {
+                // Still no database: the connection stays marked, and goes back unused.
+                if (scope_)
+                    scope_->inUse_ = false;
+                else
+                    pool_.GiveBack(position);
+                throw;
+            }
+        }
+        return position;
     }
 
     SessionPool &pool_;

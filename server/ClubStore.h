@@ -210,6 +210,10 @@ public:
     // read and given back when the request ends, or earlier when it is about to wait for
     // something else (its turn to write, a password check). Under load every lease is a turn in
     // the connections' queue, and a request of three reads waited three turns.
+    // Whether a connection this thread's request used was found dead since the last call (it is
+    // opened anew before its next use); the request may then be tried once more.
+    static bool TakeConnectionLost();
+
     class RequestScope {
     public:
         explicit RequestScope(ClubStore &store);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace vexil;
 using namespace vexil::test;
@@ -51,8 +52,9 @@ private:
     std::thread thread_;
 };
 
-// Takes a PostgreSQL club's database away (no new connections, every open one ended) and back.
-bool SetReachable(const ClubProcess &club, bool reachable)
+// Takes a PostgreSQL club's database away (no new connections, every open one ended) and back,
+// or (`endOnly`) ends every connection the club has open, as a database restart does.
+bool SetReachable(const ClubProcess &club, bool reachable, bool endOnly = false)
 {
     const std::string url = club.Database();
     const std::string name = url.substr(url.rfind('/') + 1, url.find('?') == std::string::npos
@@ -62,8 +64,9 @@ bool SetReachable(const ClubProcess &club, bool reachable)
     bool ok = PQstatus(admin) == CONNECTION_OK;
     const std::string statements[] = {
         "ALTER DATABASE " + name + (reachable ? " ALLOW_CONNECTIONS true" : " ALLOW_CONNECTIONS false"),
-        reachable ? std::string("SELECT 1")
-                  : "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'",
+        reachable && !endOnly
+            ? std::string("SELECT 1")
+            : "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'",
     };
     for (const std::string &statement : statements) {
         if (!ok)
@@ -131,10 +134,42 @@ TEST(ClubOutage, ARecordOfFiveCyclesSurvivesADatabaseOutageDuringARatedStart)
         WriteGameRecord(ann.Http, club.Account(), "Ann", "pw12", read);
     }
 
-    ASSERT_TRUE(club.Restart());
+    // The club finds its database again by itself, within seconds.
     TZuMGame after{};
-    ASSERT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", after));
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        after = TZuMGame{};
+        back = ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", after);
+        if (!back)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(back) << "no answer 10 s after the database came back\n" << club.Log().constData();
     EXPECT_EQ(after.Kon, 5);
     EXPECT_EQ(after.Sessions, 5);
     EXPECT_EQ(after.Best, 96);
+}
+
+// A database that ends the club's connections (a restart, an administrator's
+// pg_terminate_backend) costs the players nothing: every request goes on, on connections opened
+// anew.
+TEST(ClubOutage, EndedDatabaseConnectionsAreOpenedAnewAndNoRequestFails)
+{
+    if (!OnPostgres())
+        GTEST_SKIP() << "a database server's connections: the PostgreSQL run";
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    for (int round = 0; round < 3; ++round) {
+        // Every connection of the pool has served, and is then ended under it.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
+        ASSERT_TRUE(SetReachable(club, true, true));
+        int failed = 0;
+        for (int i = 0; i < 40; ++i) {
+            failed += ReadMemberCount(ann.Http, club.Account()) == 1 ? 0 : 1;
+            failed += ann.Balance(club) == 0 ? 0 : 1;
+        }
+        EXPECT_EQ(failed, 0) << "round " << round << "\n" << club.Log().constData();
+    }
 }
