@@ -27,6 +27,8 @@ namespace vexil::club {
 namespace {
 
 constexpr long long MinuteMs = 60 * 1000;
+// Attempts at one nick from everywhere, in times the per-address limit, before each waits.
+constexpr long long NickAttemptsBeforeWaiting = 10;
 constexpr int ClubTopSize = 10;
 constexpr int OwnRecordsShown = 5;
 constexpr int TableSize = 10;
@@ -246,21 +248,37 @@ bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
     return true;
 }
 
-void ClubRules::NoteFailure(const std::string &nickKey, const std::string &address, long long now)
+bool ClubRules::OwnSession(const RequestContext &c, const QString &nick)
 {
-    store_.NoteSignInFailure({"n:" + nickKey, "a:" + address}, now, now - MinuteMs);
+    const std::optional<std::string> self = SessionMember(c);
+    return self && *self == NickKey(nick);
 }
 
 std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString &pw, const std::string &address,
-                                              long long now, std::optional<GameRecord> *game)
+                                              long long now, std::optional<GameRecord> *game, bool ownSession)
 {
     const std::string key = NickKey(nick);
-    ClubStore::SignInCheck check =
-        store_.CheckSignIn(key, "n:" + key, "a:" + address, now - MinuteMs, game ? GameKey : "");
+    const std::string pairKey = "p:" + key + "|" + address, addressKey = "a:" + address, nickKey = "n:" + key;
+    const long long since = now - MinuteMs;
+    const long long limit = options_.SignInFailuresPerMinute;
+    ClubStore::SignInCheck check = store_.CheckSignIn(key, pairKey, addressKey, since, game ? GameKey : "");
     if (game)
         *game = std::move(check.Game);
-    if (check.RecentFailures >= options_.SignInFailuresPerMinute)
+    if (!ownSession && check.RecentFailures >= limit)
         return std::nullopt;
+    const std::vector<std::string> keys = {pairKey, addressKey, nickKey};
+    if (!ownSession) {
+        // The attempt counts before the slow check: guesses sent all at once are held to the
+        // limit like guesses sent one by one, in every process of the club.
+        store_.NoteSignInFailure(keys, now, now - MinuteMs);
+        if (store_.SignInAttempts(pairKey, since) > limit || store_.SignInAttempts(addressKey, since) > limit)
+            return std::nullopt;
+        if (store_.SignInAttempts(nickKey, since) > NickAttemptsBeforeWaiting * limit) {
+            // A nick guessed at from many addresses: each check waits, the member still gets in.
+            ClubStore::RequestScope::Pause();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
     std::optional<Member> member;
     const bool wellFormed = IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password);
     if (wellFormed)
@@ -269,10 +287,10 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
         const QByteArray bytes = pw.toUtf8();
         Hashers::Run([&] { return crypto_pwhash_str_verify(decoyHash_.c_str(), bytes.constData(), bytes.size()); });
     }
-    if (!member || !VerifyPassword(*member, pw)) {
-        NoteFailure(key, address, now);
+    if (!member || !VerifyPassword(*member, pw))
         return std::nullopt;
-    }
+    if (!ownSession)
+        store_.ForgetSignInAttempt(keys, now); // only failures count
     return member;
 }
 
@@ -510,7 +528,7 @@ Reply ClubRules::ReadGame(const WireFields &f, const RequestContext &c)
     if (!nick || !pw)
         return refused;
     std::optional<GameRecord> game;
-    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game);
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game, OwnSession(c, *nick));
     if (!m)
         return refused;
     const GameRecord r = game.value_or(GameRecord{});
@@ -532,7 +550,7 @@ Reply ClubRules::WriteGame(const WireFields &f, const RequestContext &c)
     if (!nick || !pw || !kon || !best || !ses || !konl || !score || !r1 || !rating || !r2)
         return Error();
     std::optional<GameRecord> game;
-    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game);
+    const std::optional<Member> m = Authenticate(*nick, *pw, c.Address, c.Now, &game, OwnSession(c, *nick));
     if (!m)
         return Error();
     const GameRecord old = game.value_or(GameRecord{});

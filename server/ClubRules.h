@@ -100,12 +100,17 @@ private:
     Reply OwnRecords(const WireFields &f);
 
     // The member whose password this is; with `game`, also the member's record of the game
-    // (read with the member).
+    // (read with the member). Attempts are counted before the password is checked, per nick and
+    // address and per address (`SignInFailuresPerMinute` each, then refused for the minute), and
+    // per nick from everywhere (ten times as many, then each further check waits a second): a
+    // guesser is held to a few guesses a minute without shutting the member out. A request that
+    // carries the member's own session (`ownSession`) is never held by others' guesses.
     std::optional<Member> Authenticate(const QString &nick, const QString &pw, const std::string &address,
-                                       long long now, std::optional<GameRecord> *game = nullptr);
+                                       long long now, std::optional<GameRecord> *game = nullptr,
+                                       bool ownSession = false);
     std::optional<std::string> SessionMember(const RequestContext &c);
     std::string SessionCookie(const std::string &token) const;
-    void NoteFailure(const std::string &nickKey, const std::string &address, long long now);
+    bool OwnSession(const RequestContext &c, const QString &nick);
     bool VerifyPassword(const Member &member, const QString &pw);
 
     ClubStore &store_;

@@ -1167,6 +1167,22 @@ void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long lon
     tx.Commit();
 }
 
+void ClubStore::ForgetSignInAttempt(const std::vector<std::string> &keys, long long at)
+{
+    WriteTransaction tx(*this);
+    for (const std::string &key : keys)
+        tx.Sql() << "DELETE FROM signin_failures WHERE key = :k AND at = :a", use(key), use(at);
+    tx.Commit();
+}
+
+long long ClubStore::SignInAttempts(const std::string &key, long long since)
+{
+    Lease lease(*this);
+    long long count = 0;
+    lease.Sql() << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key), use(since);
+    return count;
+}
+
 std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash, long long now, long long newExpiry)
 {
     std::string nickKey;

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <thread>
+#include <vector>
 #include <atomic>
 #include <optional>
 #include <functional>
@@ -275,12 +280,17 @@ TEST(ClubRules, WrongPasswordsFailGameRecordsAndRepeatedOnesLockTheNick)
     TZuMGame game;
     EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
     EXPECT_FALSE(ReadGameRecord(ann.Http, club.Account(), "Ann", "wrong", game)) << "a failure, not zeros";
-    EXPECT_FALSE(WriteGameRecord(ann.Http, club.Account(), "Ann", "wrong", game));
+    HttpClient guesser; // no session: from the same address
+    EXPECT_FALSE(ReadGameRecord(guesser, club.Account(), "Ann", "wrong", game));
+    EXPECT_FALSE(WriteGameRecord(guesser, club.Account(), "Ann", "wrong", game));
     TZuMUser read;
-    EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "wrong", read));
-    // Three refusals in a minute: now even the right password is answered "no".
-    EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read));
+    EXPECT_FALSE(SignIn(guesser, club.Account(), "Ann", "wrong", read));
+    // Three refusals in a minute from this address: now even the right password is answered "no".
+    EXPECT_FALSE(SignIn(guesser, club.Account(), "Ann", "pw12", read));
     EXPECT_EQ(RawPost(club, club.Account(), "nick=Ann&pw=pw12&label0=0"), "no");
+    // The member's own session is not held by the guesses: her game's records still go.
+    EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
+    EXPECT_TRUE(PlayRatedCycle(ann, club, 92)) << "saving a game with her session";
 }
 
 TEST(ClubRules, ImplausibleGameRecordsAreRefused)
@@ -599,4 +609,69 @@ TEST(ClubRules, OnlyTheMembersOwnSessionReadsTheirBalance)
     for (const Case &c : cases)
         EXPECT_EQ(ReadBalance(*c.http, club.Account(), "Ann"), c.read) << c.what;
     EXPECT_EQ(RawPost(club, club.Account(), "nick=Nobody&labelzumread=0"), "no");
+}
+
+namespace {
+
+// A sign-in sent from a loopback address of our choice (127.0.0.2 is another machine to the
+// club); its answer's body.
+std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw)
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(quint16(port));
+    timeval bound{10, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    std::string answer;
+    if (bind(sock, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0
+        && connect(sock, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+        const std::string body = "nick=" + nick + "&pw=" + pw + "&label0=0";
+        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                    + std::to_string(body.size()) + "\r\n\r\n" + body;
+        send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = recv(sock, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, std::size_t(n));
+    }
+    close(sock);
+    const std::size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
+}
+
+} // namespace
+
+// Guesses count before the slow password check, so a flood sent at once is held to the limit
+// like guesses sent one by one; and guesses from one address hold that address, never the
+// member at another.
+TEST(ClubRules, GuessesAtOnceAreHeldToTheLimitAndNeverLockTheMemberOut)
+{
+    ClubProcess club; // 10 a minute
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+
+    // 60 wrong passwords at once from 127.0.0.2, then the right one from there.
+    std::vector<std::thread> flood;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 60; ++i)
+        flood.emplace_back([&, i] {
+            if (SignInFrom("127.0.0.2", club.Port(), "Ann", "wrong" + std::to_string(i)) == "no")
+                ++answered;
+        });
+    for (std::thread &t : flood)
+        t.join();
+    EXPECT_EQ(answered, 60);
+    EXPECT_EQ(SignInFrom("127.0.0.2", club.Port(), "Ann", "pw12"), "no") << "the guesser got through";
+
+    // The member, at her own address, signs in as always; her game goes on.
+    TZuMUser read;
+    EXPECT_TRUE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read)) << "the guesses locked the member out";
+    TZuMGame game;
+    EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
+    EXPECT_EQ(SignInFrom("127.0.0.3", club.Port(), "Ann", "pw12").rfind("ok$", 0), 0u) << "from a third address";
 }
