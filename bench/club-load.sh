@@ -44,7 +44,7 @@ serve() {
   local name="$1"
   shift
   port="$(free_port)"
-  "$club" serve --listen "127.0.0.1:$port" --data "$work/$name" --chat-interval 0 "$@" >>"$work/$name.log" 2>&1 &
+  "$club" serve --listen "127.0.0.1:$port" --data "$work/$name" --chat-interval 0 --registrations-per-hour 100000 "$@" >>"$work/$name.log" 2>&1 &
   pids+=($!)
   wait_for "$port" || { echo "the club did not start:" >&2; cat "$work/$name.log" >&2; exit 1; }
 }

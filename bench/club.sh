@@ -23,7 +23,7 @@ free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 wait_for() { for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 
 club_port="$(free_port)"
-"$build_dir/bin/vexil-club" serve --listen "127.0.0.1:$club_port" --data "$work/club" --chat-interval 0 \
+"$build_dir/bin/vexil-club" serve --listen "127.0.0.1:$club_port" --data "$work/club" --chat-interval 0 --registrations-per-hour 100000 \
     >"$work/club.log" 2>&1 &
 pids+=($!)
 bare_port="$(free_port)"

@@ -476,6 +476,12 @@ Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
         || !city || !IsAccountText(*city, AccountField::City) || !email || !IsAccountText(*email, AccountField::EMail)
         || !code || !IsSex(sex) || !dater || !r01 || !r02 || !r03 || !f.Int("R04") || !f.Int("R05") || !f.Int("R06"))
         return Error();
+    // New members from one address are bounded: a script cannot fill the club with nicks. The
+    // attempt counts first, so that registrations sent at once are bounded too.
+    const std::string registrationKey = "r:" + c.Address;
+    store_.NoteSignInFailure({registrationKey}, c.Now, c.Now - MinuteMs);
+    if (store_.SignInAttempts(registrationKey, c.Now - 3600 * 1000) > options_.RegistrationsPerHour)
+        return Error();
     Member m;
     m.NickKey = NickKey(*nick);
     m.Nick = U(*nick);

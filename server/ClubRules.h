@@ -26,6 +26,7 @@ struct RulesOptions {
     // up again in three seconds each, take about 3 minutes; no person plays a cycle in two.
     long long MinCycleMs = 120LL * 1000;
     bool SecureCookie = false; // the session cookie is marked to travel over https only
+    int RegistrationsPerHour = 20; // new members from one address
 };
 
 // Who asks: the peer's address and the session cookie the game's jar sent back.

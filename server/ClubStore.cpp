@@ -1163,7 +1163,10 @@ void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long lon
     WriteTransaction tx(*this);
     for (const std::string &key : keys)
         tx.Sql() << "INSERT INTO signin_failures (key, at) VALUES (:k, :a)", use(key), use(now);
-    tx.Sql() << "DELETE FROM signin_failures WHERE at <= :f", use(forgetUpTo);
+    // Registrations ("r:" keys) are counted over an hour, the rest over a minute.
+    const long long hourAgo = now - 3600 * 1000;
+    tx.Sql() << "DELETE FROM signin_failures WHERE at <= :f AND (key NOT LIKE 'r:%' OR at <= :h)", use(forgetUpTo),
+        use(hourAgo);
     tx.Commit();
 }
 

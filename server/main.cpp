@@ -32,7 +32,7 @@ Usage:
                    [--public-url URL] [--tls-cert FILE --tls-key FILE]
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
-                   [--min-cycle-seconds SECONDS]
+                   [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -57,6 +57,7 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
   --chat-interval S      seconds between two chat messages of one member or address (default 15).
   --signin-failures N    refused sign-ins a minute per nick and per address before all attempts
                          are refused for the rest of that minute (default 10).
+  --registrations-per-hour N  new members one address may register in an hour (default 20).
   --min-cycle-seconds S  the shortest time a rated cycle of 100 flags may take from its start to
                          its end (default 120); a faster one is not a game a person played.
   --at-once N            requests worked on at once (default four a core, at least 8); the
@@ -192,6 +193,8 @@ int Serve(const std::vector<std::string> &args)
             ftpTlsKey = value();
         } else if (a == "--chat-interval" && hasValue) {
             options.Rules.ChatIntervalMs = std::stoll(value()) * 1000;
+        } else if (a == "--registrations-per-hour" && hasValue) {
+            options.Rules.RegistrationsPerHour = std::max(0, std::stoi(value()));
         } else if (a == "--min-cycle-seconds" && hasValue) {
             options.Rules.MinCycleMs = std::max(0LL, std::stoll(value())) * 1000;
         } else if (a == "--signin-failures" && hasValue) {

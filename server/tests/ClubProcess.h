@@ -142,6 +142,7 @@ struct ClubOptions {
     std::string FtpTlsKey;
     // The shortest rated cycle the club takes: none for most tests, which play cycles at once.
     int MinCycleS = 0;
+    int RegistrationsPerHour = 1000; // tests register many members from 127.0.0.1
 };
 
 class ClubProcess {
@@ -154,7 +155,8 @@ public:
         std::vector<std::string> args = {VEXIL_CLUB_PROGRAM, "serve", "--listen",
             "127.0.0.1:" + std::to_string(port_), "--data", Data().toStdString(), "--chat-interval",
             std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures),
-            "--min-cycle-seconds", std::to_string(options_.MinCycleS)};
+            "--min-cycle-seconds", std::to_string(options_.MinCycleS), "--registrations-per-hour",
+            std::to_string(options_.RegistrationsPerHour)};
         if (!options_.Database.empty()) {
             database_ = options_.Database;
         } else if (OnPostgres()) {

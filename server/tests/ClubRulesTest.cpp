@@ -613,9 +613,9 @@ TEST(ClubRules, OnlyTheMembersOwnSessionReadsTheirBalance)
 
 namespace {
 
-// A sign-in sent from a loopback address of our choice (127.0.0.2 is another machine to the
-// club); its answer's body.
-std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw)
+// A post to the account script sent from a loopback address of our choice (127.0.0.2 is another
+// machine to the club); its answer's body.
+std::string PostFrom(const char *source, int port, const std::string &body)
 {
     const int sock = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in from{}, to{};
@@ -628,7 +628,6 @@ std::string SignInFrom(const char *source, int port, const std::string &nick, co
     std::string answer;
     if (bind(sock, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0
         && connect(sock, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
-        const std::string body = "nick=" + nick + "&pw=" + pw + "&label0=0";
         const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                                     + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -641,6 +640,11 @@ std::string SignInFrom(const char *source, int port, const std::string &nick, co
     close(sock);
     const std::size_t at = answer.find("\r\n\r\n");
     return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
+}
+
+std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw)
+{
+    return PostFrom(source, port, "nick=" + nick + "&pw=" + pw + "&label0=0");
 }
 
 } // namespace
@@ -674,4 +678,26 @@ TEST(ClubRules, GuessesAtOnceAreHeldToTheLimitAndNeverLockTheMemberOut)
     TZuMGame game;
     EXPECT_TRUE(ReadGameRecord(ann.Http, club.Account(), "Ann", "pw12", game));
     EXPECT_EQ(SignInFrom("127.0.0.3", club.Port(), "Ann", "pw12").rfind("ok$", 0), 0u) << "from a third address";
+}
+
+// New members from one address are bounded; another address is not held by them.
+TEST(ClubRules, RegistrationsFromOneAddressAreBounded)
+{
+    ClubOptions options;
+    options.RegistrationsPerHour = 3;
+    ClubProcess club(options);
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    for (int i = 0; i < 3; ++i) {
+        Player p("Member" + QByteArray::number(i), "pw12");
+        EXPECT_EQ(p.Register(club), 0) << i;
+    }
+    Player fourth("Member3", "pw12");
+    EXPECT_EQ(fourth.Register(club), 2) << "a fourth member from the same address in the hour";
+    HttpClient http;
+    EXPECT_EQ(ReadMemberCount(http, club.Account()), 3);
+    EXPECT_EQ(PostFrom("127.0.0.2", club.Port(),
+                       "nick=Member4&pw=pw12&city=Kazan&country1=Russia&country2=1-001&sex=W&email=m4@example.org"
+                       "&dater=15.12.2024&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0"),
+              "ok")
+        << "another address";
 }
