@@ -76,24 +76,18 @@ struct ClubBooks {
         return total;
     }
 
-    long long BonusesGranted() const
+    // The ledger's changes of one kind, added up.
+    long long SumOf(const char *reason) const
     {
         long long total = 0;
         for (const AuditLedgerRow &row : Ledger)
-            if (row.Reason == "bonus")
+            if (row.Reason == reason)
                 total += row.Delta;
         return total;
     }
-
+    long long BonusesGranted() const { return SumOf("bonus"); }
     // What removed members took with them (a negative number).
-    long long WrittenOff() const
-    {
-        long long total = 0;
-        for (const AuditLedgerRow &row : Ledger)
-            if (row.Reason == "removed")
-                total += row.Delta;
-        return total;
-    }
+    long long WrittenOff() const { return SumOf("removed"); }
 
     // Everything that must hold in any state of the club; the first broken rule, or nothing.
     std::string Problem() const
