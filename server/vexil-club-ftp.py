@@ -184,6 +184,9 @@ def tls_handler(cert, key):
     return TLSPhotoHandler
 
 
+IDLE_TIMEOUT_S = 15
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--listen", required=True, help="HOST:PORT")
@@ -204,10 +207,13 @@ def main():
     handler.club = args.club.rstrip("/")
     handler.club_opener = club_opener(args.club_cert)
     handler.key = key
-    handler.timeout = 60
+    # A connection that says nothing for a while goes: idle logins hold no place for long.
+    handler.timeout = IDLE_TIMEOUT_S
     server = FTPServer((host.strip("[]"), int(port)), handler)
-    server.max_cons = 64
-    server.max_cons_per_ip = 8
+    # A game uploads over one connection at a time; a few an address leave room for players who
+    # share one, and no handful of addresses can take every place.
+    server.max_cons = 512
+    server.max_cons_per_ip = 3
 
     def stop(*_):
         # Whatever state the connections are in, the club asked us to go: go.

@@ -9,6 +9,11 @@
 #include "online/PhotoFetch.h"
 #include "online/PhotoUpload.h"
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -180,6 +185,51 @@ TEST(ClubPhoto, APhotoIsPublishedAsItsPictureAloneAndServedAsNothingElse)
         ASSERT_TRUE(answer) << path;
         EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << path;
     }
+}
+
+namespace {
+
+// A connection to the photo upload from a loopback address of our choice that says nothing after
+// the greeting; its first line from the server.
+struct IdleFtpConnection {
+    int Socket = -1;
+    std::string Greeting;
+    IdleFtpConnection(const char *source, int port) : Socket(ConnectFrom(source, port, 5))
+    {
+        if (Socket >= 0) {
+            char buffer[512];
+            const ssize_t n = recv(Socket, buffer, sizeof buffer, 0);
+            if (n > 0)
+                Greeting.assign(buffer, std::size_t(n));
+        }
+    }
+    ~IdleFtpConnection()
+    {
+        if (Socket >= 0)
+            close(Socket);
+    }
+};
+
+} // namespace
+
+// Idle connections from a few addresses cannot take the upload's places: each address gets a
+// few, and a member elsewhere still uploads.
+TEST(ClubPhoto, IdleConnectionsFromOneAddressLeaveTheUploadToTheOthers)
+{
+    ClubProcess club(ClubOptions{true, 0, 10});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club));
+    std::vector<std::unique_ptr<IdleFtpConnection>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<IdleFtpConnection>("127.0.0.2", club.FtpPort()));
+        EXPECT_EQ(idle.back()->Greeting.rfind("220", 0), 0u) << i << ": " << idle.back()->Greeting;
+    }
+    IdleFtpConnection fourth("127.0.0.2", club.FtpPort());
+    EXPECT_EQ(fourth.Greeting.rfind("421", 0), 0u) << "a fourth idle connection from one address: " << fourth.Greeting;
+    const QByteArray photo = Jpeg({200, 250}, QColor(30, 30, 200));
+    EXPECT_TRUE(FtpTransfer(club.FtpPort(), "Ann", "pw12", "photos/Ann.jpg", &photo)) << club.Log().constData();
+    EXPECT_TRUE(Near(PhotoColour(club, "Ann"), QColor(30, 30, 200)));
 }
 
 TEST(ClubPhoto, RefusesWhatIsNotTheMembersOwn200By250Jpeg)

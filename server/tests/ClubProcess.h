@@ -52,6 +52,26 @@ inline int FreePort()
     return port;
 }
 
+// A connection to the club on 127.0.0.1 from a loopback address of our choice (127.0.0.2 is
+// another machine to the club), reads bounded by `boundS`; -1 when it cannot be made.
+inline int ConnectFrom(const char *source, int port, int boundS = 10)
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(quint16(port));
+    timeval bound{boundS, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    if (bind(sock, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0
+        || connect(sock, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
 inline bool Accepts(int port)
 {
     const int s = socket(AF_INET, SOCK_STREAM, 0);

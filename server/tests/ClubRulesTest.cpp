@@ -617,17 +617,9 @@ namespace {
 // machine to the club); its answer's body.
 std::string PostFrom(const char *source, int port, const std::string &body)
 {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &from.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    to.sin_port = htons(quint16(port));
-    timeval bound{10, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    const int sock = ConnectFrom(source, port);
     std::string answer;
-    if (bind(sock, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0
-        && connect(sock, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+    if (sock >= 0) {
         const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                                     + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -636,8 +628,8 @@ std::string PostFrom(const char *source, int port, const std::string &body)
         ssize_t n = 0;
         while ((n = recv(sock, buffer, sizeof buffer, 0)) > 0)
             answer.append(buffer, std::size_t(n));
+        close(sock);
     }
-    close(sock);
     const std::size_t at = answer.find("\r\n\r\n");
     return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
 }
