@@ -198,9 +198,18 @@ ClubRules::ClubRules(ClubStore &store, RulesOptions options)
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
     Hashers::Start();
-    unsigned char secret[32];
-    randombytes_buf(secret, sizeof secret);
-    decoyHash_ = HashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret), sizeof secret).toHex()));
+}
+
+const std::string &ClubRules::DecoyHash()
+{
+    // Made at the first sign-in for no member, not at every start of the club or its admin tool.
+    std::call_once(decoyMade_, [this] {
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        decoyHash_ =
+            HashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret), sizeof secret).toHex()));
+    });
+    return decoyHash_;
 }
 
 std::string ClubRules::NickKey(const QString &nick)
@@ -270,10 +279,10 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
     if (!ownSession) {
         // The attempt counts before the slow check: guesses sent all at once are held to the
         // limit like guesses sent one by one, in every process of the club.
-        store_.NoteSignInFailure(keys, now, now - MinuteMs);
-        if (store_.SignInAttempts(pairKey, since) > limit || store_.SignInAttempts(addressKey, since) > limit)
+        const std::vector<long long> attempts = store_.NoteAttempt(keys, now, since); // pair, address, nick
+        if (attempts[0] > limit || attempts[1] > limit)
             return std::nullopt;
-        if (store_.SignInAttempts(nickKey, since) > NickAttemptsBeforeWaiting * limit) {
+        if (attempts[2] > NickAttemptsBeforeWaiting * limit) {
             // A nick guessed at from many addresses: each check waits, the member still gets in.
             ClubStore::RequestScope::Pause();
             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -285,7 +294,8 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
         member = std::move(check.Found);
     if (wellFormed && !member) {
         const QByteArray bytes = pw.toUtf8();
-        Hashers::Run([&] { return crypto_pwhash_str_verify(decoyHash_.c_str(), bytes.constData(), bytes.size()); });
+        const std::string &decoy = DecoyHash();
+        Hashers::Run([&] { return crypto_pwhash_str_verify(decoy.c_str(), bytes.constData(), bytes.size()); });
     }
     if (!member || !VerifyPassword(*member, pw))
         return std::nullopt;
@@ -333,17 +343,18 @@ std::optional<std::string> ClubRules::SessionMember(const RequestContext &c)
 
 QString ClubRules::FailureAnswer(Script script, const WireFields &f)
 {
-    const auto game = [](const char *key) { return std::string(GameKey) + key; };
     switch (script) {
     case Script::Account:
-        // The same order of tests as the script's own dispatch.
-        if (f.Has("label0") || f.Has("labelzumread") || f.Has("labelinforead"))
+        switch (AccountOperationOf(f)) {
+        case AccountOperation::SignIn:
+        case AccountOperation::ReadBalance:
+        case AccountOperation::ReadProfile:
             return QStringLiteral("no");
-        if (f.Has("label1") || f.Has("labelzumsave") || f.Has("labelinfosave") || f.Has(game("konl").c_str())
-            || f.Has(game("ses").c_str()))
+        case AccountOperation::ReadGame:
+            return QStringLiteral("$no$"); // no number where the game wants one
+        default:
             break;
-        if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
-            return QStringLiteral("$no$");
+        }
         break;
     case Script::Records:
         // A table read whose first place is no number fails; an answer without "$" would read as
@@ -421,15 +432,42 @@ bool ClubRules::AcceptGameWrite(const GameRecord &stored, const GameRecord &next
 
 // Account script ------------------------------------------------------------------------------
 
+ClubRules::AccountOperation ClubRules::AccountOperationOf(const WireFields &f)
+{
+    const auto game = [](const char *key) { return std::string(GameKey) + key; };
+    if (f.Has("label0"))
+        return AccountOperation::SignIn;
+    if (f.Has("label1"))
+        return AccountOperation::MemberCount;
+    if (f.Has("labelzumread"))
+        return AccountOperation::ReadBalance;
+    if (f.Has("labelzumsave"))
+        return AccountOperation::AddToBalance;
+    if (f.Has("labelinforead"))
+        return AccountOperation::ReadProfile;
+    if (f.Has("labelinfosave"))
+        return AccountOperation::SaveProfile;
+    if (f.Has(game("konl").c_str()) || f.Has(game("ses").c_str()))
+        return AccountOperation::WriteGame;
+    if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
+        return AccountOperation::ReadGame;
+    if (f.Has(game("kon").c_str()))
+        return AccountOperation::ClubTop;
+    if (f.Has(game("rating").c_str()))
+        return AccountOperation::RatingPlace;
+    if (f.Has("country1") || f.Has("email") || f.Has("dater"))
+        return AccountOperation::Register;
+    return AccountOperation::Unknown;
+}
+
 Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
 {
-    const std::string prefix = GameKey;
-    const auto game = [&](const char *key) { return prefix + key; };
-    if (f.Has("label0"))
+    switch (AccountOperationOf(f)) {
+    case AccountOperation::SignIn:
         return SignIn(f, c);
-    if (f.Has("label1"))
+    case AccountOperation::MemberCount:
         return Text(QStringLiteral("$") + QString::number(store_.MemberCount()));
-    if (f.Has("labelzumread")) {
+    case AccountOperation::ReadBalance: {
         // A balance is the member's own business: only their session reads it.
         const std::optional<QString> nick = f.Text("nick", BodyForm::FormList);
         const std::optional<std::string> self = nick ? SessionMember(c) : std::nullopt;
@@ -439,26 +477,29 @@ Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
             return Text(QStringLiteral("no"));
         return Text(QStringLiteral("$") + Int32Text(*balance) + QStringLiteral("$"));
     }
-    if (f.Has("labelzumsave"))
+    case AccountOperation::AddToBalance:
         return AddToBalance(f, c);
-    if (f.Has("labelinforead"))
+    case AccountOperation::ReadProfile:
         return ReadProfile(f);
-    if (f.Has("labelinfosave"))
+    case AccountOperation::SaveProfile:
         return SaveProfile(f, c);
-    if (f.Has(game("konl").c_str()) || f.Has(game("ses").c_str()))
+    case AccountOperation::WriteGame:
         return WriteGame(f, c);
-    if (f.Has(game("best").c_str()) && f.Has("nick") && f.Has("pw"))
+    case AccountOperation::ReadGame:
         return ReadGame(f, c);
-    if (f.Has(game("kon").c_str()))
+    case AccountOperation::ClubTop:
         return ClubTop(c);
-    if (f.Has(game("rating").c_str())) {
-        const std::optional<double> rating = f.Real(game("rating").c_str());
+    case AccountOperation::RatingPlace: {
+        const std::optional<double> rating = f.Real((std::string(GameKey) + "rating").c_str());
         if (!rating)
             return Error();
         return Text(QStringLiteral("$") + QString::number(store_.RatingPlace(GameKey, *rating)));
     }
-    if (f.Has("country1") || f.Has("email") || f.Has("dater"))
+    case AccountOperation::Register:
         return Register(f, c);
+    case AccountOperation::Unknown:
+        break;
+    }
     return Error();
 }
 
@@ -479,8 +520,7 @@ Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
     // New members from one address are bounded: a script cannot fill the club with nicks. The
     // attempt counts first, so that registrations sent at once are bounded too.
     const std::string registrationKey = "r:" + c.Address;
-    store_.NoteSignInFailure({registrationKey}, c.Now, c.Now - MinuteMs);
-    if (store_.SignInAttempts(registrationKey, c.Now - 3600 * 1000) > options_.RegistrationsPerHour)
+    if (store_.NoteAttempt({registrationKey}, c.Now, c.Now - 3600 * 1000)[0] > options_.RegistrationsPerHour)
         return Error();
     Member m;
     m.NickKey = NickKey(*nick);

@@ -60,6 +60,13 @@ public:
     // neither "no" nor a block would pass with placeholder data, and a game record without a
     // number would read as zeros, then be written back over the real one.
     enum class Script { Account, Records, Statistics };
+    // Which operation of the account script a request asks for, by the keys it carries (tested
+    // in this order: several keys occur in more than one operation).
+    enum class AccountOperation {
+        SignIn, MemberCount, ReadBalance, AddToBalance, ReadProfile, SaveProfile, WriteGame, ReadGame, ClubTop,
+        RatingPlace, Register, Unknown
+    };
+    static AccountOperation AccountOperationOf(const WireFields &fields);
     static QString FailureAnswer(Script script, const WireFields &fields);
 
     // Whether a game could have written `next` over `stored`, by the rules of a rated cycle: a
@@ -124,6 +131,8 @@ private:
     // A hash no password matches, checked for a nick that is no member's: such a sign-in costs
     // what a member's does, so its time does not tell who is a member.
     std::string decoyHash_;
+    std::once_flag decoyMade_;
+    const std::string &DecoyHash();
     // The top tens, the tables' counts and the club top.
     SharedAnswers answers_;
 };

@@ -1158,16 +1158,23 @@ void ClubStore::AddSession(const std::string &tokenHash, const std::string &nick
     tx.Commit();
 }
 
-void ClubStore::NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo)
+std::vector<long long> ClubStore::NoteAttempt(const std::vector<std::string> &keys, long long now, long long since)
 {
     WriteTransaction tx(*this);
+    soci::session &sql = tx.Sql();
     for (const std::string &key : keys)
-        tx.Sql() << "INSERT INTO signin_failures (key, at) VALUES (:k, :a)", use(key), use(now);
-    // Registrations ("r:" keys) are counted over an hour, the rest over a minute.
-    const long long hourAgo = now - 3600 * 1000;
-    tx.Sql() << "DELETE FROM signin_failures WHERE at <= :f AND (key NOT LIKE 'r:%' OR at <= :h)", use(forgetUpTo),
+        sql << "INSERT INTO signin_failures (key, at) VALUES (:k, :a)", use(key), use(now);
+    const long long minuteAgo = now - 60 * 1000, hourAgo = now - 3600 * 1000;
+    sql << "DELETE FROM signin_failures WHERE at <= :m AND (key NOT LIKE 'r:%' OR at <= :h)", use(minuteAgo),
         use(hourAgo);
+    std::vector<long long> counts;
+    for (const std::string &key : keys) {
+        long long count = 0;
+        sql << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key), use(since);
+        counts.push_back(count);
+    }
     tx.Commit();
+    return counts;
 }
 
 void ClubStore::ForgetSignInAttempt(const std::vector<std::string> &keys, long long at)
@@ -1176,14 +1183,6 @@ void ClubStore::ForgetSignInAttempt(const std::vector<std::string> &keys, long l
     for (const std::string &key : keys)
         tx.Sql() << "DELETE FROM signin_failures WHERE key = :k AND at = :a", use(key), use(at);
     tx.Commit();
-}
-
-long long ClubStore::SignInAttempts(const std::string &key, long long since)
-{
-    Lease lease(*this);
-    long long count = 0;
-    lease.Sql() << "SELECT COUNT(*) FROM signin_failures WHERE key = :k AND at > :s", into(count), use(key), use(since);
-    return count;
 }
 
 std::optional<std::string> ClubStore::SessionMember(const std::string &tokenHash, long long now, long long newExpiry)

@@ -127,12 +127,12 @@ public:
     };
     SignInCheck CheckSignIn(const std::string &nickKey, const std::string &nickFailureKey,
                             const std::string &addressFailureKey, long long since, const std::string &game = {});
-    // Notes one failure under each key and forgets those at or before `forgetUpTo`.
-    void NoteSignInFailure(const std::vector<std::string> &keys, long long now, long long forgetUpTo);
+    // Notes one attempt under each key and answers, in the same transaction, how many each key
+    // has had since `since`, this one and those of other requests at the same time included.
+    // Attempts older than a minute are forgotten, registrations ("r:" keys) older than an hour.
+    std::vector<long long> NoteAttempt(const std::vector<std::string> &keys, long long now, long long since);
     // Takes back the attempt noted under each key at `at` (a sign-in that succeeded).
     void ForgetSignInAttempt(const std::vector<std::string> &keys, long long at);
-    // How many attempts are noted under the key since `since`.
-    long long SignInAttempts(const std::string &key, long long since);
 
     // The member's profile (empty fields when none was saved); nothing when there is no member.
     std::optional<Profile> MemberProfile(const std::string &nickKey);
