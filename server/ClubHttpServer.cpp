@@ -1,17 +1,24 @@
 #include "server/ClubHttpServer.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vexil::club {
@@ -34,7 +41,30 @@ constexpr int RequestsPerTurn = 16;
 // How often the waiting room looks at its connections without being told to.
 constexpr auto LookAgainEvery = std::chrono::milliseconds(200);
 
+// What a download sends as the client takes it: one piece of the file at a time.
+constexpr std::size_t FilePiece = 256 * 1024;
+constexpr std::size_t TlsPiece = 16 * 1024; // one TLS record
+
 thread_local bool closeAfterAnswer = false;
+
+struct FileAfterHead {
+    int Fd = -1;
+    off_t From = 0;
+    std::size_t Length = 0;
+};
+thread_local FileAfterHead fileAfterHead;
+
+FileAfterHead TakeFileAfterHead()
+{
+    return std::exchange(fileAfterHead, FileAfterHead{});
+}
+
+void SetNonBlocking(int sock)
+{
+    const int flags = fcntl(sock, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK))
+        fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+}
 
 bool WaitFor(int sock, short events, int milliseconds)
 {
@@ -62,20 +92,77 @@ void Address(int sock, bool peer, std::string &ip, int &port)
     port = std::atoi(service);
 }
 
+bool WouldBlock(SSL *ssl, int result)
+{
+    const int e = SSL_get_error(ssl, result);
+    return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
+}
+
+// Reads what the client has sent over TLS, its handshake first, up to `most` bytes in all;
+// false when the connection is over.
+bool Fill(SSL *ssl, std::string &in, std::size_t most)
+{
+    if (!SSL_is_init_finished(ssl)) {
+        ERR_clear_error();
+        const int r = SSL_accept(ssl);
+        if (r <= 0)
+            return WouldBlock(ssl, r);
+    }
+    char buffer[TlsPiece];
+    while (in.size() < most) {
+        ERR_clear_error();
+        const int n = SSL_read(ssl, buffer, int(std::min(sizeof buffer, most - in.size())));
+        if (n <= 0)
+            return WouldBlock(ssl, n);
+        in.append(buffer, std::size_t(n));
+    }
+    return true;
+}
+
+bool SslSendAll(SSL *ssl, int sock, const char *data, std::size_t size, int writeMs)
+{
+    while (size > 0) {
+        ERR_clear_error();
+        const int n = SSL_write(ssl, data, int(std::min<std::size_t>(size, INT_MAX)));
+        if (n > 0) {
+            data += n;
+            size -= std::size_t(n);
+            continue;
+        }
+        const int e = SSL_get_error(ssl, n);
+        if (!((e == SSL_ERROR_WANT_WRITE && WaitFor(sock, POLLOUT, writeMs))
+              || (e == SSL_ERROR_WANT_READ && WaitFor(sock, POLLIN, writeMs))))
+            return false;
+    }
+    return true;
+}
+
 // One request's bytes of a connection, never more: what follows belongs to the next request,
-// which the waiting room looks at again.
+// which the waiting room looks at again. Over TLS the request was read already, into `tlsIn`.
 class RequestStream final : public httplib::Stream {
 public:
-    RequestStream(int sock, std::size_t length, int readMs, int writeMs)
-        : sock_(sock), left_(length), readMs_(readMs), writeMs_(writeMs)
+    RequestStream(int sock, SSL *ssl, const std::string *tlsIn, std::size_t length, int readMs, int writeMs)
+        : sock_(sock), ssl_(ssl), tlsIn_(tlsIn), left_(length), readMs_(readMs), writeMs_(writeMs)
     {
     }
 
-    bool is_readable() const override { return at_ < buffer_.size() || (left_ > 0 && WaitFor(sock_, POLLIN, readMs_)); }
+    bool is_readable() const override
+    {
+        if (tlsIn_)
+            return left_ > 0;
+        return at_ < buffer_.size() || (left_ > 0 && WaitFor(sock_, POLLIN, readMs_));
+    }
     bool is_writable() const override { return WaitFor(sock_, POLLOUT, writeMs_); }
 
     ssize_t read(char *ptr, size_t size) override
     {
+        if (tlsIn_) {
+            const std::size_t n = std::min({size, left_, tlsIn_->size() - taken_});
+            std::memcpy(ptr, tlsIn_->data() + taken_, n);
+            taken_ += n;
+            left_ -= n;
+            return ssize_t(n);
+        }
         if (at_ == buffer_.size()) {
             if (left_ == 0)
                 return 0;
@@ -128,6 +215,8 @@ private:
     static constexpr std::size_t OutLimit = 64 * 1024;
     bool SendAll(const char *data, std::size_t size) const
     {
+        if (ssl_)
+            return SslSendAll(ssl_, sock_, data, size, writeMs_);
         while (size > 0) {
             // Sent at once while the socket takes it; waited for only when it is full.
             const ssize_t n = send(sock_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -145,6 +234,9 @@ private:
     }
 
     int sock_;
+    SSL *ssl_;
+    const std::string *tlsIn_;
+    std::size_t taken_ = 0;
     std::size_t left_;
     int readMs_, writeMs_;
     std::vector<char> buffer_;
@@ -169,6 +261,27 @@ std::string_view Trimmed(std::string_view text)
 }
 
 } // namespace
+
+struct ClubHttpServer::Link {
+    SSL *Ssl = nullptr;
+    std::string In; // over TLS: what was read and is not yet served
+    int File = -1;  // a download being sent
+    off_t FileAt = 0;
+    std::size_t FileLeft = 0;
+    std::string Piece; // over TLS: what of the file's last piece the connection has not taken yet
+    bool CloseWhenSent = false;
+
+    Link() = default;
+    Link(const Link &) = delete;
+    Link &operator=(const Link &) = delete;
+    ~Link()
+    {
+        if (Ssl)
+            SSL_free(Ssl);
+        if (File >= 0)
+            close(File);
+    }
+};
 
 // The worker pool as cpp-httplib sees it: when the server stops, the waiting room closes before
 // the workers are let go.
@@ -196,8 +309,25 @@ private:
     httplib::TaskQueue *workers_;
 };
 
-ClubHttpServer::ClubHttpServer(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes)
+ClubHttpServer::ClubHttpServer(std::size_t maxBodyBytes, const std::string &tlsCert, const std::string &tlsKey)
+    : maxBodyBytes_(maxBodyBytes), wantsTls_(!tlsCert.empty())
 {
+    if (wantsTls_) {
+        tls_ = SSL_CTX_new(TLS_server_method());
+        // Members' passwords travel here: nothing older than TLS 1.2. A thousand idle
+        // connections keep no buffers while idle.
+        if (tls_ && SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION) == 1
+            && SSL_CTX_use_certificate_chain_file(tls_, tlsCert.c_str()) == 1
+            && SSL_CTX_use_PrivateKey_file(tls_, tlsKey.c_str(), SSL_FILETYPE_PEM) == 1
+            && SSL_CTX_check_private_key(tls_) == 1) {
+            SSL_CTX_set_options(tls_, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+            SSL_CTX_set_mode(tls_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER
+                                       | SSL_MODE_RELEASE_BUFFERS);
+        } else {
+            SSL_CTX_free(tls_);
+            tls_ = nullptr;
+        }
+    }
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event event{};
@@ -211,11 +341,25 @@ ClubHttpServer::~ClubHttpServer()
     StopWaitingRoom();
     close(wake_);
     close(epoll_);
+    if (tls_)
+        SSL_CTX_free(tls_);
+}
+
+bool ClubHttpServer::is_valid() const
+{
+    return !wantsTls_ || tls_;
 }
 
 void ClubHttpServer::CloseAfterThisAnswer()
 {
     closeAfterAnswer = true;
+}
+
+void ClubHttpServer::SendFileAfterHead(int fd, off_t from, std::size_t length)
+{
+    if (fileAfterHead.Fd >= 0)
+        close(fileAfterHead.Fd);
+    fileAfterHead = FileAfterHead{fd, from, length};
 }
 
 bool ClubHttpServer::ListenAfterBind()
@@ -234,8 +378,27 @@ bool ClubHttpServer::ListenAfterBind()
 
 bool ClubHttpServer::process_and_close_socket(socket_t sock)
 {
+    if (tls_) {
+        auto link = std::make_unique<Link>();
+        link->Ssl = SSL_new(tls_);
+        if (!link->Ssl || SSL_set_fd(link->Ssl, sock) != 1) {
+            Close(sock);
+            return true;
+        }
+        // Its bytes are read as they come, by whoever holds the connection then: never waited for.
+        SetNonBlocking(sock);
+        std::lock_guard<std::mutex> lock(mutex_);
+        links_[sock] = std::move(link);
+    }
     Serve(sock, true);
     return true;
+}
+
+ClubHttpServer::Link *ClubHttpServer::LinkOf(socket_t sock)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto l = links_.find(sock);
+    return l == links_.end() ? nullptr : l->second.get();
 }
 
 ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &length, bool &anyBytes,
@@ -251,7 +414,13 @@ ClubHttpServer::Readiness ClubHttpServer::Peek(socket_t sock, std::size_t &lengt
         return Readiness::Closed;
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Readiness::Incomplete : Readiness::Closed;
-    const std::string_view seen(bytes.data(), std::size_t(n));
+    return Frame(std::string_view(bytes.data(), std::size_t(n)), length, refused);
+}
+
+ClubHttpServer::Readiness ClubHttpServer::Frame(std::string_view seen, std::size_t &length, bool *refused) const
+{
+    if (refused)
+        *refused = false;
     std::size_t end = seen.find("\r\n\r\n");
     std::size_t headSize = end == std::string_view::npos ? end : end + 4;
     if (const std::size_t bare = seen.find("\n\n"); bare != std::string_view::npos && bare + 2 < headSize)
@@ -304,6 +473,12 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
 {
     const int readMs = int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeMs = int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
+    // Over TLS a connection has its link from the start; a plain one only while it sends a file.
+    Link *const link = tls_ ? LinkOf(sock) : nullptr;
+    if (tls_ && !link) {
+        Close(sock);
+        return;
+    }
     for (int served = 0;; ++served) {
         if (stopping_ || svr_sock_ == INVALID_SOCKET) {
             Close(sock);
@@ -313,7 +488,12 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         // after a run of requests in any case): the waiting are served first come, first served,
         // and no connection waits for as long as another keeps asking.
         if (served > 0 && (served == RequestsPerTurn || queued_ > 0)) {
-            Park(sock, true);
+            // Over TLS its next request may be read already, with nothing more to come that the
+            // room could see: it then goes to the end of the line at once.
+            if (link && (!link->In.empty() || SSL_pending(link->Ssl) > 0))
+                workers_->enqueue([this, sock] { Serve(sock, false); });
+            else
+                Park(sock, true);
             return;
         }
         std::size_t length = 0;
@@ -321,23 +501,57 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
         bool refused = false;
         if (fresh && queued_ == 0)
             WaitFor(sock, POLLIN, LingerMs);
-        switch (Peek(sock, length, anyBytes, &refused)) {
+        Readiness readiness;
+        if (link) {
+            const bool open = Fill(link->Ssl, link->In, HeadLimit + maxBodyBytes_);
+            readiness = Frame(link->In, length, &refused);
+            if (readiness == Readiness::Incomplete && !open)
+                readiness = Readiness::Closed;
+            anyBytes = !link->In.empty() || (!SSL_is_init_finished(link->Ssl) && !SSL_in_before(link->Ssl));
+        } else {
+            readiness = Peek(sock, length, anyBytes, &refused);
+        }
+        switch (readiness) {
         case Readiness::Closed:
             Close(sock);
             return;
         case Readiness::Incomplete:
-            Park(sock, fresh);
+            Park(sock, fresh, anyBytes);
             return;
         case Readiness::Complete:
             break;
         }
-        RequestStream stream(sock, length, readMs, writeMs);
+        RequestStream stream(sock, link ? link->Ssl : nullptr, link ? &link->In : nullptr, length, readMs, writeMs);
         closeAfterAnswer = false;
+        TakeFileAfterHead();
         bool connectionClosed = false;
         bool answered = process_request(stream, false, connectionClosed, nullptr);
         answered = stream.Flush() && answered;
-        if (!answered || connectionClosed || closeAfterAnswer || refused || stream.Unfinished()) {
-            if (closeAfterAnswer || refused || stream.Unfinished())
+        const bool unread = closeAfterAnswer || refused || stream.Unfinished();
+        if (link)
+            link->In.erase(0, std::min(length, link->In.size()));
+        const FileAfterHead file = TakeFileAfterHead();
+        if (answered && !unread && file.Fd >= 0) {
+            // The body comes from the disk, as the client takes it, through the waiting room.
+            Link *sending = link;
+            if (!sending) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto &made = links_[sock];
+                made = std::make_unique<Link>();
+                sending = made.get();
+                SetNonBlocking(sock);
+            }
+            sending->File = file.Fd;
+            sending->FileAt = file.From;
+            sending->FileLeft = file.Length;
+            sending->CloseWhenSent = connectionClosed;
+            ParkSending(sock);
+            return;
+        }
+        if (file.Fd >= 0)
+            close(file.Fd);
+        if (!answered || connectionClosed || unread) {
+            if (unread)
                 CloseUnread(sock);
             else
                 Close(sock);
@@ -347,17 +561,20 @@ void ClubHttpServer::Serve(socket_t sock, bool fresh)
     }
 }
 
-void ClubHttpServer::Park(socket_t sock, bool fresh)
+void ClubHttpServer::Park(socket_t sock, bool fresh, bool anyBytes)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (stopping_) {
-            close(sock);
+            lock.unlock();
+            Close(sock);
             return;
         }
         Parked &p = parked_[sock];
         if (fresh)
-            p = Parked{std::chrono::steady_clock::now(), false};
+            p = Parked{std::chrono::steady_clock::now(), anyBytes};
+        else
+            p.AnyBytes = p.AnyBytes || anyBytes;
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
@@ -365,11 +582,74 @@ void ClubHttpServer::Park(socket_t sock, bool fresh)
     epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &event);
 }
 
+void ClubHttpServer::ParkSending(socket_t sock)
+{
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopping_) {
+            lock.unlock();
+            Close(sock);
+            return;
+        }
+        parked_[sock] = Parked{std::chrono::steady_clock::now(), true, true};
+    }
+    // Writable at once, as a rule: the room sends the first piece straight away.
+    epoll_event event{};
+    event.events = EPOLLOUT | EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.data.fd = sock;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &event);
+}
+
+ClubHttpServer::Pumped ClubHttpServer::Pump(socket_t sock, Link &link, bool &progressed)
+{
+    progressed = false;
+    for (;;) {
+        if (link.FileLeft == 0 && link.Piece.empty()) {
+            close(link.File);
+            link.File = -1;
+            return link.CloseWhenSent ? Pumped::Failed : Pumped::Sent;
+        }
+        if (!link.Ssl) {
+            const ssize_t n = sendfile(sock, link.File, &link.FileAt, std::min(link.FileLeft, FilePiece));
+            if (n > 0) {
+                link.FileLeft -= std::size_t(n);
+                progressed = true;
+                continue;
+            }
+            // Nothing sent: the client has not taken the last piece yet, or the file came out
+            // shorter than it was (it changed under the download): the connection cannot go on.
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? Pumped::Waiting
+                                                                                         : Pumped::Failed;
+        }
+        if (link.Piece.empty()) {
+            link.Piece.resize(std::min(link.FileLeft, TlsPiece));
+            const ssize_t n = pread(link.File, link.Piece.data(), link.Piece.size(), link.FileAt);
+            if (n <= 0)
+                return Pumped::Failed;
+            link.Piece.resize(std::size_t(n));
+            link.FileAt += n;
+            link.FileLeft -= std::size_t(n);
+        }
+        ERR_clear_error();
+        const int n = SSL_write(link.Ssl, link.Piece.data(), int(link.Piece.size()));
+        if (n > 0) {
+            link.Piece.erase(0, std::size_t(n));
+            progressed = true;
+            continue;
+        }
+        return WouldBlock(link.Ssl, n) ? Pumped::Waiting : Pumped::Failed;
+    }
+}
+
 void ClubHttpServer::CloseUnread(socket_t sock)
 {
     // The client may still be sending what was refused unread. Closed with its bytes unread, the
     // system resets the connection, and the client can lose the answer with it; so the answer's
     // side is closed first, and what still comes is read and dropped, briefly and boundedly.
+    if (Link *link = LinkOf(sock); link && link->Ssl && SSL_is_init_finished(link->Ssl)) {
+        ERR_clear_error();
+        SSL_shutdown(link->Ssl);
+    }
     shutdown(sock, SHUT_WR);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(DrainMs);
     std::size_t drained = 0;
@@ -380,16 +660,29 @@ void ClubHttpServer::CloseUnread(socket_t sock)
         pollfd ready{sock, POLLIN, 0};
         if (left <= 0 || poll(&ready, 1, int(left)) <= 0)
             break;
-        const ssize_t n = recv(sock, sink, sizeof sink, 0);
+        const ssize_t n = recv(sock, sink, sizeof sink, MSG_DONTWAIT);
         if (n <= 0)
             break;
         drained += std::size_t(n);
     }
-    close(sock);
+    Close(sock);
 }
 
 void ClubHttpServer::Close(socket_t sock)
 {
+    std::unique_ptr<Link> link;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const auto l = links_.find(sock); l != links_.end()) {
+            link = std::move(l->second);
+            links_.erase(l);
+        }
+    }
+    if (link && link->Ssl && SSL_is_init_finished(link->Ssl) && !(SSL_get_shutdown(link->Ssl) & SSL_SENT_SHUTDOWN)) {
+        ERR_clear_error();
+        SSL_shutdown(link->Ssl);
+    }
+    link.reset();
     shutdown(sock, SHUT_RDWR);
     close(sock);
 }
@@ -398,52 +691,104 @@ void ClubHttpServer::WaitingRoom()
 {
     std::vector<epoll_event> events(256);
     auto lastLook = std::chrono::steady_clock::now();
+    const auto writeTimeout = std::chrono::seconds(write_timeout_sec_);
     while (!stopping_) {
         const int n = epoll_wait(epoll_, events.data(), int(events.size()), 100);
-        std::vector<socket_t> ready, closed;
+        std::vector<socket_t> ready, closed, sending;
+        // Under the lock: whether the connection's request is whole (or the connection gone);
+        // it then leaves the room, for a worker or to be closed. Over TLS the room cannot read
+        // the request, only see that bytes came: a worker then reads them.
+        const auto look = [&](std::map<socket_t, Parked>::iterator p) {
+            std::size_t length = 0;
+            bool anyBytes = false;
+            Readiness r;
+            if (tls_) {
+                char byte;
+                const ssize_t got = recv(p->first, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+                anyBytes = got > 0;
+                r = got > 0 ? Readiness::Complete
+                  : got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? Readiness::Incomplete
+                                                                                             : Readiness::Closed;
+            } else {
+                r = Peek(p->first, length, anyBytes);
+            }
+            p->second.AnyBytes = p->second.AnyBytes || anyBytes;
+            if (r == Readiness::Incomplete)
+                return false;
+            (r == Readiness::Complete ? ready : closed).push_back(p->first);
+            return true;
+        };
+        const auto leave = [&](std::map<socket_t, Parked>::iterator p) {
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
+            return parked_.erase(p);
+        };
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            // Whether the connection's request is whole (or the connection gone); it then leaves
-            // the room, for a worker or to be closed.
-            const auto look = [&](std::map<socket_t, Parked>::iterator p) {
-                std::size_t length = 0;
-                bool anyBytes = false;
-                const Readiness r = Peek(p->first, length, anyBytes);
-                p->second.AnyBytes = p->second.AnyBytes || anyBytes;
-                if (r == Readiness::Incomplete)
-                    return false;
-                (r == Readiness::Complete ? ready : closed).push_back(p->first);
-                return true;
-            };
-            const auto leave = [&](std::map<socket_t, Parked>::iterator p) {
-                epoll_ctl(epoll_, EPOLL_CTL_DEL, p->first, nullptr);
-                return parked_.erase(p);
-            };
             for (int i = 0; i < n; ++i) {
                 const auto p = parked_.find(events[i].data.fd);
-                if (p != parked_.end() && look(p))
+                if (p == parked_.end())
+                    continue;
+                if (p->second.Sending)
+                    sending.push_back(p->first);
+                else if (look(p))
                     leave(p);
             }
             // A connection gets the read timeout to finish a request it began, the keep-alive
-            // timeout to begin one. Now and then every waiting connection is looked at again,
-            // whatever epoll said: a request whose edge went by unseen is served a moment late
-            // instead of never.
+            // timeout to begin one, and the write timeout to take the next piece of a download.
+            // Now and then every waiting connection is looked at again, whatever epoll said: a
+            // request whose edge went by unseen is served a moment late instead of never.
             const auto now = std::chrono::steady_clock::now();
             const bool lookAgain = now - lastLook >= LookAgainEvery;
             if (lookAgain)
                 lastLook = now;
             for (auto p = parked_.begin(); p != parked_.end();) {
-                const auto allowed =
-                    std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_ : keep_alive_timeout_sec_);
-                if (lookAgain && now - p->second.Since >= LookAgainEvery && look(p)) {
+                const auto allowed = p->second.Sending ? writeTimeout
+                                   : std::chrono::seconds(p->second.AnyBytes ? read_timeout_sec_
+                                                                             : keep_alive_timeout_sec_);
+                const bool again = lookAgain && now - p->second.Since >= LookAgainEvery;
+                if (again && !p->second.Sending && look(p)) {
                     p = leave(p);
                 } else if (now - p->second.Since >= allowed) {
                     closed.push_back(p->first);
                     p = leave(p);
                 } else {
+                    if (again && p->second.Sending)
+                        sending.push_back(p->first);
                     ++p;
                 }
             }
+        }
+        // Downloads are sent outside the lock: only the room touches a connection that is
+        // sending, and the workers need not wait on it meanwhile.
+        std::sort(sending.begin(), sending.end());
+        sending.erase(std::unique(sending.begin(), sending.end()), sending.end());
+        for (const socket_t sock : sending) {
+            Link *link = LinkOf(sock);
+            bool progressed = false;
+            const Pumped pumped = link ? Pump(sock, *link, progressed) : Pumped::Failed;
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto p = parked_.find(sock);
+            if (p == parked_.end())
+                continue;
+            if (progressed)
+                p->second.Since = std::chrono::steady_clock::now();
+            if (pumped == Pumped::Waiting)
+                continue;
+            if (pumped == Pumped::Failed) {
+                closed.push_back(sock);
+                leave(p);
+                continue;
+            }
+            // Sent whole: the connection waits for its next request, which may be there already.
+            if (!link->Ssl)
+                links_.erase(sock);
+            p->second = Parked{std::chrono::steady_clock::now(), false, false};
+            epoll_event event{};
+            event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+            event.data.fd = sock;
+            epoll_ctl(epoll_, EPOLL_CTL_MOD, sock, &event);
+            if (look(p))
+                leave(p);
         }
         for (const socket_t sock : closed)
             Close(sock);
@@ -462,12 +807,15 @@ void ClubHttpServer::StopWaitingRoom()
     [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
     if (room_.joinable())
         room_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto &[sock, p] : parked_) {
+    std::map<socket_t, Parked> parked;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        parked.swap(parked_);
+    }
+    for (const auto &[sock, p] : parked) {
         epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
         Close(sock);
     }
-    parked_.clear();
 }
 
 } // namespace vexil::club

@@ -9,7 +9,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 namespace vexil::club {
@@ -79,19 +86,85 @@ QByteArray ReadWhole(const QString &path)
     return file.readAll();
 }
 
-std::unique_ptr<httplib::Server> MakeServer(const ServerOptions &options)
+// The address in a canonical numeric form (an IPv4 address mapped into IPv6 as IPv4), or empty
+// when it is not a numeric address.
+std::string CanonicalAddress(std::string_view text)
 {
-    if (options.TlsCert.empty())
-        return std::make_unique<ClubHttpServer>(MaxBodyBytes);
-    auto server = std::make_unique<httplib::SSLServer>(options.TlsCert.c_str(), options.TlsKey.c_str());
-    // Members' passwords travel here: nothing older than TLS 1.2.
-    if (server->is_valid())
-        SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
-    return server;
+    const std::string address(text);
+    unsigned char bytes[sizeof(in6_addr)];
+    char out[INET6_ADDRSTRLEN] = "";
+    if (inet_pton(AF_INET, address.c_str(), bytes) == 1)
+        return inet_ntop(AF_INET, bytes, out, sizeof out) ? out : "";
+    if (inet_pton(AF_INET6, address.c_str(), bytes) != 1)
+        return {};
+    const in6_addr *v6 = reinterpret_cast<const in6_addr *>(bytes);
+    if (IN6_IS_ADDR_V4MAPPED(v6))
+        return inet_ntop(AF_INET, bytes + 12, out, sizeof out) ? out : "";
+    return inet_ntop(AF_INET6, bytes, out, sizeof out) ? out : "";
+}
+
+// A file under the downloads folder, named by the rest of its address; none for a name that would
+// reach outside it, or for a hidden one.
+std::optional<std::string> DownloadPath(const QString &folder, const std::string &name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
+        return std::nullopt;
+    for (const QString &part : QString::fromStdString(name).split(u'/'))
+        if (part.isEmpty() || part.startsWith(u'.'))
+            return std::nullopt;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(folder + u'/' + QString::fromStdString(name)).canonicalFilePath();
+    if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + u'/'))
+        return std::nullopt;
+    return file.toStdString();
+}
+
+const char *DownloadType(const std::string &path)
+{
+    static const std::pair<const char *, const char *> types[] = {
+        {".apk", "application/vnd.android.package-archive"},
+        {".deb", "application/vnd.debian.binary-package"},
+        {".zip", "application/zip"},
+        {".gz", "application/gzip"},
+        {".xz", "application/x-xz"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".pdf", "application/pdf"},
+    };
+    const std::string lower = QString::fromStdString(path).toLower().toStdString();
+    for (const auto &[ending, type] : types)
+        if (lower.size() >= std::strlen(ending) && lower.compare(lower.size() - std::strlen(ending), std::string::npos, ending) == 0)
+            return type;
+    return "application/octet-stream";
 }
 
 } // namespace
 
+std::string ClientAddress(const std::string &peer, const std::vector<std::string> &forwardedFor,
+                          const std::vector<std::string> &trustedProxies)
+{
+    const auto trusted = [&](const std::string &address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    std::string address = CanonicalAddress(peer);
+    if (address.empty())
+        return peer;
+    // Each proxy adds the address it was reached from at the end: read from the end, only as far
+    // as the proxies are ours. What comes before the first stranger is the stranger's to say.
+    std::vector<std::string> hops;
+    for (const std::string &header : forwardedFor)
+        for (const QString &hop : QString::fromStdString(header).split(u','))
+            hops.push_back(hop.trimmed().toStdString());
+    for (auto hop = hops.rbegin(); hop != hops.rend() && trusted(address); ++hop) {
+        const std::string next = CanonicalAddress(*hop);
+        if (next.empty())
+            break; // not an address: nothing before it can be believed either
+        address = next;
+    }
+    return address;
+}
 long long NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -100,10 +173,10 @@ long long NowMs()
 
 ClubServer::ClubServer(ClubStore &store, ServerOptions options)
     : store_(store), options_(std::move(options)), rules_(store, options_.Rules),
-      http_(MakeServer(options_))
+      http_(std::make_unique<ClubHttpServer>(MaxBodyBytes, options_.TlsCert, options_.TlsKey))
 {
-    if (options_.TlsCert.empty())
-        plain_ = static_cast<ClubHttpServer *>(http_.get());
+    for (std::string &proxy : options_.TrustedProxies)
+        proxy = CanonicalAddress(proxy);
     const int threads = options_.Threads;
     const int atOnce = options_.RequestsAtOnce > 0 ? options_.RequestsAtOnce
                                                    : int(std::max(8u, 4 * std::thread::hardware_concurrency()));
@@ -181,10 +254,7 @@ std::string ClubServer::LoopbackUrl() const
 
 void ClubServer::Run()
 {
-    if (plain_)
-        plain_->ListenAfterBind();
-    else
-        http_->listen_after_bind();
+    http_->ListenAfterBind();
 }
 
 void ClubServer::Stop()
@@ -202,7 +272,12 @@ void ClubServer::Route()
                 Answer(res, QString::fromLatin1(ErrorAnswer));
                 return;
             }
-            RequestContext context{req.remote_addr, CookieValue(req, SessionCookieName), NowMs()};
+            std::vector<std::string> forwardedFor;
+            if (!options_.TrustedProxies.empty())
+                for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+                    forwardedFor.push_back(req.get_header_value("X-Forwarded-For", i));
+            RequestContext context{ClientAddress(req.remote_addr, forwardedFor, options_.TrustedProxies),
+                                   CookieValue(req, SessionCookieName), NowMs()};
             ClubStore::TakeConnectionLost();
             // A request that met a connection the database had ended is tried once more, on a
             // connection opened anew: a restarted database costs the players nothing.
@@ -296,7 +371,47 @@ void ClubServer::Route()
         res.set_content(ClubWebPage(store_), "text/html; charset=utf-8");
     });
 
-    http_->set_mount_point("/files", (options_.DataDir + QStringLiteral("/files")).toStdString());
+    // Downloads go out from the disk as the client takes them: a slow one holds no worker.
+    http_->Get(R"(/files/(.+))", [this](const httplib::Request &req, httplib::Response &res) {
+        const std::optional<std::string> path = DownloadPath(options_.DataDir + QStringLiteral("/files"), req.matches[1]);
+        const int fd = path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        struct stat about {};
+        if (fd < 0 || fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+            if (fd >= 0)
+                close(fd);
+            res.status = 404;
+            return;
+        }
+        const std::size_t size = std::size_t(about.st_size);
+        std::size_t from = 0, length = size;
+        if (req.ranges.size() == 1) { // a download taken up again
+            const auto [first, last] = req.ranges[0];
+            if (first < 0 && last >= 0) { // the last `last` bytes
+                length = std::min(size, std::size_t(last));
+                from = size - length;
+            } else if (first >= 0 && std::size_t(first) < size && (last < 0 || last >= first)) {
+                from = std::size_t(first);
+                length = (last < 0 || std::size_t(last) >= size ? size - 1 : std::size_t(last)) - from + 1;
+            } else {
+                close(fd);
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                return;
+            }
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(from + length - 1)
+                                                + "/" + std::to_string(size));
+        } else {
+            res.status = 200;
+        }
+        res.set_header("Accept-Ranges", "bytes");
+        res.set_header("Content-Type", DownloadType(*path));
+        res.set_header("Content-Length", std::to_string(length));
+        if (req.method == "HEAD" || length == 0)
+            close(fd);
+        else
+            ClubHttpServer::SendFileAfterHead(fd, off_t(from), length);
+    });
 
     // The FTP side asks here, on loopback and with the secret it was started with.
     const auto internal = [this](const httplib::Request &req) {

@@ -7,10 +7,7 @@
 
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace vexil::club {
 
@@ -31,6 +28,9 @@ struct ServerOptions {
                        // for a password check
     // Requests worked on at once; the rest wait their turn (0: four a core, at least 8).
     int RequestsAtOnce = 0;
+    // Proxies in front of the club (numeric addresses): a request from one of them comes from
+    // the address it names last in X-Forwarded-For.
+    std::vector<std::string> TrustedProxies;
 };
 
 // The club's web side: the three scripts, the information page, photos, the offers' pictures
@@ -62,14 +62,17 @@ private:
     ClubStore &store_;
     ServerOptions options_;
     ClubRules rules_;
-    std::unique_ptr<httplib::Server> http_;
-    // The same server when it speaks plain http: it then holds connections until their requests
-    // are whole (over TLS, the library's own server serves).
-    ClubHttpServer *plain_ = nullptr;
+    std::unique_ptr<ClubHttpServer> http_;
     int port_ = 0;
     int listenSocket_ = -1;
 };
 
 long long NowMs();
+
+// The address a request comes from: the connection's own, or, when that is a trusted proxy's,
+// the address the proxies name for it (the values of the request's X-Forwarded-For headers, in
+// order).
+std::string ClientAddress(const std::string &peer, const std::vector<std::string> &forwardedFor,
+                          const std::vector<std::string> &trustedProxies);
 
 } // namespace vexil::club

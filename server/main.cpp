@@ -7,6 +7,9 @@
 #include "server/FtpSidecar.h"
 
 #include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sodium.h>
 
 #include <QCoreApplication>
@@ -33,6 +36,7 @@ Usage:
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
                    [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
+                   [--trusted-proxy ADDRESS]...
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -60,6 +64,11 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
   --registrations-per-hour N  new members one address may register in an hour (default 20).
   --min-cycle-seconds S  the shortest time a rated cycle of 100 flags may take from its start to
                          its end (default 120); a faster one is not a game a person played.
+  --trusted-proxy ADDR   a proxy in front of the club (a numeric address; repeat for several):
+                         a request from it counts as from the address it names last in
+                         X-Forwarded-For, for every limit a club sets per address. Without it
+                         that header is ignored, and behind a proxy every player shares its
+                         address.
   --at-once N            requests worked on at once (default four a core, at least 8); the
                          others wait their turn, first come first served.
 
@@ -183,6 +192,14 @@ int Serve(const std::vector<std::string> &args)
             options.PublicUrl = value();
             while (!options.PublicUrl.empty() && options.PublicUrl.back() == '/')
                 options.PublicUrl.pop_back();
+        } else if (a == "--trusted-proxy" && hasValue) {
+            const std::string proxy = value();
+            in6_addr parsed{};
+            if (inet_pton(AF_INET, proxy.c_str(), &parsed) != 1 && inet_pton(AF_INET6, proxy.c_str(), &parsed) != 1) {
+                std::cerr << "vexil-club: --trusted-proxy takes a numeric address, not " << proxy << "\n";
+                return 2;
+            }
+            options.TrustedProxies.push_back(proxy);
         } else if (a == "--tls-cert" && hasValue) {
             options.TlsCert = value();
         } else if (a == "--tls-key" && hasValue) {
