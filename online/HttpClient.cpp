@@ -161,6 +161,7 @@ struct HttpClient::Private {
     int connectTimeoutMs = ConnectTimeoutMs;
     int defaultReadBoundMs = DefaultReadBoundMs;
     int totalBoundMs = TotalBoundMs;
+    QByteArray sourceAddress; // CURLOPT_INTERFACE, for tests
     char errorText[CURL_ERROR_SIZE] = {};
 
     bool Start();
@@ -237,6 +238,11 @@ void HttpClient::SetDefaultReadBoundForTesting(int milliseconds)
 void HttpClient::SetTotalBoundForTesting(int milliseconds)
 {
     d->totalBoundMs = qMax(1, milliseconds);
+}
+
+void HttpClient::SetSourceAddressForTesting(const QByteArray &address)
+{
+    d->sourceAddress = address.isEmpty() ? QByteArray() : "host!" + address;
 }
 
 HttpAnswer HttpClient::Post(const QString &address, const QByteArray &body, const QByteArray &contentType)
@@ -371,6 +377,7 @@ HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const
     curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
     curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(easy, CURLOPT_PROXY, ""); // straight to the club, whatever http_proxy says
+    curl.easy_setopt(easy, CURLOPT_INTERFACE, sourceAddress.isEmpty() ? nullptr : sourceAddress.constData());
     curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, left.count())));
     curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L); // a byte a second at least ...

@@ -69,6 +69,8 @@ public:
     void SetConnectTimeoutForTesting(int milliseconds);
     void SetDefaultReadBoundForTesting(int milliseconds);
     void SetTotalBoundForTesting(int milliseconds);
+    // Requests leave from this local address (empty: the system's choice), as from another machine.
+    void SetSourceAddressForTesting(const QByteArray &address);
 
     HttpAnswer Post(const QString &address, const QByteArray &body, const QByteArray &contentType);
     // A post that reaches the server at most once. libcurl sends a request again, on a new

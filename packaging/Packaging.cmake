@@ -65,6 +65,9 @@ function(vexil_packaging)
     install(FILES "${CMAKE_BINARY_DIR}/man/vexil-club.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
             COMPONENT club)
     install(FILES "${_pkg}/vexil-club.service" DESTINATION lib/systemd/system COMPONENT club)
+    # A sample nginx front for a club of several processes, for the host to copy and adapt.
+    install(FILES "${_pkg}/nginx-vexil-club.conf" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vexil-club/examples"
+            COMPONENT club)
     # The unit reads its settings from /etc whatever the prefix: a service's settings live there.
     install(FILES "${_pkg}/vexil-club.conf" DESTINATION /etc/vexil-club
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT club)

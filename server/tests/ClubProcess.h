@@ -163,6 +163,7 @@ struct ClubOptions {
     // The shortest rated cycle the club takes: none for most tests, which play cycles at once.
     int MinCycleS = 0;
     int RegistrationsPerHour = 1000; // tests register many members from 127.0.0.1
+    std::vector<std::string> TrustedProxies;
 };
 
 class ClubProcess {
@@ -199,6 +200,8 @@ public:
             args.insert(args.end(), {"--ftp-tls-cert", options_.FtpTlsCert, "--ftp-tls-key", options_.FtpTlsKey});
         if (!options_.PublicUrl.empty())
             args.insert(args.end(), {"--public-url", options_.PublicUrl});
+        for (const std::string &proxy : options_.TrustedProxies)
+            args.insert(args.end(), {"--trusted-proxy", proxy});
         args_ = std::move(args);
         Start();
     }
@@ -248,6 +251,7 @@ public:
     ClubProcess &operator=(const ClubProcess &) = delete;
 
     bool Ready() const { return ready_; }
+    pid_t Pid() const { return pid_; }
     int Port() const { return port_; }
     int FtpPort() const { return ftpPort_; }
     QString Data() const { return dir_.path() + QStringLiteral("/data"); }
