@@ -270,6 +270,9 @@ struct ClubHttpServer::Link {
     std::size_t FileLeft = 0;
     std::string Piece; // over TLS: what of the file's last piece the connection has not taken yet
     bool CloseWhenSent = false;
+    // Over TLS: when the connection began to wait for its request, and whether any of it came.
+    std::chrono::steady_clock::time_point Since;
+    bool AnyBytes = false;
 
     Link() = default;
     Link(const Link &) = delete;
@@ -570,11 +573,23 @@ void ClubHttpServer::Park(socket_t sock, bool fresh, bool anyBytes)
             Close(sock);
             return;
         }
-        Parked &p = parked_[sock];
-        if (fresh)
-            p = Parked{std::chrono::steady_clock::now(), anyBytes};
-        else
-            p.AnyBytes = p.AnyBytes || anyBytes;
+        // The time a connection has had for its request counts from its first wait for it, over
+        // however many visits to a worker its bytes took.
+        const auto now = std::chrono::steady_clock::now();
+        const auto [p, made] = parked_.try_emplace(sock);
+        const auto l = links_.find(sock);
+        if (l != links_.end()) {
+            Link &link = *l->second;
+            if (fresh)
+                link.Since = now, link.AnyBytes = anyBytes;
+            else
+                link.AnyBytes = link.AnyBytes || anyBytes;
+            p->second = Parked{link.Since, link.AnyBytes};
+        } else if (fresh || made) {
+            p->second = Parked{now, anyBytes};
+        } else {
+            p->second.AnyBytes = p->second.AnyBytes || anyBytes;
+        }
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;

@@ -19,7 +19,16 @@
 #include <QImage>
 #include <QProcess>
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <openssl/ssl.h>
+
+#include <poll.h>
 #include <sys/time.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace vexil;
 using namespace vexil::test;
@@ -150,6 +159,105 @@ std::string AnswerToPlainUser(int port)
     }
     close(s);
     return answer;
+}
+
+// A TCP connection to the club on 127.0.0.1 that sends what it is told; `receiveBuffer` > 0 makes
+// it a client that takes its answer slowly.
+int RawConnect(int port, int receiveBuffer = 0)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+        setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    timeval bound{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    if (connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+// Reads until the other side closes or `ms` pass; `closed` tells which.
+template <typename Read>
+std::string ReadUntilClosed(int sock, int ms, bool &closed, Read read)
+{
+    std::string answer;
+    closed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{sock, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        char buffer[4096];
+        const int n = read(buffer, int(sizeof buffer));
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        answer.append(buffer, std::size_t(n));
+    }
+    return answer;
+}
+
+// A TLS connection of our own to the club, trusting its certificate file, that sends exactly what
+// it is told.
+class TlsConnection {
+public:
+    TlsConnection(int port, const std::string &trusted, int receiveBuffer = 0) : sock_(RawConnect(port, receiveBuffer))
+    {
+        context_ = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_load_verify_locations(context_, trusted.c_str(), nullptr);
+        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+        ssl_ = SSL_new(context_);
+        SSL_set_fd(ssl_, sock_);
+        connected_ = sock_ >= 0 && SSL_connect(ssl_) == 1;
+    }
+    ~TlsConnection()
+    {
+        SSL_free(ssl_);
+        SSL_CTX_free(context_);
+        if (sock_ >= 0)
+            close(sock_);
+    }
+    TlsConnection(const TlsConnection &) = delete;
+    TlsConnection &operator=(const TlsConnection &) = delete;
+
+    bool Connected() const { return connected_; }
+    bool Send(const std::string &bytes) { return SSL_write(ssl_, bytes.data(), int(bytes.size())) == int(bytes.size()); }
+    std::string ReadUntilClosed(int ms, bool &closed)
+    {
+        return ::ReadUntilClosed(sock_, ms, closed, [this](char *buffer, int size) {
+            return SSL_read(ssl_, buffer, size);
+        });
+    }
+
+private:
+    int sock_;
+    SSL_CTX *context_ = nullptr;
+    SSL *ssl_ = nullptr;
+    bool connected_ = false;
+};
+
+std::string RecordsHead(int bodyLength)
+{
+    return "POST /records HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: ZuMSpecAccess\r\nContent-Length: "
+         + std::to_string(bodyLength) + "\r\n\r\n";
+}
+
+long ResidentKiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 } // namespace
@@ -353,5 +461,189 @@ TEST(ClubTls, TheClubRefusesToStartWithACertificateAndAKeyThatDoNotBelongTogethe
         EXPECT_TRUE(ended) << c.what << ": the club served anyway";
         EXPECT_NE(server.exitCode(), 0) << c.what;
         EXPECT_TRUE(server.readAll().contains(c.message)) << c.what;
+    }
+}
+
+// Over https too a connection holds a worker only while a whole request is there: handshakes
+// begun and never finished, requests sent by halves and games that keep their connections open
+// between requests leave the club free for everyone else, and a handshake sent a byte at a time
+// is dropped like any slow request.
+TEST(ClubTls, SlowSilentAndKeptConnectionsDoNotKeepAGameWaiting)
+{
+    QTemporaryDir dir;
+    const Certificate certificate = MakeCertificate(dir, QStringLiteral("club"));
+    ASSERT_FALSE(certificate.Cert.empty());
+    TrustedCertificates trust(certificate.Cert);
+    ClubProcess club(ClubOptions{true, 0, 10, {}, certificate.Cert, certificate.Key});
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    Player ann("Ann", "pw12");
+    ASSERT_TRUE(ann.Join(club)) << club.Log().constData();
+
+    // More connections than the club has workers: silent ones, handshakes begun, and requests
+    // sent by halves over finished handshakes.
+    const std::string clientHelloStart("\x16\x03\x01\x01\x00\x01\x00\x00\xfc\x03\x03", 11);
+    std::vector<int> raw;
+    std::vector<std::unique_ptr<TlsConnection>> halves;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 3 == 2) {
+            halves.push_back(std::make_unique<TlsConnection>(club.Port(), certificate.Cert));
+            ASSERT_TRUE(halves.back()->Connected()) << i;
+            ASSERT_TRUE(halves.back()->Send(i % 2 ? RecordsHead(1000) + "gid=" : "POST /records HTTP/1.1\r\nHo"));
+            continue;
+        }
+        raw.push_back(RawConnect(club.Port()));
+        ASSERT_GE(raw.back(), 0) << i;
+        if (i % 3 == 1)
+            send(raw.back(), clientHelloStart.data(), clientHelloStart.size(), MSG_NOSIGNAL);
+    }
+
+    // While they hang, a game is served as usual, well before any of them could time out.
+    ann.Http.SetTotalBoundForTesting(3000);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(PostRecord(ann.Http, club.Records(), 48, "Ann", "Kazan", "1-001", 50 + i, "W", "#", "#"), 1) << i;
+        EXPECT_EQ(ann.Balance(club), 0) << i;
+    }
+    // A request finished late is answered.
+    TlsConnection &late = *halves[1];
+    ASSERT_TRUE(late.Send("48&pad=" + std::string(1000 - 4 - 7, 'x')));
+    bool closed = false;
+    const std::string answer = late.ReadUntilClosed(2000, closed);
+    EXPECT_NE(answer.find(" 54 Ann "), std::string::npos) << answer;
+
+    // Twelve games that keep their connections open between requests, all served.
+    std::atomic<int> served{0};
+    std::vector<std::thread> games;
+    for (int g = 0; g < 12; ++g)
+        games.emplace_back([&] {
+            HttpClient http;
+            http.SetTotalBoundForTesting(5000);
+            for (int r = 0; r < 8; ++r) {
+                TZuMRecordTable top;
+                if (ReadTopRecords(http, club.Records(), 48, top) && top[0].Score == 54)
+                    ++served;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        });
+    for (std::thread &t : games)
+        t.join();
+    EXPECT_EQ(served, 12 * 8);
+
+    // A handshake trickled a byte a second is dropped within the read timeout (10 s).
+    const int trickle = RawConnect(club.Port());
+    ASSERT_GE(trickle, 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    for (std::size_t i = 0; i < 16 && !dropped; ++i) {
+        if (send(trickle, clientHelloStart.data() + i % clientHelloStart.size(), 1, MSG_NOSIGNAL) != 1)
+            dropped = true;
+        pollfd p{trickle, POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0) {
+            char byte;
+            dropped = dropped || recv(trickle, &byte, 1, 0) <= 0;
+        }
+    }
+    EXPECT_TRUE(dropped) << "still held after "
+                         << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+                                .count()
+                         << " s";
+    close(trickle);
+    for (const int s : raw)
+        close(s);
+}
+
+// Downloads under /files/ go out from the disk as the client takes them, over http and https:
+// thirty clients that take a large file slowly hold no worker and no copy of the file, and the
+// file arrives whole, or in part when a part is asked for. Nothing outside the folder is served.
+TEST(ClubTls, SlowDownloadsHoldNoWorkerAndNoCopyOfTheFile)
+{
+    QTemporaryDir dir;
+    const Certificate certificate = MakeCertificate(dir, QStringLiteral("club"));
+    ASSERT_FALSE(certificate.Cert.empty());
+    TrustedCertificates trust(certificate.Cert);
+    QByteArray content(20 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+
+    for (const bool tls : {false, true}) {
+        const char *what = tls ? "https" : "http";
+        ClubProcess club(tls ? ClubOptions{false, 0, 10, {}, certificate.Cert, certificate.Key} : ClubOptions{});
+        ASSERT_TRUE(club.Ready()) << club.Log().constData();
+        QFile big(club.Data() + QStringLiteral("/files/big.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.write(content) == content.size());
+        big.close();
+        Player ann("Ann", "pw12");
+        ASSERT_TRUE(ann.Join(club)) << what;
+        const long before = ResidentKiB(club.Pid());
+
+        const std::string get = "GET /files/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        std::vector<int> plainReaders;
+        std::vector<std::unique_ptr<TlsConnection>> tlsReaders;
+        for (int i = 0; i < 30; ++i) {
+            if (tls) {
+                tlsReaders.push_back(std::make_unique<TlsConnection>(club.Port(), certificate.Cert, 4096));
+                ASSERT_TRUE(tlsReaders.back()->Connected() && tlsReaders.back()->Send(get)) << what << i;
+            } else {
+                plainReaders.push_back(RawConnect(club.Port(), 4096));
+                ASSERT_TRUE(send(plainReaders.back(), get.data(), get.size(), MSG_NOSIGNAL) == ssize_t(get.size()));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+        ann.Http.SetTotalBoundForTesting(3000);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(ann.Balance(club), 0) << what << " " << i;
+        const long during = ResidentKiB(club.Pid());
+        EXPECT_LT(during - before, 40 * 1024) << what << ": " << before << " KiB before, " << during << " KiB with "
+                                              << "thirty slow downloads of a 20 MiB file";
+
+        const QString fetched = dir.filePath(QStringLiteral("fetched.bin"));
+        ASSERT_TRUE(DownloadUrlToFile(club.Url("/files/big.bin"), fetched)) << what;
+        QFile got(fetched);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(got.readAll() == content) << what << ": the download is not the file";
+
+        const std::string part = "GET /files/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=1000-1099\r\n"
+                                 "Connection: close\r\n\r\n";
+        bool closed = false;
+        std::string answer;
+        if (tls) {
+            TlsConnection c(club.Port(), certificate.Cert);
+            ASSERT_TRUE(c.Connected() && c.Send(part));
+            answer = c.ReadUntilClosed(3000, closed);
+        } else {
+            const int c = RawConnect(club.Port());
+            send(c, part.data(), part.size(), MSG_NOSIGNAL);
+            answer = ReadUntilClosed(c, 3000, closed, [c](char *b, int n) { return int(recv(c, b, std::size_t(n), 0)); });
+            close(c);
+        }
+        EXPECT_EQ(answer.rfind("HTTP/1.1 206", 0), 0u) << what << ": " << answer.substr(0, 200);
+        EXPECT_NE(answer.find("Content-Range: bytes 1000-1099/20971520"), std::string::npos) << what;
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), content.mid(1000, 100).toStdString()) << what;
+
+        for (const int s : plainReaders)
+            close(s);
+    }
+
+    // Only what is in the folder, and not hidden, is served.
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const QString files = club.Data() + QStringLiteral("/files");
+    QFile hidden(files + QStringLiteral("/.secret"));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly) && hidden.write("secret") == 6);
+    hidden.close();
+    QFile outside(club.Data() + QStringLiteral("/outside.txt"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("outside") == 7);
+    outside.close();
+    ASSERT_TRUE(QFile::link(club.Data() + QStringLiteral("/outside.txt"), files + QStringLiteral("/link.txt")));
+    QDir(files).mkdir(QStringLiteral("sub"));
+    QFile inside(files + QStringLiteral("/sub/inside.txt"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("inside") == 6);
+    inside.close();
+    EXPECT_EQ(HttpGet(club.Url("/files/sub/inside.txt")).Body, "inside");
+    for (const char *path : {"/files/.secret", "/files/link.txt", "/files/../outside.txt", "/files/%2e%2e/outside.txt",
+                             "/files/sub/../../outside.txt", "/files/sub", "/files/missing.bin", "/files/"}) {
+        const HttpAnswer a = HttpGet(club.Url(path));
+        EXPECT_NE(a.Status, 200) << path;
+        EXPECT_FALSE(a.Body.contains("secret") || a.Body.contains("outside")) << path;
     }
 }
