@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sodium.h>
 
 #include <QCoreApplication>
@@ -261,6 +262,15 @@ int Serve(const std::vector<std::string> &args)
         return 1;
     }
     options.DataDir = QFileInfo(common.DataDir).absoluteFilePath();
+
+    // Every player's connection is a file: a club with a thousand players at once needs more
+    // than the 1,024 a service gets by default, and the system allows a process to raise its
+    // own limit up to the hard one.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Signals are taken by one thread that stops the server; every other thread ignores them.
     sigset_t stopSignals;
