@@ -36,6 +36,7 @@ import threading
 import time
 
 TOP = b"gid=48"
+EXTRA = os.environ.get("CLUB_LIMITS_OPTIONS", "").split()
 FORM = {"Content-Type": "application/x-www-form-urlencoded", "User-Agent": "ZuMSpecAccess"}
 
 
@@ -62,7 +63,7 @@ class Club:
         self.log = open(os.path.join(self.dir, "club.log"), "wb")
         self.process = subprocess.Popen(
             [program, "serve", "--listen", f"127.0.0.1:{self.port}", "--data", os.path.join(self.dir, "data"),
-             "--registrations-per-hour", "100000", *extra], stdout=self.log, stderr=self.log)
+             "--registrations-per-hour", "100000", *extra, *EXTRA], stdout=self.log, stderr=self.log)
         deadline = time.time() + 20
         while time.time() < deadline:
             try:
@@ -174,11 +175,12 @@ def signins(program, count):
         burst = (time.perf_counter() - started) * 1000
         stop.set()
         watcher.join()
+        after = club.rss_kib()
         ok = sum(1 for r in results if r and r[1])
         print(f"signins: {count} at once from {count} addresses: {ok} signed in, burst done in {burst:.0f} ms; "
               f"sign-in {quantiles([r[0] for r in results if r])}")
         print(f"signins: Top Ten reads meanwhile: {len(read_latencies)}, {len(read_failures)} failed; "
-              f"{quantiles(read_latencies)}")
+              f"{quantiles(read_latencies)}; club memory after the burst {after / 1024:.1f} MiB")
     finally:
         club.stop()
 

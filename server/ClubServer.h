@@ -24,8 +24,10 @@ struct ServerOptions {
     std::string TlsCert;
     std::string TlsKey;
     RulesOptions Rules;
-    int Threads = 128; // request threads at most: those worked on at once, and those waiting
-                       // for a password check
+    // Request threads at most: those worked on at once, and those waiting for a password check.
+    // A burst of sign-ins beyond it would wait in the one line with every other request, so it
+    // is set well above any burst a club sees (a waiting thread costs little).
+    int Threads = 1024;
     // Requests worked on at once; the rest wait their turn (0: four a core, at least 8).
     int RequestsAtOnce = 0;
     // Proxies in front of the club (numeric addresses): a request from one of them comes from

@@ -37,7 +37,7 @@ Usage:
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
                    [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
-                   [--trusted-proxy ADDRESS]...
+                   [--trusted-proxy ADDRESS]... [--threads N]
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -70,6 +70,10 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
                          X-Forwarded-For, for every limit a club sets per address. Without it
                          that header is ignored, and behind a proxy every player shares its
                          address.
+  --threads N            request threads at most (default 1024): those worked on, and sign-ins
+                         waiting for their password check, which step out of the line
+                         meanwhile; a burst of more sign-ins than this waits in line with
+                         everyone.
   --at-once N            requests worked on at once (default four a core, at least 8); the
                          others wait their turn, first come first served.
 
