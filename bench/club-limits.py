@@ -302,60 +302,74 @@ def restart(program, games):
     pg = Postgres()
     club = Club(program, "--database", pg.url())
     try:
-        events = []  # (time, "ok" | "refused" | "failed")
-        stop = threading.Event()
-
-        def game(i):
-            connection = http.client.HTTPConnection("127.0.0.1", club.port, timeout=30)
-            body = (f"gid=48&nick=g{i}&city=Kazan&country=1-001&score=50&R7=W&R8=4.2&R9=%23&R10=%23*").encode()
-            while not stop.is_set():
-                try:
-                    answer = post(connection, "/records", body)
-                    events.append((time.perf_counter(), "ok" if answer.strip().isdigit() else "refused"))
-                except (OSError, http.client.HTTPException):
-                    events.append((time.perf_counter(), "failed"))
-                    connection = http.client.HTTPConnection("127.0.0.1", club.port, timeout=30)
-                    time.sleep(0.01)
-
-        threads = [threading.Thread(target=game, args=(i,)) for i in range(games)]
-        for t in threads:
-            t.start()
-        time.sleep(4)
-        down = time.perf_counter()
-        pg.ctl("restart", "-m", "fast")
-        up = time.perf_counter()
-        time.sleep(8)
-        stop.set()
-        for t in threads:
-            t.join()
-
-        before = [e for e in events if e[0] < down - 1]
-        rate = len(before) / max(1e-9, before[-1][0] - before[0][0]) if len(before) > 1 else 0
-        during = [e for e in events if down <= e[0] < up]
-        after = [e for e in events if e[0] >= up]
-        first_ok = next((t for t, kind in after if kind == "ok"), None)
-        # The full rate is back at the first 250 ms after PostgreSQL's return with nothing but
-        # results and at least 80 % of the rate before.
-        full = None
-        window = 0.25
-        t = up
-        while t + window <= after[-1][0] if after else False:
-            slice_ = [kind for at, kind in after if t <= at < t + window]
-            if slice_ and all(kind == "ok" for kind in slice_) and len(slice_) >= 0.8 * rate * window:
-                full = t
-                break
-            t += 0.05
-        count = lambda es, kind: sum(1 for _, k in es if k == kind)
-        print(f"restart: {games} games posting results: {rate:.0f} a second before; PostgreSQL away for "
-              f"{(up - down) * 1000:.0f} ms (pg_ctl restart -m fast)")
-        print(f"restart: while away and after: {count(during + after, 'refused')} refused in the script's own "
-              f"form, {count(during + after, 'failed')} failed connections or answers")
-        print(f"restart: first result accepted {((first_ok or up) - up) * 1000:.0f} ms after PostgreSQL accepts "
-              f"again; full rate back after {((full or up) - up) * 1000:.0f} ms"
-              + ("" if full else " (not within the run)"))
+        for label, away in (("restart", None), ("stop 10 s", 10)):
+            outage(club, pg, games, label, away)
     finally:
         club.stop()
         pg.stop()
+
+
+def outage(club, pg, games, label, away):
+    events = []  # (time, "ok" | "refused" | "failed")
+    stop = threading.Event()
+
+    def game(i):
+        connection = http.client.HTTPConnection("127.0.0.1", club.port, timeout=30)
+        body = (f"gid=48&nick=g{i}&city=Kazan&country=1-001&score=50&R7=W&R8=4.2&R9=%23&R10=%23*").encode()
+        while not stop.is_set():
+            try:
+                answer = post(connection, "/records", body)
+                events.append((time.perf_counter(), "ok" if answer.strip().lstrip(b"$").isdigit() else "refused"))
+            except (OSError, http.client.HTTPException):
+                events.append((time.perf_counter(), "failed"))
+                connection = http.client.HTTPConnection("127.0.0.1", club.port, timeout=30)
+                time.sleep(0.01)
+
+    threads = [threading.Thread(target=game, args=(i,)) for i in range(games)]
+    for t in threads:
+        t.start()
+    time.sleep(4)
+    down = time.perf_counter()
+    if away is None:
+        pg.ctl("restart", "-m", "fast")
+    else:
+        pg.run("pg_ctl", "-D", f"{pg.dir}/data", "-m", "fast", "-w", "stop")
+        time.sleep(away)
+        pg.ctl("start")
+    up = time.perf_counter()
+    time.sleep(6)
+    stop.set()
+    for t in threads:
+        t.join()
+
+    before = [e for e in events if e[0] < down - 1]
+    rate = len(before) / max(1e-9, before[-1][0] - before[0][0]) if len(before) > 1 else 0
+    after = [e for e in events if e[0] >= down]
+    count = lambda kind: sum(1 for _, k in after if k == kind)
+    first_ok = next((t for t, kind in after if t >= up and kind == "ok"), None)
+    last_bad = max((t for t, kind in after if kind != "ok"), default=None)
+    # The full rate is back at the first 250 ms after PostgreSQL's return with nothing but
+    # results, and at least 80 % as many as before.
+    full = None
+    t = up
+    while after and t + 0.25 <= after[-1][0] and full is None:
+        part = [kind for at, kind in after if t <= at < t + 0.25]
+        if part and all(kind == "ok" for kind in part) and len(part) >= 0.8 * rate * 0.25:
+            full = t
+        t += 0.05
+    if os.environ.get("CLUB_LIMITS_TIMELINE"):
+        t = down - 1
+        while t < events[-1][0]:
+            part = [k for at, k in events if t <= at < t + 0.25]
+            print(f"  {t - down:+6.2f} s  ok {part.count('ok'):5d} refused {part.count('refused'):5d} "
+                  f"failed {part.count('failed'):3d}")
+            t += 0.25
+    ms = lambda t: "never" if t is None else f"{(t - up) * 1000:.0f} ms"
+    print(f"restart ({label}): {games} games posting results, {rate:.0f} a second before; PostgreSQL away for "
+          f"{(up - down) * 1000:.0f} ms; {count('refused')} refused in the script's own form, "
+          f"{count('failed')} failed connections or answers")
+    print(f"restart ({label}): after PostgreSQL accepts again: first result accepted at {ms(first_ok)}, "
+          f"last refusal at {ms(last_bad)}, full rate at {ms(full)}")
 
 
 def main():
