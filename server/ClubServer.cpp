@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -133,9 +132,9 @@ const char *DownloadType(const std::string &path)
         {".jpg", "image/jpeg"},
         {".pdf", "application/pdf"},
     };
-    const std::string lower = QString::fromStdString(path).toLower().toStdString();
+    const QString lower = QString::fromStdString(path).toLower();
     for (const auto &[ending, type] : types)
-        if (lower.size() >= std::strlen(ending) && lower.compare(lower.size() - std::strlen(ending), std::string::npos, ending) == 0)
+        if (lower.endsWith(QLatin1String(ending)))
             return type;
     return "application/octet-stream";
 }
@@ -373,7 +372,8 @@ void ClubServer::Route()
 
     // Downloads go out from the disk as the client takes them: a slow one holds no worker.
     http_->Get(R"(/files/(.+))", [this](const httplib::Request &req, httplib::Response &res) {
-        const std::optional<std::string> path = DownloadPath(options_.DataDir + QStringLiteral("/files"), req.matches[1]);
+        const std::optional<std::string> path =
+            DownloadPath(options_.DataDir + QStringLiteral("/files"), req.matches[1]);
         const int fd = path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
         struct stat about {};
         if (fd < 0 || fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
@@ -475,8 +475,14 @@ void ClubServer::Route()
         return httplib::Server::HandlerResponse::Handled;
     });
     // What the club serves is what it says it is: no browser takes a photo or a file for a page.
-    http_->set_post_routing_handler([](const httplib::Request &, httplib::Response &res) {
+    http_->set_post_routing_handler([](const httplib::Request &req, httplib::Response &res) {
         res.set_header("X-Content-Type-Options", "nosniff");
+        // A download asked for in several parts goes out whole (the library would call it a
+        // multipart answer all the same): it keeps its own type.
+        if (req.ranges.size() > 1 && req.path.rfind("/files/", 0) == 0 && res.status == 200) {
+            res.headers.erase("Content-Type");
+            res.set_header("Content-Type", DownloadType(req.path));
+        }
     });
     http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
         // Over-long bodies and unknown paths: no letters a scan could take for a verdict.

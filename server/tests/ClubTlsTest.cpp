@@ -204,6 +204,11 @@ std::string ReadUntilClosed(int sock, int ms, bool &closed, Read read)
     return answer;
 }
 
+std::string ReadPlain(int sock, int ms, bool &closed)
+{
+    return ReadUntilClosed(sock, ms, closed, [sock](char *b, int n) { return int(recv(sock, b, std::size_t(n), 0)); });
+}
+
 // A TLS connection of our own to the club, trusting its certificate file, that sends exactly what
 // it is told.
 class TlsConnection {
@@ -228,7 +233,10 @@ public:
     TlsConnection &operator=(const TlsConnection &) = delete;
 
     bool Connected() const { return connected_; }
-    bool Send(const std::string &bytes) { return SSL_write(ssl_, bytes.data(), int(bytes.size())) == int(bytes.size()); }
+    bool Send(const std::string &bytes)
+    {
+        return SSL_write(ssl_, bytes.data(), int(bytes.size())) == int(bytes.size());
+    }
     std::string ReadUntilClosed(int ms, bool &closed)
     {
         return ::ReadUntilClosed(sock_, ms, closed, [this](char *buffer, int size) {
@@ -613,7 +621,7 @@ TEST(ClubTls, SlowDownloadsHoldNoWorkerAndNoCopyOfTheFile)
         } else {
             const int c = RawConnect(club.Port());
             send(c, part.data(), part.size(), MSG_NOSIGNAL);
-            answer = ReadUntilClosed(c, 3000, closed, [c](char *b, int n) { return int(recv(c, b, std::size_t(n), 0)); });
+            answer = ReadPlain(c, 3000, closed);
             close(c);
         }
         EXPECT_EQ(answer.rfind("HTTP/1.1 206", 0), 0u) << what << ": " << answer.substr(0, 200);
@@ -640,6 +648,17 @@ TEST(ClubTls, SlowDownloadsHoldNoWorkerAndNoCopyOfTheFile)
     ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("inside") == 6);
     inside.close();
     EXPECT_EQ(HttpGet(club.Url("/files/sub/inside.txt")).Body, "inside");
+    // Asked for in several parts, a download comes whole, as what it is.
+    const int c = RawConnect(club.Port());
+    const std::string parts = "GET /files/sub/inside.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-1,3-4\r\n"
+                              "Connection: close\r\n\r\n";
+    send(c, parts.data(), parts.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    const std::string whole = ReadPlain(c, 3000, closed);
+    close(c);
+    EXPECT_EQ(whole.rfind("HTTP/1.1 200", 0), 0u) << whole;
+    EXPECT_NE(whole.find("Content-Type: text/plain"), std::string::npos) << whole;
+    EXPECT_EQ(whole.substr(whole.find("\r\n\r\n") + 4), "inside");
     for (const char *path : {"/files/.secret", "/files/link.txt", "/files/../outside.txt", "/files/%2e%2e/outside.txt",
                              "/files/sub/../../outside.txt", "/files/sub", "/files/missing.bin", "/files/"}) {
         const HttpAnswer a = HttpGet(club.Url(path));
