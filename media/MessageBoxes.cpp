@@ -23,6 +23,12 @@ public:
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
+    bool ConfirmRetry(QWidget *parent, const QString &text) override
+    {
+        return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
+    }
 };
 
 std::shared_ptr<TMessageBoxes> &Installed()

@@ -16,6 +16,8 @@ public:
     virtual void Error(QWidget *parent, const QString &text) = 0;
     virtual void Information(QWidget *parent, const QString &text) = 0;
     virtual bool Confirm(QWidget *parent, const QString &text) = 0; // true for "Yes"
+    // A question whose safe answer is "Yes" (a club write to try again): "Yes" is the default.
+    virtual bool ConfirmRetry(QWidget *parent, const QString &text) { return Confirm(parent, text); }
 };
 
 void SetMessageBoxes(std::shared_ptr<TMessageBoxes> boxes);

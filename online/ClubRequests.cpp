@@ -139,7 +139,13 @@ bool ReadGameRecord(HttpClient &http, const QString &script, const QByteArray &n
 bool WriteGameRecord(HttpClient &http, const QString &script, const QByteArray &nick, const QByteArray &pw,
                      const TZuMGame &game)
 {
-    return AnswerHasOk(Post(http, script, Body::PlainText,
+    return WriteGameRecordOutcome(http, script, nick, pw, game) == ClubWrite::Saved;
+}
+
+ClubWrite WriteGameRecordOutcome(HttpClient &http, const QString &script, const QByteArray &nick,
+                                 const QByteArray &pw, const TZuMGame &game)
+{
+    const std::optional<QByteArray> answer = Post(http, script, Body::PlainText,
         {{"nick", nick},
          {"pw", pw},
          IntField(GameKey("kon"), game.Kon),
@@ -150,7 +156,10 @@ bool WriteGameRecord(HttpClient &http, const QString &script, const QByteArray &
          IntField(GameKey("score"), game.Score),
          IntField(GameKey("R1"), game.R1),
          {GameKey("R2"), game.R2}},
-        true));
+        true);
+    if (AnswerHasOk(answer))
+        return ClubWrite::Saved;
+    return !answer || answer->trimmed() == "error" ? ClubWrite::NoAnswer : ClubWrite::Refused;
 }
 
 qint32 ReadRecordCount(HttpClient &http, const QString &script, qint32 tableId)

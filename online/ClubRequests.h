@@ -45,6 +45,12 @@ bool ReadGameRecord(HttpClient &http, const QString &script, const QByteArray &n
                     TZuMGame &game);
 bool WriteGameRecord(HttpClient &http, const QString &script, const QByteArray &nick, const QByteArray &pw,
                      const TZuMGame &game);
+// The same write, telling a refusal (the club answered, and will not take it) from no answer (no
+// contact, or the club's "error" when it cannot reach its own data): only the latter is worth
+// sending again.
+enum class ClubWrite { Saved, Refused, NoAnswer };
+ClubWrite WriteGameRecordOutcome(HttpClient &http, const QString &script, const QByteArray &nick,
+                                 const QByteArray &pw, const TZuMGame &game);
 
 // Records script (world Top Ten tables, chat as table 100).
 

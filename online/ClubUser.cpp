@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vexil {
 
@@ -92,6 +93,49 @@ bool SignInAtStart(HttpClient &http, const QString &accountScript, const QString
         ReadSignInAnswer({}, saved->Nick, pw, user); // the placeholders, with the nick and password
     user.PwC = EncipherPassword(pw);
     return signedIn;
+}
+
+QString KeptProgressPath(const QString &userFilePath, int gameId)
+{
+    return QFileInfo(userFilePath).dir().filePath(QStringLiteral("ZuMKept%1.zum").arg(gameId));
+}
+
+std::optional<TKeptProgress> ReadKeptProgress(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(MaxUserFileBytes).split('\n');
+    auto line = [&](int i) { return i < lines.size() ? QByteArray(lines[i]).replace('\r', "") : QByteArray(); };
+    const QList<QByteArray> numbers = line(2).split(' ');
+    if (line(0) != KeptProgressFileHeader || numbers.size() != 4
+        || ValidateAccountText(FromAnsi(line(1)), AccountField::Nick) != PassportTextLatin)
+        return std::nullopt;
+    TKeptProgress kept;
+    kept.Nick = line(1);
+    bool ok[4] = {};
+    kept.Kon = numbers[0].toInt(&ok[0]);
+    kept.Sessions = numbers[1].toInt(&ok[1]);
+    kept.KonL = numbers[2].toInt(&ok[2]);
+    kept.Score = numbers[3].toInt(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || kept.Kon < 1 || kept.Sessions < 0 || kept.KonL < 1 || kept.Score < 0
+        || kept.Score > kept.KonL)
+        return std::nullopt;
+    return kept;
+}
+
+bool WriteKeptProgress(const QString &path, const TKeptProgress &progress)
+{
+    const QByteArray content = QByteArray(KeptProgressFileHeader) + "\r\n" + progress.Nick + "\r\n"
+                             + QByteArray::number(progress.Kon) + ' ' + QByteArray::number(progress.Sessions) + ' '
+                             + QByteArray::number(progress.KonL) + ' ' + QByteArray::number(progress.Score) + "\r\n";
+    return ReplaceFileContent(path, content, {}, FileAccess::OwnerOnly);
+}
+
+void DeleteKeptProgress(const QString &path)
+{
+    if (QFile::exists(path))
+        QFile::remove(path);
 }
 
 } // namespace vexil

@@ -41,4 +41,24 @@ QByteArray EncipherPassword(const QByteArray &pw);
 bool SignInAtStart(HttpClient &http, const QString &accountScript, const QString &userFilePath, TZuMUser &user,
                    bool &userFileSaved);
 
+// The progress of a rated cycle that the club could not be told of (it could not be reached when
+// the game saved it at a checkpoint or at the cycle's end). It is kept beside the club user file,
+// in a file of the game's own, and sent at the next contact with the club; the club's record
+// never goes back behind it meanwhile.
+inline constexpr char KeptProgressFileHeader[] = "ZuM Kept Progress";
+struct TKeptProgress {
+    QByteArray Nick;
+    qint32 Kon = 0;      // the cycle it belongs to
+    qint32 Sessions = 0; // the cycles the club had finished when it was kept
+    qint32 KonL = 0;     // the puzzles played: a checkpoint, or all of them at the cycle's end
+    qint32 Score = 0;
+
+    bool operator==(const TKeptProgress &) const = default;
+};
+QString KeptProgressPath(const QString &userFilePath, int gameId);
+// Nothing when the file is missing or is not such a file.
+std::optional<TKeptProgress> ReadKeptProgress(const QString &path);
+bool WriteKeptProgress(const QString &path, const TKeptProgress &progress);
+void DeleteKeptProgress(const QString &path);
+
 } // namespace vexil

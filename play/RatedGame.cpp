@@ -1,6 +1,10 @@
 #include "play/RatedGame.h"
 
 #include "online/ClubRecords.h"
+#include "online/ClubUser.h"
+#include "shell/GameState.h"
+
+#include <algorithm>
 
 namespace vexil {
 
@@ -20,6 +24,26 @@ void EndOfCycleUpdate(TZuMGame &game, qint32 score)
         return; // no cycle was ever started: nothing to end
     const double product = n * (game.Rating - n);
     game.Rating = (product + score) / n + n;
+}
+
+std::optional<TZuMGame> RecordWithProgress(const TZuMGame &club, const TKeptProgress &progress)
+{
+    if (club.Kon != progress.Kon || club.Sessions != progress.Sessions)
+        return std::nullopt;
+    TZuMGame next = club;
+    if (progress.KonL >= KonCount) {
+        next.Best = std::max(club.Best, progress.Score);
+        next.Sessions += 1;
+        EndOfCycleUpdate(next, progress.Score);
+        next.KonL = 0;
+        next.Score = 0;
+        return next;
+    }
+    if (club.KonL >= progress.KonL)
+        return std::nullopt;
+    next.KonL = progress.KonL;
+    next.Score = progress.Score;
+    return next;
 }
 
 qint32 ClubBonusForPlace(qint32 place)

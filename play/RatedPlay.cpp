@@ -35,6 +35,7 @@ void TForm1::RatedStart()
 {
     GameState &s = state_;
     s.RatedStartSaved = false;
+    s.RatedProgressKept = false;
     s.AccountFromClubButton = true;
     s.RatedGameRunning = false;
     const int stateBefore = s.ClubState;
@@ -44,23 +45,25 @@ void TForm1::RatedStart()
     if (s.ClubState == ClubRatedGame) {
         TZuMGame &game = Account.Game;
         game = TZuMGame();
-        if (ReadGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game)) {
-            const qint32 kon = game.Kon, konL = game.KonL, score = game.Score;
-            const double rating = game.Rating;
-            if (game.KonL == 0)
+        // What an earlier game could not save goes first.
+        if (SendKeptProgress()
+            && ReadGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game)) {
+            if (game.KonL == 0) {
+                // A new cycle: one more started, the rating recomputed with it.
+                const qint32 kon = game.Kon;
+                const double rating = game.Rating;
                 StartOfCycleUpdate(game);
-            // The server keeps no progress while the game runs: leaving it without a checkpoint
-            // starts a new cycle next time.
-            game.KonL = 0;
-            game.Score = 0;
-            s.RatedStartSaved =
-                WriteGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game);
-            if (!s.RatedStartSaved) {
-                game.Kon = kon;
-                game.Rating = rating;
+                s.RatedStartSaved =
+                    WriteGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game);
+                if (!s.RatedStartSaved) {
+                    game.Kon = kon;
+                    game.Rating = rating;
+                }
+            } else {
+                // The cycle goes on from its last checkpoint, which the club keeps until the next
+                // one is saved: a game that ends without saving loses only what came after it.
+                s.RatedStartSaved = true;
             }
-            game.KonL = konL;
-            game.Score = score;
         }
     }
     if (s.ClubState == ClubRatedGame && !s.RatedStartSaved) {
@@ -98,35 +101,58 @@ void TForm1::PostRatedProgress(qint32 score)
 {
     GameState &s = state_;
     if (s.ClubState == ClubRatedGame) {
+        // The progress belongs to the cycle the game started or took up (Account.Game then).
+        const TKeptProgress progress{Account.User.Nick, Account.Game.Kon, Account.Game.Sessions, s.KonNo, score};
         for (;;) {
             TZuMGame game;
             bool saved = false;
             if (ReadGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game)) {
-                if (s.KonNo >= KonCount) {
-                    game.Best = std::max(game.Best, score);
-                    game.Sessions += 1;
-                }
-                if (s.KonNo < KonCount) {
-                    game.KonL = s.KonNo;
-                    game.Score = score;
-                } else {
-                    EndOfCycleUpdate(game, score);
-                    game.KonL = 0;
-                    game.Score = 0;
-                }
-                saved = WriteGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game);
+                const std::optional<TZuMGame> next = RecordWithProgress(game, progress);
+                saved = !next // the club has it, or has gone on past it: nothing to write
+                     || WriteGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, *next);
                 if (saved)
-                    Account.Game = game;
+                    Account.Game = next.value_or(game);
             }
             if (saved)
                 break;
-            if (!MessageBoxes().Confirm(this, Text(TextId::CouldNotConnectToServer, s) + QStringLiteral("\n\r")
-                                                  + Text(TextId::Repeat, s)))
-                break; // this game's rated progress is lost
+            if (!MessageBoxes().ConfirmRetry(this, Text(TextId::CouldNotConnectToServer, s) + QStringLiteral("\n\r")
+                                                       + Text(TextId::Repeat, s))) {
+                // Kept here, and sent at the next contact; the club's record stays as it was.
+                const QString path = KeptProgressPath(s.ClubUserFile, GameId);
+                if (WriteKeptProgress(path, progress))
+                    MessageBoxes().Information(this, Text(TextId::TheProgressIsKeptOnThisComputer, s));
+                s.RatedProgressKept = true;
+                break;
+            }
         }
         s.RatedStartSaved = false;
     }
     s.RatedGameRunning = false;
+}
+
+bool TForm1::SendKeptProgress()
+{
+    const QString path = KeptProgressPath(state_.ClubUserFile, GameId);
+    const std::optional<TKeptProgress> kept = ReadKeptProgress(path);
+    if (!kept || kept->Nick != Account.User.Nick)
+        return true; // nothing kept, or another member's: left for them
+    TZuMGame game;
+    if (!ReadGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game))
+        return false;
+    const std::optional<TZuMGame> next = RecordWithProgress(game, *kept);
+    if (next) {
+        const ClubWrite written =
+            WriteGameRecordOutcome(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, *next);
+        if (written == ClubWrite::NoAnswer)
+            return false;
+        if (written == ClubWrite::Saved) {
+            Account.Game = *next;
+            if (kept->KonL >= KonCount && kept->Score >= WorldTopMinScore)
+                PostRatedResult(kept->Score);
+        }
+    }
+    DeleteKeptProgress(path); // sent, or refused for good
+    return true;
 }
 
 void TForm1::FinishRatedCycle()
@@ -134,28 +160,38 @@ void TForm1::FinishRatedCycle()
     GameState &s = state_;
     if (s.ClubState != ClubRatedGame || s.KonNo != KonCount || s.Score < WorldTopMinScore)
         return;
-    const TZuMUser &user = Account.User;
+    if (s.RatedProgressKept)
+        return; // the club has not seen the cycle end yet: the result goes with it
     for (;;) {
-        const qint32 place = PostRecord(*IdHTTP1, s.ServerPath, ClubWorldTableId, user.Nick, user.City, user.Country1,
-                                        s.Score, QByteArray(1, user.Sex), "#", "#");
-        if (place >= 0) {
-            s.ResultPlace = place;
-            s.ResultScore = s.Score;
-            s.ClubBonus = ClubBonusForPlace(place);
-            if (s.ClubBonus > 0 && !AddToBalance(*IdHTTP1, Config.AccountAddress(), user.Nick, s.ClubBonus))
-                s.ClubBonus = -1;
-            if (s.ClubBonus >= 0) {
-                if (const std::optional<qint32> balance = ReadBalance(*IdHTTP1, Config.AccountAddress(), user.Nick))
-                    Account.User.R04 = *balance;
-            }
+        if (PostRatedResult(s.Score)) {
             FormEndGame->ShowOutcome();
             FormEndGame->exec();
             return;
         }
-        if (!MessageBoxes().Confirm(this, Text(TextId::UnableToWriteTheResultOfTheGame, s) + QLatin1Char(' ')
-                                              + Text(TextId::Repeat, s)))
+        if (!MessageBoxes().ConfirmRetry(this, Text(TextId::UnableToWriteTheResultOfTheGame, s) + QLatin1Char(' ')
+                                                   + Text(TextId::Repeat, s)))
             return;
     }
+}
+
+bool TForm1::PostRatedResult(qint32 score)
+{
+    GameState &s = state_;
+    const TZuMUser &user = Account.User;
+    const qint32 place = PostRecord(*IdHTTP1, s.ServerPath, ClubWorldTableId, user.Nick, user.City, user.Country1,
+                                    score, QByteArray(1, user.Sex), "#", "#");
+    if (place < 0)
+        return false;
+    s.ResultPlace = place;
+    s.ResultScore = score;
+    s.ClubBonus = ClubBonusForPlace(place);
+    if (s.ClubBonus > 0 && !AddToBalance(*IdHTTP1, Config.AccountAddress(), user.Nick, s.ClubBonus))
+        s.ClubBonus = -1;
+    if (s.ClubBonus >= 0) {
+        if (const std::optional<qint32> balance = ReadBalance(*IdHTTP1, Config.AccountAddress(), user.Nick))
+            Account.User.R04 = *balance;
+    }
+    return true;
 }
 
 bool TForm1::ShowClubMemberLine()
@@ -163,6 +199,8 @@ bool TForm1::ShowClubMemberLine()
     const GameState &s = state_;
     if (s.ClubState <= ClubLocal)
         return false;
+    if (!SendKeptProgress())
+        return false; // no contact
     TZuMGame game;
     if (!ReadGameRecord(*IdHTTP1, Config.AccountAddress(), Account.User.Nick, Account.User.Pw, game))
         return false;

@@ -79,6 +79,7 @@ struct GameState : WindowGeometry {
     qint32 ClubBonus = 0;
     bool RatedStartSaved = false;
     bool RatedGameRunning = false;
+    bool RatedProgressKept = false; // the last rated save could not reach the club: kept here
     bool AccountFromClubButton = false;
     QString DistributionCode;
     QString MobileStoreLink;

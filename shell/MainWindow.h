@@ -103,7 +103,13 @@ public:
     void RatedStart();
     void LoadClubProgress();
     void PostRatedProgress(qint32 score);
+    // Progress of a rated cycle kept on this machine, sent to the club; false while there is
+    // still no contact (it stays kept).
+    bool SendKeptProgress();
     void FinishRatedCycle();
+    // The finished rated cycle's score posted to the club's world rating, with its bonus; false
+    // when the club did not take it.
+    bool PostRatedResult(qint32 score);
     bool ShowClubMemberLine();
     void ExecAccountDialog();
     void ReturnToMenu();

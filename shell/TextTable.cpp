@@ -177,6 +177,7 @@ constexpr TextRow TextRows[] = {
     {TextId::ThisInformationMayBeVisibleToOtherClubMembers, u"This information may be visible to other club members.", u"Эта информация может быть видна другим членам клуба"},
     {TextId::UpdateInfo, u"Update info", u"Обновить информацию"},
     {TextId::RefreshPhoto, u"Refresh photo", u"Обновить фото"},
+    {TextId::TheProgressIsKeptOnThisComputer, u"The progress of the game is kept on this computer and will be sent to the club at the next connection.", u"Ход игры сохранён на этом компьютере и будет отправлен в клуб при следующей связи с сервером."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +68,42 @@ TEST(ClubUserFile, IsWrittenAsThreeLinesForItsOwnerAndReadBackOnlyWithItsHeader)
 
     // Characters that would break a request come back as "-".
     EXPECT_EQ(DecipherSavedPassword(EncipherPassword("a b#c$d")), "a-b-c-d");
+}
+
+// Progress kept for the club: read back as written, beside the club user file, one file per
+// game; a file that is not one, or is damaged, holds nothing to send.
+TEST(ClubUserFile, KeptProgressIsReadBackOnlyWhenWhole)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath(QStringLiteral("ZuMUser.zum"));
+    const QString path = KeptProgressPath(user, 48);
+    EXPECT_EQ(QFileInfo(path).dir(), QFileInfo(user).dir());
+    EXPECT_NE(path, KeptProgressPath(user, 49)) << "each game its own";
+    EXPECT_FALSE(ReadKeptProgress(path).has_value()) << "no file";
+    const TKeptProgress progress{"Ann", 3, 2, 10, 9};
+    ASSERT_TRUE(WriteKeptProgress(path, progress));
+    EXPECT_EQ(ReadKeptProgress(path), progress);
+    EXPECT_EQ(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    const QByteArray damaged[] = {
+        "",
+        "ZuM User File\r\nAnn\r\n3 2 10 9\r\n",
+        "ZuM Kept Progress\r\nAnn\r\n3 2 10\r\n",
+        "ZuM Kept Progress\r\nAnn\r\n3 2 ten 9\r\n",
+        "ZuM Kept Progress\r\nAnn\r\n3 2 10 11\r\n",
+        "ZuM Kept Progress\r\nAnn\r\n0 0 10 9\r\n",
+        "ZuM Kept Progress\r\nA n n\r\n3 2 10 9\r\n",
+        "ZuM Kept Progress\r\n\r\n3 2 10 9\r\n",
+    };
+    for (const QByteArray &bytes : damaged) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_FALSE(ReadKeptProgress(path).has_value()) << bytes.constData();
+    }
+    DeleteKeptProgress(path);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ClubUserFile, StartSignsInWithTheSavedNickAndPassword)

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include "media/MessageBoxes.h"
 #include "media/QuizButton.h"
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
+#include "online/ClubUser.h"
 #include "online/FormAcc1.h"
 #include "play/FormEndGame.h"
 #include "play/RatedGame.h"
 #include "shell/AnsiText.h"
+#include "shell/TextTable.h"
 #include "tests/TestClubServer.h"
 #include "tests/WindowFixture.h"
 
 using namespace vexil;
+using vexil::test::Boxes;
 
 TEST(RatedGame, TheRatingIsTheMeanScorePlusTheCyclesStarted)
 {
@@ -108,9 +117,9 @@ TEST(RatedGame, AMemberContinuesFromTheClubRecordAndExitSavesTheProgressThere)
     EXPECT_TRUE(f.state.RatedGameRunning);
     EXPECT_EQ(f.state.KonNo, 16) << "puzzle 16 after 15 saved";
     EXPECT_EQ(f.state.Score, 9);
-    // The start keeps the cycle (KonL was not 0) and clears the progress on the server.
-    EXPECT_NE(f.WrittenRecord().find("vexumkon=3&"), std::string::npos) << f.WrittenRecord();
-    EXPECT_NE(f.WrittenRecord().find("vexumkonl=0&vexumscore=0"), std::string::npos) << f.WrittenRecord();
+    // The start keeps the cycle (KonL was not 0), and the club keeps its last checkpoint: a
+    // game that ends without saving loses only what came after it.
+    EXPECT_EQ(f.WrittenRecord(), "") << "the start of a cycle under way writes nothing";
 
     for (int kon = 16; kon <= 20; ++kon) {
         f.Type(FromAnsi(f.state.CurAnswer));
@@ -204,4 +213,133 @@ TEST(RatedGame, AFinishedRatedCycleEntersTheClubWorldRatingAndEarnsItsBonus)
     EXPECT_EQ(f.form->Account.User.R04, 125);
     EXPECT_FALSE(shown.isEmpty()) << "the end-of-game scroll";
     EXPECT_EQ(f.state.ClubState, ClubSignedIn);
+}
+
+TEST(RatedGame, ProgressIsWrittenOnlyWhereTheClubHasNotGotItYet)
+{
+    TZuMGame club;
+    club.Kon = 4;
+    club.Best = 90;
+    club.Rating = 150.5;
+    club.Sessions = 3;
+    club.KonL = 90;
+    club.Score = 88;
+    struct Case {
+        const char *what;
+        TKeptProgress progress;
+        std::optional<std::pair<qint32, qint32>> konLAndScore; // nothing: no write
+    };
+    const Case cases[] = {
+        {"the next checkpoint", {"Ann", 4, 3, 95, 93}, std::pair(95, 93)},
+        {"a checkpoint the club has", {"Ann", 4, 3, 90, 88}, std::nullopt},
+        {"an older checkpoint", {"Ann", 4, 3, 85, 84}, std::nullopt},
+        {"a checkpoint of an earlier cycle", {"Ann", 3, 2, 95, 93}, std::nullopt},
+        {"a checkpoint before an end the club saw", {"Ann", 4, 2, 95, 93}, std::nullopt},
+        {"the cycle's end", {"Ann", 4, 3, 100, 97}, std::pair(0, 0)},
+        {"the end of an earlier cycle", {"Ann", 3, 2, 100, 97}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<TZuMGame> next = RecordWithProgress(club, c.progress);
+        ASSERT_EQ(next.has_value(), c.konLAndScore.has_value()) << c.what;
+        if (!next)
+            continue;
+        EXPECT_EQ(std::pair(next->KonL, next->Score), *c.konLAndScore) << c.what;
+        EXPECT_EQ(next->Kon, 4) << c.what;
+        const bool end = c.progress.KonL == KonCount;
+        EXPECT_EQ(next->Sessions, end ? 4 : 3) << c.what;
+        EXPECT_EQ(next->Best, end ? 97 : 90) << c.what;
+        TZuMGame ended = club;
+        EndOfCycleUpdate(ended, 97);
+        EXPECT_DOUBLE_EQ(next->Rating, end ? ended.Rating : club.Rating) << c.what;
+    }
+}
+
+// The club cannot be reached when a rated game saves at a checkpoint or at its end, and the
+// player answers "No" to trying again: the progress waits on this computer, the club's record is
+// not touched, and the next start sends it before anything else, with the rated result of an
+// ended cycle.
+TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
+{
+    struct Case {
+        const char *what;
+        const char *record;
+        int from, to, score;
+        const char *sent; // what the next start writes first
+    };
+    const Case cases[] = {
+        {"a checkpoint", "$3 90 150,5 2 5 4 0 #", 6, 10, 9, "vexumkon=3&vexumbest=90&vexumrating=150.5&vexumses=2&vexumkonl=10&vexumscore=9"},
+        {"the cycle's end", "$4 90 150,5 3 95 93 0 #", 96, 100, 98, "vexumkon=4&vexumbest=98&"},
+    };
+    for (const Case &c : cases) {
+        RatedFixture f(c.record);
+        f.server.AnswerWhenBodyHas("/account", "labelzumsave=", "ok");
+        f.server.AnswerWhenBodyHas("/account", "labelzumread=", "$125");
+        f.server.Answer("/records", "$3");
+        ASSERT_TRUE(f.SignedInOnTheMenu()) << c.what;
+        f.state.ServerPath = f.server.Address("/records");
+        f.state.ClubUserFile = f.dir.filePath(QStringLiteral("ZuMUser.zum"));
+        const QString kept = KeptProgressPath(f.state.ClubUserFile, GameId);
+        f.ChooseRatedPlay();
+        QTest::mouseClick(f.form->Button5, Qt::LeftButton);
+        ASSERT_EQ(f.state.KonNo, c.from) << c.what;
+        for (int kon = c.from; kon <= c.to; ++kon) {
+            f.Type(FromAnsi(f.state.CurAnswer));
+            if (kon < c.to)
+                QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
+        }
+        ASSERT_EQ(f.state.Score, c.score) << c.what;
+
+        // The club goes away; "Repeat?" (Yes by default) is answered "No".
+        const QByteArray club = f.form->Config.AccountPath;
+        f.form->Config.AccountPath = EncodeText("http://127.0.0.1:9/account", AccountKey);
+        f.state.ServerPath = QStringLiteral("http://127.0.0.1:9/records");
+        Boxes().Answers = {false};
+        QTest::mouseClick(f.form->Button8, Qt::LeftButton);
+        EXPECT_TRUE(Boxes().Shown.join(u'\n').contains(QStringLiteral("question: (yes first) ")))
+            << c.what << ": " << Boxes().Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(Boxes().Shown.contains(QStringLiteral("info: ") + Text(TextId::TheProgressIsKeptOnThisComputer, 1)))
+            << c.what << ": " << Boxes().Shown.join(u'\n').toStdString();
+        EXPECT_EQ(ReadKeptProgress(kept), (TKeptProgress{"Ann", c.record[1] - '0', c.record[1] - '1', c.to, c.score}))
+            << c.what;
+        EXPECT_EQ(f.WrittenRecord(), "") << c.what << ": nothing reached the club";
+        EXPECT_TRUE(f.state.MenuActive) << c.what;
+
+        // The club is back: the next rated start sends the kept progress first.
+        f.form->Config.AccountPath = club;
+        f.state.ServerPath = f.server.Address("/records");
+        f.server.ClearRequests();
+        f.ChooseRatedPlay();
+        QTest::mouseClick(f.form->Button5, Qt::LeftButton);
+        std::string first;
+        bool rated = false;
+        for (const test::RecordedRequest &r : f.server.Requests()) {
+            if (first.empty() && r.Body.find("vexumkonl=") != std::string::npos)
+                first = r.Body;
+            rated |= r.Path == "/records" && r.Body.find("gid=348&") != std::string::npos
+                  && r.Body.find("&score=98&") != std::string::npos;
+        }
+        EXPECT_NE(first.find(c.sent), std::string::npos) << c.what << ": " << first;
+        EXPECT_EQ(rated, c.to == KonCount) << c.what << ": the rated result goes with the end";
+        EXPECT_FALSE(QFile::exists(kept)) << c.what;
+    }
+}
+
+// Trying a club write again is the answer that loses nothing, so it is the one a key press gives.
+TEST(RatedGame, TheRetryQuestionHasYesAsItsDefault)
+{
+    SetMessageBoxes(nullptr); // the game's own boxes
+    QMessageBox::StandardButton fallback = QMessageBox::NoButton;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            fallback = box->standardButton(box->defaultButton());
+            box->defaultButton()->click();
+        }
+    });
+    look.start(5);
+    const bool retry = MessageBoxes().ConfirmRetry(nullptr, QStringLiteral("Could not connect to server!\nRepeat?"));
+    look.stop();
+    SetMessageBoxes(std::shared_ptr<TMessageBoxes>(&Boxes(), [](TMessageBoxes *) {}));
+    EXPECT_EQ(fallback, QMessageBox::Yes);
+    EXPECT_TRUE(retry);
 }

@@ -32,6 +32,10 @@ class TRecordingMessageBoxes : public TMessageBoxes {
 public:
     void Error(QWidget *, const QString &text) override { Shown << QStringLiteral("error: ") + text; }
     void Information(QWidget *, const QString &text) override { Shown << QStringLiteral("info: ") + text; }
+    bool ConfirmRetry(QWidget *parent, const QString &text) override
+    {
+        return Confirm(parent, QStringLiteral("(yes first) ") + text);
+    }
     bool Confirm(QWidget *, const QString &text) override
     {
         Shown << QStringLiteral("question: ") + text;
