@@ -279,7 +279,9 @@ void TAccountTopPage::Draw()
 TAccountAboutPage::TAccountAboutPage(const TAccountEnv &env, QWidget *parent)
     : TAccountPage(env, QStringLiteral("ImageN5"), parent)
     , EditProfile([] {})
-    , FetchPhoto([](const QByteArray &nick, QImage &target) { return vexil::FetchPhoto(nick, target); })
+    , FetchPhoto([config = &env.Config](const QByteArray &nick, QImage &target) {
+        return vexil::FetchPhoto(*config, nick, target);
+    })
 {
     ButtonAva1 = new TZuMQuizButton(this);
     ButtonAva1->setObjectName(QStringLiteral("ButtonAva1"));

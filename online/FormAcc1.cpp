@@ -268,7 +268,7 @@ void TFAcc1::ReadOwnProfileAndPhoto(bool photo)
 {
     TAccountData &d = env_.Data;
     if (photo)
-        d.OwnPhotoLoaded = FetchPhoto(d.User.Nick, d.OwnPhoto);
+        d.OwnPhotoLoaded = FetchPhoto(env_.Config, d.User.Nick, d.OwnPhoto);
     d.User.Info = ReadProfile(env_.Http, Script(), d.User.Nick);
 }
 
@@ -277,7 +277,7 @@ void TFAcc1::ReadChairman()
     TAccountData &d = env_.Data;
     const QByteArray chairman = d.ClubTopRead ? d.ClubTop[0].Nick : QByteArray();
     d.ChairmanInfo = ReadProfile(env_.Http, Script(), chairman);
-    d.ChairmanPhotoLoaded = FetchPhoto(chairman, d.ChairmanPhoto);
+    d.ChairmanPhotoLoaded = FetchPhoto(env_.Config, chairman, d.ChairmanPhoto);
 }
 
 void TFAcc1::paintEvent(QPaintEvent *event)

@@ -216,7 +216,7 @@ void TFAcc2::ButtonOKFClick()
         Notice(Text(TextId::FailedToUploadPhotoToServer, env_.State));
         return;
     }
-    data.OwnPhotoLoaded = FetchPhoto(data.User.Nick, data.OwnPhoto);
+    data.OwnPhotoLoaded = FetchPhoto(env_.Config, data.User.Nick, data.OwnPhoto);
     DrawOwnPhoto();
     ButtonOKF->setEnabled(false);
 }

@@ -6,9 +6,9 @@
 
 namespace vexil {
 
-bool FetchPhoto(const QByteArray &nick, QImage &target)
+bool FetchPhoto(const ServerConfig &config, const QByteArray &nick, QImage &target)
 {
-    return FetchPhotoFrom(PhotoAddress(nick), target);
+    return FetchPhotoFrom(PhotoAddress(config, nick), target);
 }
 
 bool FetchPhotoFrom(const QString &address, QImage &target)

@@ -6,10 +6,12 @@
 
 namespace vexil {
 
-// Downloads a member's photo, the JPEG at the club's photo folder named after the nick, on a
-// fresh client, and decodes it into `target`. On any failure (no connection, HTTP error, not a
+struct ServerConfig;
+
+// Downloads a member's photo, the JPEG at the club's photo folder (beside the account script the
+// game uses) named after the nick, on a fresh client, and decodes it into `target`. On any failure (no connection, HTTP error, not a
 // JPEG) `target` is left as it was and the result is false.
-bool FetchPhoto(const QByteArray &nick, QImage &target);
+bool FetchPhoto(const ServerConfig &config, const QByteArray &nick, QImage &target);
 // The same from any address: the seam tests and other clubs use.
 bool FetchPhotoFrom(const QString &address, QImage &target);
 

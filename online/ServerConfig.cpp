@@ -52,8 +52,42 @@ bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress)
     return host == QUrl(infoPageAddress).host() || host == QUrl(DecipherPath(BuiltInInfoPageCode)).host();
 }
 
+namespace {
+
+// Scheme, host and port: where a script is.
+QString Origin(const QString &address)
+{
+    const QUrl url(address);
+    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':'
+         + QString::number(url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
+}
+
+// The address `path` beside the page (its scheme, host and port).
+QString Beside(const QString &page, const char *path)
+{
+    QUrl url(page);
+    url.setPath(QString::fromLatin1(path));
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url.toString();
+}
+
+} // namespace
+
 void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &page, const QString &infoPageAddress)
 {
+    // A club found through a page other than the built-in one keeps its scripts beside that page
+    // unless the page names them: the addresses built in or kept from elsewhere would reach
+    // another club, or none.
+    // (No page, none of this: an unreachable page changes no address.)
+    const bool ownPage = page && IsWebAddress(infoPageAddress)
+                      && Origin(infoPageAddress) != Origin(DecipherPath(BuiltInInfoPageCode));
+    if (ownPage) {
+        if (Origin(config.ServerPath) != Origin(infoPageAddress))
+            UseStoredServerPath(config, EncodeText(Beside(infoPageAddress, "/records").toUtf8(), PathKey));
+        if (Origin(config.StatPath) != Origin(infoPageAddress))
+            UseStoredStatPath(config, EncodeText(Beside(infoPageAddress, "/stats").toUtf8(), PathKey));
+    }
     // The page travels in the clear: a script address it names is taken only when it stays on the
     // club's own host, so that a changed page cannot send the member's password elsewhere.
     const auto onClubHost = [&infoPageAddress](const QString &plain) {
@@ -72,7 +106,8 @@ void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &pa
     const QByteArray stat = page ? ReadStatPath(*page) : QByteArray();
     if (!stat.isEmpty() && onClubHost(DecipherPath(stat)))
         UseStoredStatPath(config, stat);
-    config.AccountPath = BuiltInAccountPath;
+    config.AccountPath =
+        ownPage ? EncodeText(Beside(infoPageAddress, "/account").toUtf8(), AccountKey) : QByteArray(BuiltInAccountPath);
     const QByteArray account = page ? ReadAccountPath(*page) : QByteArray();
     if (!account.isEmpty() && onClubHost(DecipherAccountPath(account)))
         config.AccountPath = account;
@@ -87,27 +122,26 @@ void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, co
                       const std::optional<QString> &page, const QString &infoPageAddress)
 {
     ResetServerConfig(config);
-    if (storedPathCode.isEmpty())
-        return;
-    UseStoredServerPath(config, storedPathCode);
-    if (storedStatCode.isEmpty())
-        return;
-    UseStoredStatPath(config, storedStatCode);
+    // A first start (no settings yet, or settings cut short) goes on with the built-in addresses,
+    // as later starts do: the club works from the first start.
+    UseStoredServerPath(config, storedPathCode.isEmpty() ? QByteArray(BuiltInServerPathCode) : storedPathCode);
+    UseStoredStatPath(config, storedStatCode.isEmpty() ? QByteArray(BuiltInStatPathCode) : storedStatCode);
     CompleteServerConfig(config, page, infoPageAddress);
 }
 
 void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
                       const QString &infoPageAddress)
 {
-    const bool asksThePage = !storedPathCode.isEmpty() && !storedStatCode.isEmpty();
-    LoadServerConfig(config, storedPathCode, storedStatCode,
-                     asksThePage ? FetchInfoPageText(infoPageAddress) : std::nullopt, infoPageAddress);
+    LoadServerConfig(config, storedPathCode, storedStatCode, FetchInfoPageText(infoPageAddress), infoPageAddress);
 }
 
-QString PhotoAddress(const QByteArray &nick)
+QString PhotoAddress(const ServerConfig &config, const QByteArray &nick)
 {
+    // The photo folder lies beside the account script of the club the game talks to.
+    const QString account = config.AccountAddress();
+    const QString folder = IsWebAddress(account) ? Beside(account, "/photos/") : DecipherAccountPath(BuiltInPhotoBaseCode);
     const QByteArray name = QUrl::toPercentEncoding(FromAnsi(nick));
-    return DecipherAccountPath(BuiltInPhotoBaseCode) + QString::fromLatin1(name) + QStringLiteral(".jpg");
+    return folder + QString::fromLatin1(name) + QStringLiteral(".jpg");
 }
 
 } // namespace vexil

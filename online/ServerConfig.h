@@ -58,18 +58,19 @@ bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress);
 
 // All of it at once, for a settings loader that has read the file through: `storedPathCode` is the
 // path line when the file got that far (else empty), `storedStatCode` the statistics line when
-// every check up to it passed (else empty). An empty path code stops the load there, and an
-// empty statistics code stops it before the information page is asked: with no settings file the
-// records, statistics and account scripts have no address for the run and the world Top Ten and
-// the chat are unavailable; the settings saved at the end carry the defaults for the next start.
+// every check up to it passed (else empty). An empty code stands for the built-in address, so a
+// first start (no settings file yet) reaches the club as every later start does; the settings
+// saved at the end carry the addresses for the next start.
 // `page`: the information page as the start-up fetched it (once, for the news as well), or none.
+// A page other than the built-in one has the club's scripts beside it, unless it names them.
 void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
                       const std::optional<QString> &page, const QString &infoPageAddress);
-// The same, fetching the page itself when the settings got as far as needing it.
+// The same, fetching the page itself.
 void LoadServerConfig(ServerConfig &config, const QByteArray &storedPathCode, const QByteArray &storedStatCode,
                       const QString &infoPageAddress);
 
-// The address of a member's photo: the photo folder, the nick (percent-encoded) and ".jpg".
-QString PhotoAddress(const QByteArray &nick);
+// The address of a member's photo: the club's photo folder (beside its account script), the nick
+// (percent-encoded) and ".jpg".
+QString PhotoAddress(const ServerConfig &config, const QByteArray &nick);
 
 } // namespace vexil

@@ -93,8 +93,10 @@ struct GameState : WindowGeometry {
     bool NoOwnFont = false;
     bool DontAskFont = false;
     int WindowSizeMode = 1;
-    bool StartCounted = true;
-    bool LikeGiven = true;
+    // A first start (no settings file yet) is a unique start still to report, and the player
+    // has not yet said whether they like the game.
+    bool StartCounted = false;
+    bool LikeGiven = false;
     // The club values of the settings file. The plain paths are derived only by the load, so a
     // missing or short settings file leaves them empty for the run.
     QByteArray ServerPathCode = BuiltInServerPathCode;

@@ -779,6 +779,8 @@ TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
         bool CountedAfter;
     };
     const Case cases[] = {
+        {"the very first start: no settings file yet", GameState().StartCounted, "001", "$ ok",
+         "gid=48&stat1=1&stat2=1", true},
         {"first start, taken", false, "001", "$ ok", "gid=48&stat1=1&stat2=1", true},
         {"first start, refused", false, "001", "$ no", "gid=48&stat1=1&stat2=1", false},
         {"later start", true, "001", "$ no", "gid=48&stat1=1&stat2=0", true},
@@ -788,11 +790,18 @@ TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
         SCOPED_TRACE(c.Name);
         StatServer s;
         s.Answer(c.Answer);
+        s.server.Answer("/info.txt", "");
         TClubStartupInput input;
-        input.InfoPageAddress = QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort());
-        input.SettingsComplete = true;
-        input.StoredPathCode = EncodeText("http://127.0.0.1:1/records", PathKey);
-        input.StoredStatCode = EncodeText(s.server.Address("/stats").toUtf8(), PathKey);
+        const bool veryFirst = std::string(c.Name).find("very first") != std::string::npos;
+        if (veryFirst) {
+            // The club's own page, which names no scripts: they are beside it.
+            input.InfoPageAddress = s.server.Address("/info.txt");
+        } else {
+            input.InfoPageAddress = QStringLiteral("http://127.0.0.1:%1/info.txt").arg(test::RefusingPort());
+            input.SettingsComplete = true;
+            input.StoredPathCode = EncodeText("http://127.0.0.1:1/records", PathKey);
+            input.StoredStatCode = EncodeText(s.server.Address("/stats").toUtf8(), PathKey);
+        }
         input.ReportStart = ReportsStarts(QString::fromLatin1(c.Code));
         input.StartCounted = c.Counted;
         int reports = 0;
@@ -803,7 +812,10 @@ TEST(Statistics, TheStartReportCountsAUniqueStartUntilOneIsTaken)
             countedAfter = counted;
         };
         RunClubStartup(s.http, input, steps);
-        const auto requests = s.server.Requests();
+        std::vector<test::RecordedRequest> requests;
+        for (const test::RecordedRequest &r : s.server.Requests())
+            if (r.Path == "/stats")
+                requests.push_back(r);
         if (c.Body) {
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0].Body, c.Body);

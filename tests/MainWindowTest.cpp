@@ -336,8 +336,8 @@ TEST(StartUp, TheBuiltIntroCardIsTheDrawnOne)
 }
 
 // A settings file that stops after its records address (here at an empty nick) still gives that
-// address for the run, and it is what the file keeps; the information page is not asked for the
-// rest of the addresses.
+// address for the run, and it is what the file keeps; the rest of the addresses are the
+// built-in ones, so the club is still reached.
 TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
 {
     const test::ScopedEnv page(InfoPageOverrideVariable,
@@ -360,8 +360,8 @@ TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
     ASSERT_TRUE(clubAsked);
     EXPECT_EQ(f.form->Config.ServerPath, QStringLiteral("http://127.0.0.1:9/mine/records"));
     EXPECT_EQ(f.state.ServerPathCode, mine);
-    EXPECT_TRUE(f.form->Config.StatPath.isEmpty()) << "the rest waits for a complete file";
-    EXPECT_FALSE(f.form->Config.WorldTopAvailable);
+    EXPECT_EQ(f.form->Config.StatPath, DecipherPath(BuiltInStatPathCode));
+    EXPECT_EQ(f.form->Config.AccountAddress(), DecipherAccountPath(BuiltInAccountPath));
 
     f.form->close();
     QFile file(f.dir.filePath(QStringLiteral("Vexil.ini")));

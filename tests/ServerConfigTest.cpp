@@ -90,8 +90,20 @@ TEST(ServerConfig, TheBuiltInAddressesAreTheLocalClub)
     EXPECT_EQ(DecipherPath(BuiltInServerPathCode), "http://127.0.0.1:8048/records");
     EXPECT_EQ(DecipherPath(BuiltInStatPathCode), "http://127.0.0.1:8048/stats");
     EXPECT_EQ(DecipherAccountPath(BuiltInAccountPath), "http://127.0.0.1:8048/account");
-    EXPECT_EQ(PhotoAddress("Ann"), "http://127.0.0.1:8048/photos/Ann.jpg");
-    EXPECT_EQ(PhotoAddress("\xC8\xE2"), "http://127.0.0.1:8048/photos/%D0%98%D0%B2.jpg");
+    ServerConfig builtIn;
+    ResetServerConfig(builtIn);
+    builtIn.AccountPath = BuiltInAccountPath;
+    EXPECT_EQ(PhotoAddress(builtIn, "Ann"), "http://127.0.0.1:8048/photos/Ann.jpg");
+    EXPECT_EQ(PhotoAddress(builtIn, "\xC8\xE2"), "http://127.0.0.1:8048/photos/%D0%98%D0%B2.jpg");
+    EXPECT_EQ(PhotoAddress(ServerConfig(), "Ann"), "http://127.0.0.1:8048/photos/Ann.jpg") << "no account script yet";
+}
+
+// Photos come from the club the game talks to: beside its account script.
+TEST(ServerConfig, APhotoComesFromTheClubOfTheAccountScript)
+{
+    ServerConfig config;
+    config.AccountPath = EncodeText("https://club.example:8443/v2/account", AccountKey);
+    EXPECT_EQ(PhotoAddress(config, "Ann"), "https://club.example:8443/photos/Ann.jpg");
 }
 
 TEST(ServerConfig, TheEnvironmentVariableReplacesTheInformationPage)
@@ -194,8 +206,9 @@ TEST(ServerConfig, ScriptAddressesFromThePageAreTakenOnlyOnTheClubsHost)
         LoadServerConfig(config, oldRecords, oldStats, QString::fromStdString(page), pageAddress);
         EXPECT_EQ(config.ServerPath, c.taken ? QString::fromLatin1(c.records) : DecipherPath(oldRecords));
         EXPECT_EQ(config.StatPath, c.taken ? QString::fromLatin1(c.stats) : DecipherPath(oldStats));
-        EXPECT_EQ(config.AccountAddress(),
-                  c.taken ? QString::fromLatin1(c.account) : DecipherAccountPath(BuiltInAccountPath));
+        EXPECT_EQ(config.AccountAddress(), c.taken ? QString::fromLatin1(c.account)
+                                                   : QStringLiteral("http://club.example/account")) // beside the page
+            << "the account script never leaves the club's host";
         EXPECT_TRUE(config.WorldTopAvailable);
     }
 }
@@ -213,37 +226,64 @@ TEST(ServerConfig, AnUnreachablePageKeepsTheStoredAddressesAndTheBuiltInAccount)
     EXPECT_TRUE(config.ChatAvailable);
 }
 
-// Without a settings file the run has no records, statistics or account address: every such
-// request fails without reaching any server, and the world Top Ten and chat are unavailable.
-TEST(ServerConfig, WithoutASettingsFileNoClubRequestCanSucceed)
+// A first start (no settings file, or one cut short before its addresses) reaches the club as
+// a later start would: the built-in addresses, or those beside the club's own page, and what
+// the page says.
+TEST(ServerConfig, AFirstStartReachesTheClub)
 {
     TestClubServer server;
     server.Answer("/info.txt", MovedClubPage());
+    TestClubServer plain; // a club on another port that names no scripts, as a plain club
+    plain.Answer("/info.txt", "");
     for (const bool pathLinePresent : {false, true}) {
         SCOPED_TRACE(pathLinePresent ? "stopped before the statistics line" : "no settings file");
+        const QByteArray path = pathLinePresent ? QByteArray(BuiltInServerPathCode) : QByteArray();
         ServerConfig config;
-        LoadServerConfig(config, pathLinePresent ? QByteArray(BuiltInServerPathCode) : QByteArray(), QByteArray(),
-                         server.Address("/info.txt"));
-        EXPECT_FALSE(config.WorldTopAvailable);
-        EXPECT_FALSE(config.ChatAvailable);
-        EXPECT_EQ(config.ServerPathCode, BuiltInServerPathCode); // what the settings file saves
-        EXPECT_EQ(config.StatPathCode, BuiltInStatPathCode);
-        EXPECT_TRUE(config.StatPath.isEmpty());
-        EXPECT_TRUE(config.AccountAddress().isEmpty());
+        LoadServerConfig(config, path, QByteArray(), server.Address("/info.txt"));
+        EXPECT_TRUE(config.WorldTopAvailable);
+        EXPECT_TRUE(config.ChatAvailable);
+        EXPECT_EQ(config.ServerPath, "http://127.0.0.1/v2/records");
+        EXPECT_EQ(config.StatPath, "http://127.0.0.1/v2/stats");
+        EXPECT_EQ(config.AccountAddress(), "http://127.0.0.1/v2/account");
 
-        HttpClient http;
-        TZuMUser user;
-        TZuMStat stat;
-        EXPECT_FALSE(SignIn(http, config.AccountAddress(), "Ann", "pw", user));
-        EXPECT_FALSE(ReadStats(http, config.StatPath, 48, stat));
-        EXPECT_FALSE(PostStartStats(http, config.StatPath, 48, 1, 1));
-        if (!pathLinePresent) {
-            TZuMRecordTable records;
-            EXPECT_TRUE(config.ServerPath.isEmpty());
-            EXPECT_FALSE(ReadTopRecords(http, config.ServerPath, 48, records));
-        }
+        LoadServerConfig(config, path, QByteArray(), plain.Address("/info.txt"));
+        EXPECT_EQ(config.ServerPath, plain.Address("/records"));
+        EXPECT_EQ(config.StatPath, plain.Address("/stats"));
+        EXPECT_EQ(config.AccountAddress(), plain.Address("/account"));
+        EXPECT_EQ(DecipherPath(config.ServerPathCode), config.ServerPath) << "what the settings file saves";
     }
-    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A club found through its own page (not the built-in one) keeps the scripts the page does not
+// name beside that page: the built-in club's, or another club's kept from before, would be
+// another club.
+TEST(ServerConfig, ScriptsThePageDoesNotNameAreBesideIt)
+{
+    const QString page = QStringLiteral("https://club.example:8443/info.txt");
+    struct Case {
+        const char *what;
+        const char *stored; // the records script kept in the settings
+        const char *records;
+    };
+    const Case cases[] = {
+        {"the built-in club's", "http://127.0.0.1:8048/records", "https://club.example:8443/records"},
+        {"another port of the club's host", "https://club.example/records", "https://club.example:8443/records"},
+        {"plain http at the club", "http://club.example:8443/records", "https://club.example:8443/records"},
+        {"a moved script the club named before", "https://club.example:8443/v2/records",
+         "https://club.example:8443/v2/records"},
+    };
+    for (const Case &c : cases) {
+        ServerConfig config;
+        LoadServerConfig(config, EncodeText(c.stored, PathKey), EncodeText(c.stored, PathKey), QString(), page);
+        EXPECT_EQ(config.ServerPath, QString::fromLatin1(c.records)) << c.what;
+        EXPECT_EQ(config.AccountAddress(), "https://club.example:8443/account") << c.what;
+    }
+    // Through the built-in page, the built-in and kept addresses stay as they were.
+    ServerConfig config;
+    const QByteArray kept = EncodeText("http://127.0.0.1/mine/records", PathKey);
+    LoadServerConfig(config, kept, kept, QString(), DecipherPath(BuiltInInfoPageCode));
+    EXPECT_EQ(config.ServerPath, "http://127.0.0.1/mine/records");
+    EXPECT_EQ(config.AccountPath, BuiltInAccountPath);
 }
 
 struct AddressCase {

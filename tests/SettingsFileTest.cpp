@@ -319,7 +319,9 @@ TEST(SettingsFile, WithoutAFileEveryDefaultStandsAndThePathsStayEmpty)
     GameState state;
     TakeAll(state);
     EXPECT_EQ(LoadSettings(dir.path(), state), SettingsStep::NoFile);
-    EXPECT_TRUE(state.SoundOn && state.MusicOn && state.StartCounted && state.LikeGiven);
+    EXPECT_TRUE(state.SoundOn && state.MusicOn);
+    EXPECT_FALSE(state.StartCounted) << "a first start is a unique start to report";
+    EXPECT_FALSE(state.LikeGiven) << "and the player may like the game";
     EXPECT_EQ(state.WindowSizeMode, 1);
     EXPECT_EQ(state.ServerPathCode, QByteArray(BuiltInServerPathCode));
     EXPECT_EQ(state.StatPathCode, QByteArray(BuiltInStatPathCode));
@@ -399,7 +401,7 @@ TEST(SettingsFile, IsWindows1251WhateverTheLocale)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         EXPECT_TRUE(content.contains("\r\n" + name1251 + "\r\n"));
-        EXPECT_TRUE(content.startsWith(QByteArray(SettingsComments[0]) + "\r\n\xE8\xE8\xE8\xE8" "1RL\r\n"));
+        EXPECT_TRUE(content.startsWith(QByteArray(SettingsComments[0]) + "\r\n\xE8\xE8\xE8\xE8" "1##\r\n"));
         GameState back;
         back.LastPlayerName.clear();
         LoadSettings(dir.path(), back);
