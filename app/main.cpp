@@ -124,6 +124,9 @@ int main(int argc, char *argv[])
     vexil::GameState state;
     vexil::TForm1 form(state);
     QuitOnTerminationSignals(app, [&form] { form.EndAtTermination(); });
+    // The program ends with its window, also when the window closed inside a club command that
+    // was waiting for its answer (every event loop then returns, that one's too).
+    form.ProgramEnds = [] { QCoreApplication::exit(0); };
     form.show();
     // For timing the start and measuring the memory: say so on the standard output the moment
     // the intro (and, asked for, the menu) is first painted, then end.

@@ -46,6 +46,16 @@ ImageControl *TQuizDialog::AddImage(const QString &name, const QRect &geometry)
     return image;
 }
 
+void TQuizDialog::showEvent(QShowEvent *event)
+{
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->testAttribute(Qt::WA_WState_ExplicitShowHide) && !owner->isVisible()) {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+    QDialog::showEvent(event);
+}
+
 void TQuizDialog::paintEvent(QPaintEvent *)
 {
     Canvas canvas(this);

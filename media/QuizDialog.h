@@ -21,6 +21,10 @@ public:
     void SetHelp(int context, const QString &exeDir);
 
 protected:
+    // Called by a dialog's own showEvent last, after what it reads from the club: a dialog whose
+    // owner window closed meanwhile (the program is ending) never comes on the screen and ends
+    // at once.
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

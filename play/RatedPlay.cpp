@@ -24,7 +24,11 @@ constexpr int ClubWorldTableId = GameId + 300;
 void TForm1::ExecAccountDialog()
 {
     WaitForClubStartup(); // the account script's address and the sign-in at start
+    if (closed_)
+        return;
     TFAcc1 account(TAccountEnv{state_, *IdHTTP1, Config, Account}, state_.ClubUserFile, this);
+    if (closed_)
+        return; // its reads were given up as the window closed: nothing opens now
     if (ShowAccountDialog)
         ShowAccountDialog(account);
     else
@@ -41,6 +45,8 @@ void TForm1::RatedStart()
     const int stateBefore = s.ClubState;
     const QByteArray nickBefore = Account.User.Nick;
     ExecAccountDialog();
+    if (closed_)
+        return;
 
     if (s.ClubState == ClubRatedGame) {
         TZuMGame &game = Account.Game;

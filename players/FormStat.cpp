@@ -258,8 +258,8 @@ void TFStat::paintEvent(QPaintEvent *)
 
 void TFStat::showEvent(QShowEvent *event)
 {
-    TQuizDialog::showEvent(event);
     Prepare();
+    TQuizDialog::showEvent(event); // after the reads: the owner may have closed meanwhile
 }
 
 void ShowStatistics(TFStat &window, bool soundOn)

@@ -177,6 +177,8 @@ void TForm1::ImStClick()
     Click(state_);
     WaitForClubStartup(); // the statistics script and the start report
     QString nick = FromAnsi(state_.PassportNick);
+    if (closed_)
+        return; // closed during the wait: nothing opens now
     TFStat stat(state_, *IdHTTP1, state_.StatPath, nick, backgroundPicture_, this);
     stat.SaveSettings = [this, &nick] {
         state_.PassportNick = ToAnsi(nick);
@@ -185,12 +187,15 @@ void TForm1::ImStClick()
     stat.AskNick = [this](const QString &caption, const QString &current) {
         return QInputDialog::getText(this, caption, caption, QLineEdit::Normal, current);
     };
-    stat.exec();
+    if (!closed_)
+        stat.exec();
     state_.PassportNick = ToAnsi(nick);
 }
 
 void TForm1::ClubUnavailableClick(const QString &what)
 {
+    if (closed_)
+        return;
     ShowNotice(this, what);
 }
 
@@ -201,8 +206,11 @@ void TForm1::OpenChat()
         ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
         return;
     }
+    if (closed_)
+        return;
     TFormChat chat(state_, *IdHTTP1, state_.ServerPath, this);
-    chat.exec();
+    if (!closed_) // its first read may have been given up by the window's closing
+        chat.exec();
 }
 
 void TForm1::ImAcClick()
@@ -213,6 +221,8 @@ void TForm1::ImAcClick()
     const QByteArray nickBefore = Account.User.Nick;
     s.AccountFromClubButton = false;
     ExecAccountDialog();
+    if (closed_)
+        return;
     ShowAccountIcon(s.ClubState);
     if (s.ClubState != stateBefore || Account.User.Nick != nickBefore)
         BuildMenu();
@@ -226,8 +236,11 @@ void TForm1::ImWTClick()
         ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
         return;
     }
+    if (closed_)
+        return;
     TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, Account.User, this);
-    view.exec();
+    if (!closed_) // its first read may have been given up by the window's closing
+        view.exec();
 }
 
 void TForm1::PostRoundCounters()

@@ -602,6 +602,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     CloseSequence();
     event->accept();
+    if (ProgramEnds)
+        ProgramEnds();
 }
 
 void TForm1::CloseSequence()

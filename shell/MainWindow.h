@@ -180,6 +180,11 @@ public:
     bool SaveSettingsOrSay();
     // Seam: how the account dialog is shown (tests answer it in place).
     std::function<void(TFAcc1 &)> ShowAccountDialog;
+    // What ends the program once this window has closed (the program sets it; tests watch it).
+    // The window may close while a club command waits for its answer, inside that command: the
+    // program ends all the same, and the command opens nothing afterwards.
+    std::function<void()> ProgramEnds;
+    bool IsClosed() const { return closed_; }
     // Seam: the download's save dialog, from the proposed path and the filter to the chosen file.
     std::function<QString(const QString &proposedPath, const QString &filter)> AskDownloadTarget;
     TMediaPlayer &MediaPlayer1() { return *mediaPlayer_; }

@@ -12,12 +12,17 @@
 #include <functional>
 #include <memory>
 
+#include "online/Cipher.h"
+#include "online/CipherKeys.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
 #include "online/RequestBodies.h"
 #include "online/RequestBusy.h"
 #include "online/WaitCursor.h"
+#include "shell/MainWindow.h"
 #include "tests/TestClubServer.h"
+#include "tests/TestSupport.h"
+#include "tests/WindowFixture.h"
 
 using namespace vexil;
 
@@ -170,4 +175,55 @@ TEST(RequestWait, GivingUpEndsTheRestOfTheCommandOnly)
     EXPECT_TRUE(club.Requests().empty());
     QTest::qWait(1);
     EXPECT_EQ(ReadMemberCount(http, club.Address("/account")), 340);
+}
+
+// The main window closed while a club command waits for a club that never answers: the program
+// is told to end there and then, and the command opens no window afterwards.
+TEST(RequestWait, ClosingTheMainWindowDuringAClubCommandEndsTheProgramAndOpensNothing)
+{
+    test::SilentListener silent;
+    struct Case {
+        const char *what;
+        void (TForm1::*command)();
+    };
+    const Case cases[] = {
+        {"the World Top Ten", &TForm1::ImWTClick},
+        {"the statistics", &TForm1::ImStClick},
+        {"the chat", &TForm1::OpenChat},
+        {"the account", &TForm1::ImAcClick},
+    };
+    for (const Case &c : cases) {
+        test::WindowFixture f;
+        ASSERT_TRUE(f.ReachMenu()) << c.what;
+        f.state.ServerPath = silent.Address("/records");
+        f.state.StatPath = silent.Address("/stats");
+        f.form->Config.AccountPath = EncodeText(silent.Address("/account").toUtf8(), AccountKey);
+        f.state.WorldTopAvailable = f.state.ChatAvailable = true;
+        WindowsAlive alive;
+        int ends = 0;
+        f.form->ProgramEnds = [&] { ++ends; };
+        QStringList opened;
+        struct ShowWatch : QObject {
+            QStringList &Opened;
+            QWidget *Main;
+            ShowWatch(QStringList &opened, QWidget *main) : Opened(opened), Main(main) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                // On the screen: a window of its own that paints.
+                if (event->type() == QEvent::Paint && watched->isWidgetType()
+                    && static_cast<QWidget *>(watched)->window() != Main)
+                    Opened << QString::fromLatin1(static_cast<QWidget *>(watched)->window()->metaObject()->className());
+                return false;
+            }
+        } shows(opened, f.form.get());
+        qApp->installEventFilter(&shows);
+        QTimer::singleShot(600, f.form.get(), [&] { f.form->close(); });
+        (f.form.get()->*c.command)();
+        qApp->removeEventFilter(&shows);
+        EXPECT_EQ(ends, 1) << c.what;
+        EXPECT_TRUE(f.form->IsClosed()) << c.what;
+        EXPECT_FALSE(f.form->isVisible()) << c.what;
+        EXPECT_TRUE(opened.isEmpty()) << c.what << ": " << opened.join(u' ').toStdString();
+        EXPECT_TRUE(test::Boxes().Shown.isEmpty()) << c.what << ": " << test::Boxes().Shown.join(u' ').toStdString();
+    }
 }
