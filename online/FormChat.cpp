@@ -90,6 +90,18 @@ QByteArray TFormChat::MessageToSend(const QString &typed)
     return sent;
 }
 
+QString TFormChat::UncarriedCharacters(const QString &typed)
+{
+    QString uncarried;
+    for (const QChar c : typed) {
+        const bool carried = c == u' ' || (c != u'_' && CheckPassportText(QString(c), PassportField::Character)
+                                                         != PassportTextUnusable);
+        if (!carried && !uncarried.contains(c))
+            uncarried += c;
+    }
+    return uncarried;
+}
+
 QByteArray TFormChat::TimeStamp(const QDateTime &now)
 {
     const QLocale locale = QLocale::system();
@@ -191,23 +203,39 @@ void TFormChat::Send()
     GameState &s = state_;
     if (Edit1->text().isEmpty() || !Edit1->isEnabled())
         return;
+    // What would not arrive as typed is said, and nothing is sent: the player may change it.
+    const QString uncarried = UncarriedCharacters(Edit1->text());
+    if (!uncarried.isEmpty()) {
+        QStringList each;
+        for (const QChar c : uncarried)
+            each << QString(c);
+        MessageBoxes().Information(this, Text(TextId::TheChatCannotCarryTheseCharacters, s) + QLatin1Char(' ')
+                                             + each.join(QLatin1Char(' ')));
+        return;
+    }
     const QByteArray text = MessageToSend(Edit1->text());
     const QByteArray stamp = TimeStamp(QDateTime::currentDateTime());
     TZuMRecordTable latest;
-    bool sent = ReadTopRecords(http_, serverPath_, ChatTableId, latest);
-    if (sent) {
+    const bool reached = ReadTopRecords(http_, serverPath_, ChatTableId, latest);
+    bool sent = false;
+    if (reached) {
         const qint32 number = latest[0].IsEmpty() ? 1 : latest[0].Score + 1;
         sent = PostRecord(http_, serverPath_, ChatTableId, s.PassportNick, s.PassportCity, s.PassportCountry, number,
                           QByteArray(1, s.PassportSex), stamp, text)
             >= 0;
     }
     if (!sent) {
-        MessageBoxes().Information(this, Text(TextId::UnableToSendAMessage, s));
+        // The club answered, and would not take it: the one message it takes in its interval
+        // has gone. The text stays for the next try.
+        MessageBoxes().Information(this, Text(reached ? TextId::TheClubTakesOneMessageIn15Seconds
+                                                      : TextId::UnableToSendAMessage,
+                                               s));
         return;
     }
-    // One message a tick: the field opens again with the next passport check.
+    // One message a tick: the field opens again a whole interval after this message.
     Edit1->clear();
     Edit1->setEnabled(false);
+    Timer1.start();
     DrawConversation();
 }
 

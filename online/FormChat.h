@@ -35,6 +35,9 @@ public:
     // A typed message as it is sent: single-byte text, every character outside the passport
     // rule's set (a space too) turned into "_".
     static QByteArray MessageToSend(const QString &typed);
+    // The characters of a typed message the chat cannot carry, each once: anything but letters,
+    // digits, spaces and ! ( ) , - . ? @ (an underscore would arrive as a space).
+    static QString UncarriedCharacters(const QString &typed);
     // When a message is sent: "time_date_Vexil", without spaces.
     static QByteArray TimeStamp(const QDateTime &now);
 

@@ -9,6 +9,7 @@
 #include "online/HttpClient.h"
 #include "shell/AnsiText.h"
 #include "shell/GameState.h"
+#include "shell/TextTable.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -114,4 +115,43 @@ TEST(Chat, AFailedSendIsToldAndKeepsTheText)
     QTest::mouseClick(chat.Button3, Qt::LeftButton);
     EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("info: Не удалось отправить сообщение!")});
     EXPECT_EQ(chat.Edit1->text(), QStringLiteral("hello"));
+}
+
+// A message the club does not take keeps its text and says why: the club's pause between two
+// messages, or characters the chat cannot carry (then nothing is sent at all).
+TEST(Chat, AMessageTheClubWillNotTakeKeepsItsTextAndSaysWhy)
+{
+    struct Case {
+        const char *what;
+        QString typed;
+        const char *postAnswer;
+        QString said;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"too soon after the last one", QStringLiteral("ещё раз"), "error",
+         Text(TextId::TheClubTakesOneMessageIn15Seconds, 1), true},
+        {"characters the chat cannot carry", QStringLiteral("snake_case и 100%"), "$5",
+         Text(TextId::TheChatCannotCarryTheseCharacters, 1) + QStringLiteral(" _ %"), false},
+    };
+    for (const Case &c : cases) {
+        ChatClub club;
+        club.state.LangIndex = 1;
+        club.server.AnswerWhenBodyHas("/records", "nick=", c.postAnswer);
+        club.server.Answer("/records", "");
+        TFormChat chat(club.state, club.http, club.Records());
+        chat.show();
+        test::Boxes().Shown.clear();
+        club.server.ClearRequests();
+        chat.Edit1->setText(c.typed);
+        QTest::mouseClick(chat.Button3, Qt::LeftButton);
+        EXPECT_EQ(test::Boxes().Shown, QStringList{QStringLiteral("info: ") + c.said}) << c.what;
+        EXPECT_EQ(chat.Edit1->text(), c.typed) << c.what;
+        EXPECT_TRUE(chat.Edit1->isEnabled()) << c.what << ": it may be sent again";
+        bool posted = false;
+        for (const test::RecordedRequest &r : club.server.Requests())
+            posted |= r.Body.find("nick=") != std::string::npos;
+        EXPECT_EQ(posted, c.posted) << c.what;
+    }
+    EXPECT_EQ(TFormChat::UncarriedCharacters(QStringLiteral("Привет, мир! (a-b.c?) @me 42")), QString());
 }
