@@ -1,5 +1,7 @@
 #include "play/FormEndGame.h"
 
+#include "online/AccountPage.h"
+
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/GifAnimator.h"
@@ -7,6 +9,7 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
+#include "online/AccountPage.h"
 #include "shell/GameState.h"
 #include "shell/TextTable.h"
 
@@ -108,6 +111,14 @@ void TFormEndGame::ShowOutcome()
             ResizePng(coin, 32, 32);
             canvas.Draw(40, 40, coin);
         }
+    }
+    if (s.ClubState == ClubRatedGame && !bonus && s.ResultRating >= 0) {
+        // A rated cycle that earned no bonus: where it leaves the member's club rating.
+        canvas.SetFont(CellHeightFont(s.GameFont, 20, true));
+        canvas.SetFontColor(QColor(0, 0, 128));
+        const QString rating = Text(TextId::Rating, s) + QStringLiteral(": ") + QString::number(ShownRating(s.ResultRating));
+        lines_ << rating;
+        CenterText(rating, 20, 280, 160, canvas);
     }
     if (s.ClubState == ClubRatedGame) {
         QImage account = LoadPngResource(QStringLiteral("Account48"));

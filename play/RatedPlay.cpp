@@ -164,10 +164,20 @@ bool TForm1::SendKeptProgress()
 void TForm1::FinishRatedCycle()
 {
     GameState &s = state_;
-    if (s.ClubState != ClubRatedGame || s.KonNo != KonCount || s.Score < WorldTopMinScore)
+    if (s.ClubState != ClubRatedGame || s.KonNo != KonCount)
         return;
     if (s.RatedProgressKept)
         return; // the club has not seen the cycle end yet: the result goes with it
+    s.ResultRating = Account.Game.Rating;
+    if (s.Score < WorldTopMinScore) {
+        // Below the world rating's least score: the end scroll shows the score and the rating.
+        s.ResultScore = s.Score;
+        s.ResultPlace = 0;
+        s.ClubBonus = 0;
+        FormEndGame->ShowOutcome();
+        FormEndGame->exec();
+        return;
+    }
     for (;;) {
         if (PostRatedResult(s.Score)) {
             FormEndGame->ShowOutcome();

@@ -77,6 +77,7 @@ struct GameState : WindowGeometry {
     qint32 ResultScore = 0;
     int ResultPlace = 0;
     qint32 ClubBonus = 0;
+    double ResultRating = -1; // a finished rated cycle's new club rating, for its end scroll
     bool RatedStartSaved = false;
     bool RatedGameRunning = false;
     bool RatedProgressKept = false; // the last rated save could not reach the club: kept here

@@ -12,6 +12,7 @@
 #include "media/QuizButton.h"
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
+#include "online/AccountPage.h"
 #include "online/ClubUser.h"
 #include "online/FormAcc1.h"
 #include "play/FormEndGame.h"
@@ -342,4 +343,45 @@ TEST(RatedGame, TheRetryQuestionHasYesAsItsDefault)
     SetMessageBoxes(std::shared_ptr<TMessageBoxes>(&Boxes(), [](TMessageBoxes *) {}));
     EXPECT_EQ(fallback, QMessageBox::Yes);
     EXPECT_TRUE(retry);
+}
+
+// A rated cycle below the world rating's least score ends as a local game does: the end scroll
+// with the score, and with the new club rating.
+TEST(RatedGame, ARatedCycleBelowNinetyShowsItsScoreAndTheNewRating)
+{
+    RatedFixture f("$4 90 150,5 3 95 60 0 #");
+    f.server.Answer("/records", "$3");
+    ASSERT_TRUE(f.SignedInOnTheMenu());
+    f.state.ServerPath = f.server.Address("/records");
+    f.ChooseRatedPlay();
+    QTest::mouseClick(f.form->Button5, Qt::LeftButton);
+    ASSERT_EQ(f.state.KonNo, 96);
+    for (int kon = 96; kon <= 100; ++kon) {
+        f.Type(FromAnsi(f.state.CurAnswer));
+        if (kon < 100)
+            QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
+    }
+    ASSERT_EQ(f.state.Score, 65);
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (f.form->FormEndGame->isVisible()) {
+            shown = f.form->FormEndGame->Lines();
+            f.form->FormEndGame->accept();
+        }
+    });
+    answer.start(5);
+    QTest::mouseClick(f.form->Button8, Qt::LeftButton);
+    answer.stop();
+    TZuMGame ended;
+    ended.Kon = 4;
+    ended.Rating = 150.5;
+    EndOfCycleUpdate(ended, 65);
+    ASSERT_FALSE(shown.isEmpty()) << "no end scroll";
+    EXPECT_TRUE(shown.join(u'|').contains(QStringLiteral("65"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(Text(TextId::Rating, f.state) + QStringLiteral(": ")
+                               + QString::number(ShownRating(ended.Rating))))
+        << shown.join(u'|').toStdString();
+    for (const test::RecordedRequest &r : f.server.Requests())
+        EXPECT_EQ(r.Body.find("gid=348&"), std::string::npos) << "below 90: nothing for the world rating";
 }
