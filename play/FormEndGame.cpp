@@ -19,6 +19,11 @@ namespace {
 
 constexpr int ScrollW = 306;
 constexpr int ScrollH = 225;
+// The paper between the scroll's rolls, and the rated cycle's two marks in its top corners,
+// above the title.
+constexpr int PaperMargin = 36;
+constexpr int IconSize = 24;
+constexpr int IconTop = 18;
 const QColor Maroon(128, 0, 0);
 
 } // namespace
@@ -63,7 +68,10 @@ void TFormEndGame::ShowOutcome()
     setWindowTitle(Text(TextId::TheCompletionOfGame, s));
 
     const bool bonus = s.ClubState == ClubRatedGame && s.ClubBonus > 0;
-    const int tops[4] = {bonus ? 45 : 50, bonus ? 80 : 90, bonus ? 105 : 120, bonus ? 130 : 150};
+    const bool ratingLine = s.ClubState == ClubRatedGame && !bonus && s.ResultRating >= 0;
+    // A rated cycle's scroll has a fifth line (the bonus, or the new rating): the rest moves up.
+    const bool fiveLines = bonus || ratingLine;
+    const int tops[4] = {fiveLines ? 45 : 50, fiveLines ? 80 : 90, fiveLines ? 105 : 120, fiveLines ? 130 : 150};
     const int p = s.ResultPlace;
     const bool placed = p >= 1 && p <= 10;
     lines_.clear();
@@ -94,10 +102,14 @@ void TFormEndGame::ShowOutcome()
     canvas.SetFont(CellHeightFont(s.GameFont, 24, true));
     canvas.SetFontColor(Maroon);
     CenterText(lines_[0], 0, ScrollW, tops[0], canvas);
-    canvas.SetFont(CellHeightFont(s.GameFont, 16, true));
     canvas.SetFontColor(placed ? QColor(Qt::red) : QColor(Qt::blue));
     for (int i = 1; i < 4; ++i) {
         const bool narrow = i == 2 && p > 10;
+        // A line wider than the scroll's paper is drawn smaller, never over its rolls.
+        int size = 16;
+        do
+            canvas.SetFont(CellHeightFont(s.GameFont, size, true));
+        while (canvas.TextWidth(lines_[i]) > ScrollW - 2 * PaperMargin && --size > 10);
         CenterText(lines_[i], narrow ? 20 : 0, narrow ? 280 : ScrollW, tops[i], canvas);
     }
     if (bonus) {
@@ -108,8 +120,8 @@ void TFormEndGame::ShowOutcome()
                    20, 280, 160, canvas);
         QImage coin = LoadPngResource(QStringLiteral("GZuMs128"));
         if (!coin.isNull()) {
-            ResizePng(coin, 32, 32);
-            canvas.Draw(40, 40, coin);
+            ResizePng(coin, IconSize, IconSize);
+            canvas.Draw(PaperMargin, IconTop, coin);
         }
     }
     if (s.ClubState == ClubRatedGame && !bonus && s.ResultRating >= 0) {
@@ -123,8 +135,8 @@ void TFormEndGame::ShowOutcome()
     if (s.ClubState == ClubRatedGame) {
         QImage account = LoadPngResource(QStringLiteral("Account48"));
         if (!account.isNull()) {
-            ResizePng(account, 32, 32);
-            canvas.Draw(234, 40, account);
+            ResizePng(account, IconSize, IconSize);
+            canvas.Draw(ScrollW - PaperMargin - IconSize, IconTop, account);
         }
     }
     Image1->update();

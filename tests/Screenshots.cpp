@@ -190,6 +190,27 @@ int main(int argc, char *argv[])
     QTest::qWait(300);
     ok &= Save(form.FormEndGame, out, QStringLiteral("end-of-game"));
     form.FormEndGame->hide();
+
+    // The end of a rated cycle: first place with its bonus, then one below ninety points.
+    state.ClubState = ClubRatedGame;
+    state.ResultScore = 98;
+    state.ResultPlace = 1;
+    state.ClubBonus = 25;
+    form.FormEndGame->ShowOutcome();
+    form.FormEndGame->show();
+    QTest::qWait(300);
+    ok &= Save(form.FormEndGame, out, QStringLiteral("club-end-of-rated-cycle"));
+    form.FormEndGame->hide();
+    state.ResultScore = 65;
+    state.ResultPlace = 0;
+    state.ClubBonus = 0;
+    state.ResultRating = 44.2;
+    form.FormEndGame->ShowOutcome();
+    form.FormEndGame->show();
+    QTest::qWait(300);
+    ok &= Save(form.FormEndGame, out, QStringLiteral("club-end-of-rated-cycle-below-ninety"));
+    form.FormEndGame->hide();
+    state.ClubState = ClubLocal;
     form.HideGameScreen();
 
     ok &= SaveLetterSheet(form, state, out);
