@@ -104,11 +104,14 @@ QString TFormChat::UncarriedCharacters(const QString &typed)
 
 QByteArray TFormChat::TimeStamp(const QDateTime &now)
 {
-    const QLocale locale = QLocale::system();
-    QString stamp = now.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('_')
-                  + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("_Vexil");
-    // A space would split the stamp into two words on the server.
-    stamp.replace(QLatin1Char(' '), QLatin1Char('_'));
+    // The game's own Russian date, whatever the machine's locale: "17_дек_2026".
+    static const char16_t *const months[12] = {u"янв", u"фев", u"мар", u"апр", u"мая", u"июн",
+                                               u"июл", u"авг", u"сен", u"окт", u"ноя", u"дек"};
+    const QDate date = now.date();
+    const QString stamp = now.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('_')
+                        + QString::number(date.day()) + QLatin1Char('_')
+                        + QString::fromUtf16(months[qBound(1, date.month(), 12) - 1]) + QLatin1Char('_')
+                        + QString::number(date.year()) + QStringLiteral("_Vexil");
     return ToAnsi(stamp);
 }
 

@@ -3,6 +3,7 @@
 #include "server/ClubInfo.h"
 #include "server/ClubRules.h"
 #include "server/ClubWire.h"
+#include "shell/Rounding.h"
 
 #include <QString>
 
@@ -84,7 +85,8 @@ std::string Rating(ClubStore &store)
     int place = 0;
     for (const TopMember &m : store.ClubTop(GameKey, RowsShown))
         rows.push_back({std::to_string(++place), Spaced(m.Nick), Whereabouts(m.City, m.Country1),
-                        PlainDecimal(m.Rating).toStdString()});
+                        // Whole, as the game shows a rating.
+                        std::to_string(RoundHalfEven(static_cast<Extended>(m.Rating)))});
     return "<section>\n<h2>Рейтинг клуба</h2>\n"
          + Table("rating", {"Место", "Член клуба", "Откуда", "Рейтинг"}, rows, "В рейтинге пока никого нет.")
          + "</section>\n";
@@ -177,9 +179,9 @@ std::string ClubWebPage(ClubStore &store)
     const bool chatPaused = store.Setting(setting::PauseChat).value_or("") == "1";
     std::string html = "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>Клуб Vexil</title>\n";
+                       "<title>Клуб «ОРБИС ИГР» — Вексилы</title>\n";
     html += Style;
-    html += "</head>\n<body>\n<h1>Клуб Vexil</h1>\n"
+    html += "</head>\n<body>\n<h1>Клуб «ОРБИС ИГР»</h1>\n"
             "<p>Клуб игры Vexil: вступите в него в окне «Аккаунт» игры.</p>\n";
     html += News(store);
     html += WorldTop(store, 48, "top48", "Мировая десятка", topPaused);

@@ -42,9 +42,7 @@ TEST(Chat, MessagesAreSentAsSingleWordsAndStampedWithoutSpaces)
     EXPECT_EQ(TFormChat::MessageToSend(QStringLiteral("a;b\"c_d")), "a_b_c_d");
     EXPECT_EQ(TFormChat::MessageToSend(QStringLiteral("日本")), "__");
     const QByteArray stamp = TFormChat::TimeStamp(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
-    EXPECT_TRUE(stamp.startsWith("09:05:07_")) << stamp.constData();
-    EXPECT_TRUE(stamp.endsWith("_Vexil")) << stamp.constData();
-    EXPECT_FALSE(stamp.contains(' '));
+    EXPECT_EQ(stamp, ToAnsi(QStringLiteral("09:05:07_15_дек_2026_Vexil"))) << "Russian, whatever the locale";
 }
 
 TEST(Chat, ShowsTheLatestMessagesNewestAtTheBottom)

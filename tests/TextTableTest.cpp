@@ -46,7 +46,7 @@ const RowCase RowCases[] = {
      "Вы попали в десятку лучших игроков!"},
     {"ExitToMenu", TextId::ExitToMenu, "Exit to menu", "Выход в меню"},
     {"ClubNameInQuotes", TextId::ClubOrbisGames, "CLUB \"ORBIS GAMES\"", "КЛУБ \"ОРБИС ИГР\""},
-    {"FacebookKeepsItsBacktick", TextId::YourFacebook, "Your Facebook", "Ваш страничка в FaceBook`е"},
+    {"FacebookKeepsItsBacktick", TextId::YourFacebook, "Your Facebook", "Ваша страничка в FaceBook`е"},
     {"LastRow", TextId::RefreshPhoto, "Refresh photo", "Обновить фото"},
 };
 

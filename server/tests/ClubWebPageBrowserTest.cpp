@@ -8,6 +8,8 @@
 
 #include "shell/AnsiText.h"
 
+#include "shell/Rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -326,7 +328,7 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
     const QString dom = Dom(club, error);
     ASSERT_FALSE(dom.isEmpty()) << error.toStdString();
     // The browser took the page as UTF-8 (a wrong charset turns every Russian word to mojibake).
-    EXPECT_TRUE(dom.contains(QStringLiteral("<title>Клуб Vexil</title>"))) << dom.left(600).toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<title>Клуб «ОРБИС ИГР» — Вексилы</title>"))) << dom.left(600).toStdString();
     EXPECT_TRUE(dom.contains(QStringLiteral("<h2>Мировая десятка</h2>")));
 
     ExpectWorldTop(club, c.Ann->Http, 48, dom, QStringLiteral("top48"), 10);
@@ -352,11 +354,12 @@ TEST(ClubWebPageBrowser, ChromiumShowsTheTablesTheGameReadsAndNothingPrivate)
         ASSERT_EQ(rating[i].size(), 4);
         EXPECT_EQ(rating[i][0], QString::number(i + 1));
         EXPECT_EQ(rating[i][1], FromAnsi(top[i].Nick));
-        EXPECT_DOUBLE_EQ(rating[i][3].toDouble(), top[i].Rating);
+        // Whole, rounded as the game rounds it.
+        EXPECT_EQ(rating[i][3], QString::number(RoundHalfEven(static_cast<Extended>(top[i].Rating))));
     }
     EXPECT_EQ(rating[0][1], QStringLiteral("Masha"));
     EXPECT_EQ(rating[0][2], QStringLiteral("Новосибирск, Russia"));
-    EXPECT_EQ(rating[1][3], QStringLiteral("45.5"));
+    EXPECT_EQ(rating[1][3], QStringLiteral("46")) << "45.5, as the game shows it";
     EXPECT_EQ(rating[2][1], QStringLiteral("Ann"));
 
     // The chat: the latest ten, latest first, numbered as the game numbers them; every message is

@@ -134,8 +134,8 @@ TEST(ClubWebPage, TablesMatchWhatTheGameReadsAndEveryTextIsEscaped)
     EXPECT_EQ(rating[0][0], QStringLiteral("1"));
     EXPECT_EQ(rating[0][1], QString::fromLatin1(top[0].Nick));
     EXPECT_EQ(rating[0][2], QStringLiteral("Kazan, Russia"));
-    EXPECT_DOUBLE_EQ(rating[0][3].toDouble(), top[0].Rating);
-    EXPECT_DOUBLE_EQ(rating[0][3].toDouble(), 96);
+    EXPECT_EQ(rating[0][3], QString::number(qRound64(top[0].Rating))) << "whole, as the game shows it";
+    EXPECT_EQ(rating[0][3], QStringLiteral("96"));
 
     // The chat, latest first, numbered as the game numbers it.
     TZuMRecordTable chat;
