@@ -122,8 +122,13 @@ QString ProposedDownloadName(const QString &link)
 
 QString DownloadFilter(const QString &link)
 {
-    const int dot = link.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? link : link.mid(dot + 1);
+    // The type of the name the dialog proposes (which may not be the link's own), so that the
+    // two always agree; a name without one lets every file be seen.
+    const QString name = ProposedDownloadName(link);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1)
+        return QStringLiteral("* (*)");
+    const QString extension = name.mid(dot + 1);
     return extension + QStringLiteral(" (*.") + extension + QLatin1Char(')');
 }
 

@@ -786,9 +786,12 @@ TEST(Commands, DownloadProposesTheLastPartOfTheLink)
     EXPECT_EQ(ProposedDownloadName(QStringLiteral("http://club.example/files/vexil-4.2.apk")),
               QStringLiteral("vexil-4.2.apk"));
     EXPECT_EQ(DownloadFilter(QStringLiteral("http://club.example/files/vexil-4.2.apk")), QStringLiteral("apk (*.apk)"));
-    // Without a "." the whole link stands for the extension.
+    // The filter follows the name proposed: none without a type, and the proposed name's own
+    // when the link's would be one of the game's files.
     EXPECT_EQ(ProposedDownloadName(QStringLiteral("ftp:/x/getit")), QStringLiteral("getit"));
-    EXPECT_EQ(DownloadFilter(QStringLiteral("ftp:/x/getit")), QStringLiteral("ftp:/x/getit (*.ftp:/x/getit)"));
+    EXPECT_EQ(DownloadFilter(QStringLiteral("ftp:/x/getit")), QStringLiteral("* (*)"));
+    EXPECT_EQ(ProposedDownloadName(QStringLiteral("http://club.example/files/Vexil.clb")), QStringLiteral("Vexil.apk"));
+    EXPECT_EQ(DownloadFilter(QStringLiteral("http://club.example/files/Vexil.clb")), QStringLiteral("apk (*.apk)"));
 }
 
 // The server names the file; what the dialog proposes is still a plain name, and never one of

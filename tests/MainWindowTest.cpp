@@ -464,3 +464,30 @@ TEST(StartUp, OneFetchOfTheInformationPageServesEveryLookup)
     // The start report went to the statistics script the page named, and was counted.
     EXPECT_TRUE(f.state.StartCounted);
 }
+
+// Copies of the saves that a writer killed half-way left beside them go at the next start;
+// files that only look alike stay.
+TEST(StartUp, CopiesAKilledWriterLeftBesideTheSavesAreClearedAtStart)
+{
+    test::WindowFixture f;
+    f.form->close();
+    f.form.reset();
+    const QDir dir(f.dir.path());
+    const QStringList stale = {PlayersFile::FileName() + QStringLiteral(".Ab12z9"),
+                               QStringLiteral("Vexil.ini.x1Y2z3")};
+    const QStringList kept = {PlayersFile::FileName() + QStringLiteral(".bak"), QStringLiteral("Vexil.ini.12345")};
+    for (const QString &name : stale + kept) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    test::WriteQuietSettings(f.dir.path()); // the closed window saved its own
+    GameState state;
+    TForm1 form(state, nullptr, f.dir.path() + QLatin1Char('/'), f.temp.path());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.IntroActive; }, 5000)) << "the start's first paint";
+    for (const QString &name : stale)
+        EXPECT_FALSE(dir.exists(name)) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(dir.exists(name)) << name.toStdString();
+}
