@@ -100,6 +100,20 @@ bool PrepareFilesPlace(const FilesPlace &place, const QString &shippedPlayersFil
     if (!ok)
         return false;
 
+    // The settings of a copy of the game in a folder the player may no longer write come along,
+    // once: without them the font question and every choice would come back.
+    const QString settings = place.Folder + QString::fromLatin1(SettingsFileName);
+    const QString oldSettings = QFileInfo(shippedPlayersFile).dir().filePath(QString::fromLatin1(SettingsFileName));
+    if (!QFileInfo::exists(settings) && QFileInfo(oldSettings).isFile()) {
+        QFile old(oldSettings);
+        QSaveFile copy(settings);
+        if (old.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
+            const QByteArray content = old.read(MaxPlayersFileBytes);
+            if (copy.write(content) == content.size())
+                copy.commit();
+        }
+    }
+
     const QString target = place.Folder + QString::fromLatin1(PlayersFileName);
     if (QFileInfo::exists(target))
         return true; // the player's saves: never replaced

@@ -41,7 +41,8 @@ QString ShippedDataFolder(const QString &programDir);
 QString ShippedPlayersFile(const QString &programDir);
 
 // Makes the data folders of a place in the player's data folder and, when it holds no players
-// file yet, puts a copy of `shippedPlayersFile` there. Nothing to do for a place beside the
+// file yet, puts a copy of `shippedPlayersFile` there; a settings file beside that one comes
+// along when the data folder has none yet. Nothing to do for a place beside the
 // program. False when a folder could not be made or the copy failed; the start-up check then
 // tells the player that the players file is missing.
 bool PrepareFilesPlace(const FilesPlace &place, const QString &shippedPlayersFile);

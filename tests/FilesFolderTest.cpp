@@ -226,3 +226,31 @@ TEST(FilesFolder, TheGamesTemporaryFilesGoToTheUsersOwnFolder)
     form.FinishOwnFontInstall(); // begun with the window, on a thread of its own
     EXPECT_TRUE(QFileInfo::exists(runtime.filePath(QString::fromLatin1(OwnFontFileName))));
 }
+
+// A copy of the game in a folder the player may no longer write: its saves and its settings
+// move to the data folder together, once; the player's own settings there are never replaced.
+TEST(FilesFolder, ASettingsFileBesideAReadOnlyCopyComesAlongWithTheSaves)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("game"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const PlayersFile shipped(program);
+    ASSERT_TRUE(shipped.WriteNew("007"));
+    QFile settings(program + QStringLiteral("/Vexil.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("the player's settings");
+    settings.close();
+
+    const FilesPlace place = ChooseFilesPlace(program, false, dir.filePath(QStringLiteral("home/.local/share")));
+    ASSERT_FALSE(place.BesideProgram);
+    ASSERT_TRUE(PrepareFilesPlace(place, ShippedPlayersFile(program)));
+    const QString moved = place.Folder + QStringLiteral("Vexil.ini");
+    EXPECT_EQ(ReadAll(moved), "the player's settings");
+
+    QFile changed(moved);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write("changed since");
+    changed.close();
+    ASSERT_TRUE(PrepareFilesPlace(place, ShippedPlayersFile(program)));
+    EXPECT_EQ(ReadAll(moved), "changed since") << "carried over once, never again";
+}
