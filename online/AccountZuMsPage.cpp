@@ -15,9 +15,11 @@
 #include "shell/TextTable.h"
 #include "shell/Theme.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -105,6 +107,9 @@ TAccountZuMsPage::TAccountZuMsPage(const TAccountEnv &env, QWidget *parent)
 
     connect(ButtonRef4, &QPushButton::clicked, this, &TAccountZuMsPage::ButtonRef4Click);
     connect(ButtonZuMsAddUs, &QPushButton::clicked, this, &TAccountZuMsPage::ButtonZuMsAddUsClick);
+    SpinZuMsAddUs->installEventFilter(this);
+    if (QLineEdit *typed = SpinZuMsAddUs->findChild<QLineEdit *>())
+        typed->installEventFilter(this);
     connect(SpinZuMsAddUs, &QSpinBox::valueChanged, this, [this](int value) {
         env_.State.TransferAmount = value;
         Draw();
@@ -113,6 +118,35 @@ TAccountZuMsPage::TAccountZuMsPage(const TAccountEnv &env, QWidget *parent)
         env_.State.TransferNick = text;
         Draw();
     });
+}
+
+bool TAccountZuMsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TAccountPage::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false; // editing keys, arrows, Enter
+    QLineEdit *edit = SpinZuMsAddUs->findChild<QLineEdit *>();
+    QString next = edit ? edit->text() : QString();
+    if (edit) {
+        const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        next.replace(from, edit->hasSelectedText() ? edit->selectedText().size() : 0, typed);
+    }
+    bool whole = true;
+    for (const QChar c : typed)
+        whole = whole && c.isDigit() && c.unicode() < 128;
+    const GameState &s = env_.State;
+    if (!whole)
+        AmountRefusal = Text(TextId::TheTransferAmountIsAWholeNumberOfZuMs, s);
+    else if (next.toLongLong() > std::max<qint64>(env_.Data.User.R04, 0))
+        AmountRefusal = Text(TextId::YouDoNotHaveEnoughZuMsToTransfer, s);
+    else
+        return false;
+    QToolTip::showText(SpinZuMsAddUs->mapToGlobal(QPoint(0, SpinZuMsAddUs->height())), AmountRefusal,
+                       SpinZuMsAddUs);
+    return true;
 }
 
 void TAccountZuMsPage::showEvent(QShowEvent *event)

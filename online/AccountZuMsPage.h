@@ -45,9 +45,15 @@ public:
     TZuMQuizButton *ButtonZuMsAddUs;
     TGifAnimator *RxGIFAnD;
 
+    // What the amount box last refused as it was typed, and why (also shown at the box).
+    QString AmountRefusal;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // The amount box takes whole amounts within the balance; a key that would make anything
+    // else is refused with a word, never quietly dropped.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool RefreshBalance(); // ReadBalance into R04; false when the read failed

@@ -180,6 +180,7 @@ constexpr TextRow TextRows[] = {
     {TextId::TheProgressIsKeptOnThisComputer, u"The progress of the game is kept on this computer and will be sent to the club at the next connection.", u"Ход игры сохранён на этом компьютере и будет отправлен в клуб при следующей связи с сервером."},
     {TextId::TheClubTakesOneMessageIn15Seconds, u"The club takes one message in 15 seconds: wait a little and send it again.", u"Клуб принимает одно сообщение в 15 секунд: подождите немного и отправьте его снова."},
     {TextId::TheChatCannotCarryTheseCharacters, u"The chat cannot carry these characters:", u"Чат не может передать эти символы:"},
+    {TextId::TheTransferAmountIsAWholeNumberOfZuMs, u"The transfer amount is a whole number of ZuMs.", u"Сумма перевода — целое число Зумов."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

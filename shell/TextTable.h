@@ -176,10 +176,11 @@ enum class TextId : int {
     TheProgressIsKeptOnThisComputer,
     TheClubTakesOneMessageIn15Seconds,
     TheChatCannotCarryTheseCharacters,
+    TheTransferAmountIsAWholeNumberOfZuMs,
 };
 
 // Rows in the table; the table itself checks at compile time that it has exactly one per name.
-inline constexpr int TextCount = static_cast<int>(TextId::TheChatCannotCarryTheseCharacters) + 1;
+inline constexpr int TextCount = static_cast<int>(TextId::TheTransferAmountIsAWholeNumberOfZuMs) + 1;
 
 // The row's text in the column of langIndex: 0 English, anything else Russian.
 QString Text(TextId id, int langIndex);

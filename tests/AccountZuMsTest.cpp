@@ -10,6 +10,7 @@
 #include "online/Cipher.h"
 #include "online/CipherKeys.h"
 #include "online/HttpClient.h"
+#include "shell/TextTable.h"
 #include "online/ServerConfig.h"
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
@@ -242,4 +243,36 @@ TEST(AccountZuMs, AnEmptyTransferIsRefusedWithoutAsking)
     EXPECT_EQ(club.notices, QStringList{QStringLiteral("Не могу совершить пустой перевод!")});
     EXPECT_TRUE(test::Boxes().Shown.isEmpty());
     EXPECT_TRUE(club.Bodies().empty());
+}
+
+// The amount box takes whole amounts within the balance as they are typed; any other key is
+// refused with a word, never dropped or rewritten in silence.
+TEST(AccountZuMs, TheAmountBoxSaysWhyItRefusesAKey)
+{
+    struct Case {
+        const char *typed;
+        qint32 balance;
+        const char *shown;
+        TextId refusal; // Close: nothing refused
+    };
+    const Case cases[] = {
+        {"30", 25, "3", TextId::YouDoNotHaveEnoughZuMsToTransfer},
+        {"1.5", 100, "15", TextId::TheTransferAmountIsAWholeNumberOfZuMs},
+        {"-5", 100, "5", TextId::TheTransferAmountIsAWholeNumberOfZuMs},
+        {"25", 25, "25", TextId::Close},
+    };
+    for (const Case &c : cases) {
+        ZuMsClub club;
+        club.state.LangIndex = 1;
+        club.data.User.R04 = c.balance;
+        TAccountZuMsPage page(club.env, nullptr);
+        page.show();
+        QLineEdit *edit = page.SpinZuMsAddUs->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        page.SpinZuMsAddUs->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(page.SpinZuMsAddUs, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(page.AmountRefusal, c.refusal == TextId::Close ? QString() : Text(c.refusal, 1)) << c.typed;
+    }
 }
