@@ -93,7 +93,6 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     ImageN1 = new ImageControl(first, QStringLiteral("ImageN1"));
     ImageN1->setGeometry(0, 0, TAccountPage::PageW, TAccountPage::PageH);
     ImageN1->setMouseTracking(true);
-    connect(ImageN1, &ImageControl::Moved, this, [this] { starting_ = false; });
     auto edit = [first](const char *name, int x, int y, int length) {
         auto *e = new QLineEdit(first);
         e->setObjectName(QString::fromLatin1(name));
@@ -229,8 +228,7 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     background_ = LoadJpegResource(QStringLiteral("BGAccount"));
     CheckBox1->setChecked(true);
     Edit2->setEchoMode(QLineEdit::Password);
-    Button3->setEnabled(s.ClubState > ClubLocal && !s.UserFileSaved);
-    Button4->setEnabled(s.UserFileSaved);
+    UpdateSaveButtons();
     if (s.ClubState == ClubLocal) {
         d.User.City.clear();
         d.User.Country2 = "1-001";
@@ -483,8 +481,16 @@ void TFAcc1::FieldChanged(int field)
         break;
     }
     UpdateLampsAndButtons(field);
-    if ((field == NickField || field == PasswordField) && !starting_)
+    // A nick and password the player typed may be kept for the next start at once.
+    if (field == NickField || field == PasswordField)
         Button3->setEnabled(true);
+}
+
+void TFAcc1::UpdateSaveButtons()
+{
+    const GameState &s = env_.State;
+    Button3->setEnabled(s.ClubState > ClubLocal && !s.UserFileSaved);
+    Button4->setEnabled(s.UserFileSaved);
 }
 
 void TFAcc1::UpdateLampsAndButtons(int changedField)
@@ -561,6 +567,7 @@ void TFAcc1::Button1Click()
             Notice(Text(TextId::LoginFailed, s));
         }
     }
+    UpdateSaveButtons(); // a new member signed in may keep the sign-in at once
     DrawAccountIcon();
     DrawAccountTab();
 }
@@ -575,6 +582,7 @@ void TFAcc1::Button2Click()
         d.OwnPhotoLoaded = false;
         d.User.R04 = d.User.R05 = d.User.R06 = 0;
         RefreshAccountControls();
+        UpdateSaveButtons();
         DrawAccountIcon();
         StartStar();
         return;
@@ -590,6 +598,7 @@ void TFAcc1::Button2Click()
     s.ClubState = ClubSignedIn;
     d.User = signedIn;
     RefreshAccountControls();
+    UpdateSaveButtons();
     DrawAccountIcon();
     ReadOwnGame();
     d.MemberCount = ReadMemberCount(env_.Http, Script());

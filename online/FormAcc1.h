@@ -34,12 +34,12 @@ public:
 
     void DrawAccountTab();
     void RefreshAccountControls();
+    // Save and Delete of the sign-in, as the club state and the saved file stand.
+    void UpdateSaveButtons();
     void DrawAccountIcon();
 
     // The verdicts of the four fields (1 red, 2 yellow, 3 green): nick, city, password, e-mail.
     int Lamp(int field) const { return lamps_[field]; }
-    bool Starting() const { return starting_; }
-    void PointerOverFirstTab() { starting_ = false; }
 
     // Seam: the attention dialog.
     std::function<void(const QString &)> Notice;
@@ -81,7 +81,6 @@ private:
     QImage tabBase_; // the first tab without its lamps
     TFlagBitmaps flags_;
     int lamps_[4] = {1, 1, 1, 1};
-    bool starting_ = true;
     bool filling_ = false;
 };
 

@@ -129,10 +129,7 @@ TEST(AccountDialog, OpensSignedOutAndLightsItsLampsAndButtons)
     EXPECT_EQ(club.data.User.Nick, "Ann");
     EXPECT_EQ(club.data.User.PwC, EncipherPassword("pw12"));
 
-    // Save waits until the pointer has been over the tab.
-    EXPECT_FALSE(dialog->Button3->isEnabled());
-    dialog->PointerOverFirstTab();
-    dialog->Edit2->setText(QStringLiteral("pw123"));
+    // A nick and password typed may be saved at once, with the keyboard alone.
     EXPECT_TRUE(dialog->Button3->isEnabled());
 
     // Another continent starts at its unknown country.
@@ -184,7 +181,6 @@ TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)
 {
     AccountClub club;
     auto dialog = club.Open();
-    dialog->PointerOverFirstTab();
     dialog->Edit1->setText(QStringLiteral("Ann"));
     dialog->Edit2->setText(QStringLiteral("pw12"));
     dialog->Edit4->setText(QStringLiteral("Kazan"));
@@ -206,8 +202,10 @@ TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)
     EXPECT_EQ(club.data.User.R04, 0);
     EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("Ann"));
     EXPECT_TRUE(dialog->Button2->isEnabled());
+    EXPECT_FALSE(dialog->Button3->isEnabled()) << "signed out: nothing to keep";
     QTest::mouseClick(dialog->Button2, Qt::LeftButton);
     EXPECT_EQ(club.state.ClubState, ClubSignedIn);
+    EXPECT_TRUE(dialog->Button3->isEnabled()) << "signed in: the sign-in may be kept at once";
 
     // Save writes the club user file; the next start signs in with it; Delete removes it.
     QTest::mouseClick(dialog->Button3, Qt::LeftButton);

@@ -55,6 +55,16 @@ fail() {
 }
 step() { echo "== $* (at ${SECONDS}s)"; }
 # Polls a condition until it holds, for at most $1 seconds.
+# As wait_for, but answering false instead of failing.
+wait_for_quietly() {
+  local limit="$1"
+  shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
 wait_for() {
   local what="$1" limit="$2"
   shift 2
@@ -141,6 +151,18 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # A Russian keyboard, as the game's players have: every letter of the player's name is on a key
 # of its own, so xdotool never has to remap a key while the game reads the keyboard.
 setxkbmap -layout ru || fail "setxkbmap"
+# The player (another user) reaches the display too before the game starts: what a refusal
+# looks like is kept for the failure's message.
+player_sees_display() {
+  "${as_player[@]}" env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin timeout 5 xdotool getdisplaygeometry \
+    >"$work/player-display.log" 2>&1
+}
+if ! wait_for_quietly 20 player_sees_display; then
+  echo "the player cannot reach display $DISPLAY:" >&2
+  cat "$work/player-display.log" >&2
+  ls -la /tmp/.X11-unix >&2 || true
+  fail "the player's display"
+fi
 
 # The club is asked at a port where nothing listens (a club server running on this machine
 # would otherwise greet the game with its news); the game then plays on its own, as it does
