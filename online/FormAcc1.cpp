@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -107,6 +108,11 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     Edit5 = edit("Edit5", 240, 163, 30);
     Edit3 = edit("Edit3", 10, 313, 40);
     Edit6 = edit("Edit6", 240, 313, 20);
+    RuleLine = new QLabel(first);
+    RuleLine->setObjectName(QStringLiteral("RuleLine"));
+    RuleLine->setGeometry(8, 112, 450, 22);
+    RuleLine->setFont(AccountFont(14));
+    RuleLine->setStyleSheet(QStringLiteral("color: #ffff80; background: transparent;"));
     auto *hashes = new THashPasswordStyle;
     hashes->setParent(this);
     Edit2->setStyle(hashes);
@@ -481,6 +487,12 @@ void TFAcc1::FieldChanged(int field)
         break;
     }
     UpdateLampsAndButtons(field);
+    // What the player typed is answered at once: the rule it breaks, next to its lamp.
+    const std::pair<QLineEdit *, AccountField> typed[4] = {
+        {Edit1, AccountField::Nick}, {Edit4, AccountField::City}, {Edit2, AccountField::Password},
+        {Edit5, AccountField::EMail}};
+    if (field >= 0 && field < 4)
+        RuleLine->setText(AccountRuleBroken(typed[field].first->text(), typed[field].second, env_.State.LangIndex));
     // A nick and password the player typed may be kept for the next start at once.
     if (field == NickField || field == PasswordField)
         Button3->setEnabled(true);

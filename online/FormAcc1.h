@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 
@@ -47,6 +48,8 @@ public:
     ImageControl *ImageIco, *ImageCap, *ImageN1;
     QTabWidget *PageControl1;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6;
+    // Under the first row of fields: the rule that what the player just typed breaks, if any.
+    QLabel *RuleLine;
     QCheckBox *CheckBox1, *CheckBox2;
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3;
     TZuMQuizButton *Button1, *Button2, *Button3, *Button4, *ButtonOk;

@@ -137,7 +137,27 @@ void TFormServerWrite::DrawResultCard()
     if (s.WorldTopPlace != -1) {
         line(QStringLiteral("Ваше место:"), 295, Navy);
         line(QString::number(s.WorldTopPlace), 317, Qt::red);
+    } else if (const QString rule = WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1);
+               !rule.isEmpty()) {
+        // Why "Send" stays grey, where the place will be: in words that fit the card.
+        canvas.SetFont(CellHeightFont(s.GameFont, 14, true));
+        canvas.SetFontColor(Qt::darkRed);
+        QString row;
+        int top = 292;
+        for (const QString &word : rule.split(QLatin1Char(' '))) {
+            const QString longer = row.isEmpty() ? word : row + QLatin1Char(' ') + word;
+            if (!row.isEmpty() && canvas.TextWidth(longer) > CardW - 60) {
+                CenterText(row, 0, CardW, top, canvas);
+                top += 20;
+                row = word;
+            } else {
+                row = longer;
+            }
+        }
+        CenterText(row, 0, CardW, top, canvas);
+        CardLines << rule;
     }
+    Button1->setToolTip(WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1));
     Image2->update();
 }
 

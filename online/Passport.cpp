@@ -1,6 +1,7 @@
 #include "online/Passport.h"
 
 #include "shell/AnsiText.h"
+#include "shell/TextTable.h"
 
 #include <QByteArrayView>
 
@@ -69,6 +70,41 @@ int ValidateAccountText(const QString &text, AccountField field)
             result = PassportTextUnusable;
     }
     return result;
+}
+
+QString AccountRuleBroken(const QString &text, AccountField field, int langIndex)
+{
+    const int verdict = ValidateAccountText(text, field);
+    const bool red = field == AccountField::City ? verdict == PassportTextUnusable : verdict != PassportTextLatin;
+    if (!red)
+        return {};
+    switch (field) {
+    case AccountField::Nick: {
+        // Every character the rule allows, but the wrong length; else a character it does not.
+        const bool allowed = text.isEmpty() || CheckPassportText(text, PassportField::Character) == PassportTextLatin;
+        return Text(allowed ? TextId::FromTwoToTwelveCharacters : TextId::TheNickIsWrittenInLatinLetters, langIndex);
+    }
+    case AccountField::City: return Text(TextId::TheCityRule, langIndex);
+    case AccountField::Password: return Text(TextId::ThePasswordHasFourToTwelveCharacters, langIndex);
+    case AccountField::EMail: return Text(TextId::TheEMailRule, langIndex);
+    case AccountField::Character: break;
+    }
+    return {};
+}
+
+QString WorldTopPassportRuleBroken(const QString &nick, const QString &city, int langIndex)
+{
+    const int n = CheckPassportText(nick, PassportField::Nick);
+    if (n == PassportTextCyrillic)
+        return Text(TextId::TheWorldTopTenTakesLatinNicksOnly, langIndex);
+    if (n == PassportTextUnusable)
+        return Text(CheckPassportText(nick, PassportField::Character) == PassportTextUnusable
+                        ? TextId::TheNickIsWrittenInLatinLetters
+                        : TextId::FromTwoToTwelveCharacters,
+                    langIndex);
+    if (CheckPassportText(city, PassportField::City) == PassportTextUnusable)
+        return Text(TextId::TheCityRule, langIndex);
+    return {};
 }
 
 } // namespace vexil

@@ -24,4 +24,11 @@ int CheckPassportText(const QString &text, PassportField field);
 enum class AccountField { Character = 0, Nick = 1, City = 2, Password = 3, EMail = 4 };
 int ValidateAccountText(const QString &text, AccountField field);
 
+// Which rule a text breaks, in the game's language (langIndex 0 English, otherwise Russian):
+// empty when the field takes it (its lamp is not red).
+QString AccountRuleBroken(const QString &text, AccountField field, int langIndex);
+// Why a passport cannot go to the world Top Ten (a nick in Latin letters, a usable city); empty
+// when it can.
+QString WorldTopPassportRuleBroken(const QString &nick, const QString &city, int langIndex);
+
 } // namespace vexil

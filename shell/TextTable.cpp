@@ -181,6 +181,12 @@ constexpr TextRow TextRows[] = {
     {TextId::TheClubTakesOneMessageIn15Seconds, u"The club takes one message in 15 seconds: wait a little and send it again.", u"Клуб принимает одно сообщение в 15 секунд: подождите немного и отправьте его снова."},
     {TextId::TheChatCannotCarryTheseCharacters, u"The chat cannot carry these characters:", u"Чат не может передать эти символы:"},
     {TextId::TheTransferAmountIsAWholeNumberOfZuMs, u"The transfer amount is a whole number of ZuMs.", u"Сумма перевода — целое число Зумов."},
+    {TextId::TheNickIsWrittenInLatinLetters, u"A nick: only Latin letters, digits and ! ( ) , - . ? @ _", u"Ник — только латинские буквы, цифры и ! ( ) , - . ? @ _"},
+    {TextId::FromTwoToTwelveCharacters, u"A nick has 2 to 12 characters.", u"В нике от 2 до 12 знаков."},
+    {TextId::ThePasswordHasFourToTwelveCharacters, u"A password has 4 to 12 Latin letters, digits or signs.", u"В пароле от 4 до 12 латинских букв, цифр или знаков."},
+    {TextId::TheEMailRule, u"An e-mail has up to 30 characters and an @ inside.", u"В адресе почты до 30 знаков и знак @ внутри."},
+    {TextId::TheCityRule, u"A city has 2 to 15 letters, digits or signs ! ( ) , - . ? @ _", u"Город — от 2 до 15 букв, цифр или знаков ! ( ) , - . ? @ _"},
+    {TextId::TheWorldTopTenTakesLatinNicksOnly, u"The world Top Ten takes nicks in Latin letters only.", u"В мировую десятку ник отправляется только латинскими буквами."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
+
+#include <optional>
 
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
@@ -20,6 +23,9 @@
 #include "online/Passport.h"
 #include "online/ServerConfig.h"
 #include "shell/AnsiText.h"
+#include "shell/TextTable.h"
+#include "online/FormChat.h"
+#include "online/FormServerWrite.h"
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
@@ -345,4 +351,53 @@ TEST(AccountDialog, TheLampsShowTheSignedInMembersValues)
         ASSERT_EQ(qAlpha(lamp.pixel(12, 12)), 255);
         EXPECT_EQ(QColor(tab.pixel(c.at + QPoint(12, 12))).rgb(), QColor(lamp.pixel(12, 12)).rgb());
     }
+}
+
+// One table for the three places a nick is typed: the club account, the passport for the world
+// Top Ten and the chat. What each may take, what its lamp shows and the rule it names agree.
+TEST(AccountText, TheRuleANickBreaksIsNamedWhereverItIsTyped)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        std::optional<TextId> account; // the rule named in the account (none: the lamp is green)
+        std::optional<TextId> worldTop; // the rule named on the world Top Ten's card
+        bool chat;                      // the chat carries it as typed
+    };
+    const Case cases[] = {
+        {"Latin", QStringLiteral("Kapitan"), std::nullopt, std::nullopt, true},
+        {"Russian", QStringLiteral("Капитан"), TextId::TheNickIsWrittenInLatinLetters,
+         TextId::TheWorldTopTenTakesLatinNicksOnly, true},
+        {"one letter", QStringLiteral("K"), TextId::FromTwoToTwelveCharacters, TextId::FromTwoToTwelveCharacters, true},
+        {"thirteen letters", QStringLiteral("Kapitanskaya1"), TextId::FromTwoToTwelveCharacters,
+         TextId::FromTwoToTwelveCharacters, true},
+        {"an underscore", QStringLiteral("snake_case"), std::nullopt, std::nullopt, false},
+        {"a percent sign", QStringLiteral("100%"), TextId::TheNickIsWrittenInLatinLetters,
+         TextId::TheNickIsWrittenInLatinLetters, false},
+    };
+    for (const Case &c : cases) {
+        const QString account = AccountRuleBroken(c.text, AccountField::Nick, 1);
+        EXPECT_EQ(account, c.account ? Text(*c.account, 1) : QString()) << c.what;
+        EXPECT_EQ(account.isEmpty(), ValidateAccountText(c.text, AccountField::Nick) == PassportTextLatin)
+            << c.what << ": the rule is named exactly when the lamp is red";
+        const QString worldTop = WorldTopPassportRuleBroken(c.text, QStringLiteral("Kazan"), 1);
+        EXPECT_EQ(worldTop, c.worldTop ? Text(*c.worldTop, 1) : QString()) << c.what;
+        GameState state;
+        state.PassportNick = ToAnsi(c.text);
+        state.PassportCity = "Kazan";
+        EXPECT_EQ(worldTop.isEmpty(), TFormServerWrite::SendAllowed(state)) << c.what << ": named exactly when it cannot be sent";
+        EXPECT_EQ(TFormChat::UncarriedCharacters(c.text).isEmpty(), c.chat) << c.what;
+    }
+}
+
+// Typed in the account, a nick the club will not take says why, under its lamp.
+TEST(AccountDialog, ARussianNickSaysWhichRuleItBreaks)
+{
+    AccountClub club;
+    auto dialog = club.Open();
+    dialog->Edit1->setText(QStringLiteral("Штурман"));
+    EXPECT_EQ(dialog->Lamp(0), 1);
+    EXPECT_EQ(dialog->RuleLine->text(), Text(TextId::TheNickIsWrittenInLatinLetters, club.state.LangIndex));
+    dialog->Edit1->setText(QStringLiteral("Shturman"));
+    EXPECT_TRUE(dialog->RuleLine->text().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 
 #include "media/FormAbout.h"
@@ -302,4 +303,33 @@ TEST(DialogScreenshots, Account)
     account.Edit5->setText(QStringLiteral("vex@example.org"));
     QTest::qWait(50);
     Keep(account, "account");
+}
+
+// A Russian nick, refused with its rule: in the account and on the world Top Ten's card.
+TEST(DialogScreenshots, RussianNicks)
+{
+    test::TestClubServer server;
+    server.AnswerWhenBodyHas("/account", "label1=", "$1289");
+    server.Answer("/account", "no");
+    GameState state = RussianState();
+    HttpClient http;
+    ServerConfig config;
+    config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
+    TAccountData data;
+    QTemporaryDir dir;
+    TFAcc1 account(TAccountEnv{state, http, config, data}, dir.filePath(QStringLiteral("ZuMUser.zum")));
+    account.show();
+    account.Edit1->setText(QStringLiteral("Штурман"));
+    QTest::qWait(50);
+    EXPECT_FALSE(account.RuleLine->text().isEmpty());
+    Keep(account, "account-russian-nick");
+
+    state.PassportNick = ToAnsi(QStringLiteral("Капитан"));
+    state.PassportCity = "Kazan";
+    state.WorldTopScore = 99;
+    state.WorldTopPlace = -1;
+    TFormServerWrite offer(state, http, server.Address("/records"));
+    offer.show();
+    EXPECT_FALSE(offer.Button1->isEnabled());
+    Keep(offer, "world-top-ten-send-russian-nick");
 }

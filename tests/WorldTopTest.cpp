@@ -17,6 +17,7 @@
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "shell/AnsiText.h"
+#include "shell/TextTable.h"
 #include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
@@ -261,6 +262,9 @@ TEST(WorldTopSend, IncognitoIsAskedFirstACyrillicNickCannotSendAndAFailureIsTold
     QTRY_COMPARE(passportShown, 1);
     EXPECT_EQ(offer.CardLines.value(1), QStringLiteral("Вася"));
     EXPECT_FALSE(offer.Button1->isEnabled()) << "a Cyrillic nick is not sent";
+    EXPECT_TRUE(offer.CardLines.contains(Text(TextId::TheWorldTopTenTakesLatinNicksOnly, 1)))
+        << "and the card says why: " << offer.CardLines.join(u'|').toStdString();
+    EXPECT_EQ(offer.Button1->toolTip(), Text(TextId::TheWorldTopTenTakesLatinNicksOnly, 1));
 
     state.PassportNick = "Vasya";
     offer.Button1Click();
