@@ -6,9 +6,13 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace vexil {
 
@@ -77,9 +81,45 @@ protected:
         }
         if (!IsInput(event->type()))
             return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             GiveUp();
+            return true;
+        }
+        // A click or a key the player gave meanwhile is held, and goes where it was aimed once
+        // the request is over (a tab clicked during a slow refresh is still clicked).
+        if (HeldOver(event->type()))
+            held.emplace_back(QPointer<QObject>(watched), event->clone());
         return true;
+    }
+
+public:
+    std::vector<std::pair<QPointer<QObject>, QEvent *>> held;
+
+    // Posts what was held to where it was aimed, in order; or drops it (a wait given up).
+    void Release(bool deliver)
+    {
+        for (auto &[target, event] : held) {
+            if (deliver && target)
+                QCoreApplication::postEvent(target, event);
+            else
+                delete event;
+        }
+        held.clear();
+    }
+
+private:
+    static bool HeldOver(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            return false;
+        }
     }
 
 private:
@@ -113,6 +153,7 @@ bool WaitKeepingWindowsAlive(const std::function<bool()> &finished)
     check.start();
     loop.exec(); // returns at once, too, when the program is ending
     qApp->removeEventFilter(&filter);
+    filter.Release(!filter.gaveUp);
     if (finished())
         return true;
     // The requests that follow in the same breath (the rest of a table, the rest of a dialog's

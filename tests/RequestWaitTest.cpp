@@ -155,6 +155,29 @@ TEST(RequestWait, TheWindowsLiveOnAndThePlayerEndsTheWait)
     }
 }
 
+// A click made while a request runs is not lost: it reaches its button once the request is over
+// (a tab clicked during a slow refresh is still clicked). A wait the player gave up drops it.
+TEST(RequestWait, AClickDuringARequestIsDeliveredWhenItEnds)
+{
+    test::SilentListener silent;
+    for (const bool givenUp : {false, true}) {
+        WindowsAlive alive;
+        PaintedWindow window;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        HttpClient http;
+        http.SetTotalBoundForTesting(1200);
+        QTimer::singleShot(300, &window, [&] {
+            QTest::mouseClick(window.Button, Qt::LeftButton);
+            if (givenUp)
+                QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        http.Post(silent.Address("/account"), "label1=0", FormContentType);
+        EXPECT_EQ(window.Clicks, 0) << "not during the request";
+        QTest::qWait(50);
+        EXPECT_EQ(window.Clicks, givenUp ? 0 : 1) << (givenUp ? "given up" : "the request ended at its bound");
+    }
+}
+
 // A command whose first request the player gave up does not make him wait for the others; the
 // next command, once the windows' events have run, asks the club again.
 TEST(RequestWait, GivingUpEndsTheRestOfTheCommandOnly)
