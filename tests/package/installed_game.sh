@@ -140,6 +140,8 @@ if "${as_player[@]}" test -w "$root/usr/bin"; then fail "the player could write 
 manifest() { (cd "$root" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 manifest >"$work/before"
 
+running_now() { kill -0 "$game_pid" 2>/dev/null; }
+
 # --- The game, in a display of its own --------------------------------------------------------
 step "playing the installed game"
 exec 3>"$work/display"
@@ -167,9 +169,23 @@ fi
 # The club is asked at a port where nothing listens (a club server running on this machine
 # would otherwise greet the game with its news); the game then plays on its own, as it does
 # without a network.
-"${as_player[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 \
-  SDL_AUDIODRIVER=dummy VEXIL_INFO_PAGE=http://127.0.0.1:1/info.txt "$root/usr/bin/vexil" >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game() {
+  "${as_player[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+    SDL_AUDIODRIVER=dummy VEXIL_INFO_PAGE=http://127.0.0.1:1/info.txt "$root/usr/bin/vexil" >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+# Under a heavy load the display has been seen to turn away the game's very first connection
+# (the player's own check above got through a moment before); the game then ends at once
+# without drawing anything. That is this machine's trouble, not the game's: the start is tried
+# again, twice at most, and each refused attempt's log is kept in the report.
+for attempt in 1 2 3; do
+  start_game
+  sleep 2
+  if running_now || ! grep -q "could not connect to display" "$work/game.log"; then break; fi
+  wait "$game_pid" 2>/dev/null || true
+  echo "the game could not reach the display (attempt $attempt):" >&2
+  sed 's/^/  /' "$work/game.log" >&2
+done
 
 # No X request may hang the test.
 xdo() { timeout 20 xdotool "$@"; }
