@@ -67,8 +67,9 @@ void EnsureClubDefaults(ClubStore &store)
         return;
     store.SetSetting(setting::NewsShow, "Y");
     // The game shows the news on one line of its notice box: keep it short.
-    store.SetSetting(setting::NewsText, "Welcome to the Vexil club! Join it in the account dialog.");
-    store.SetSetting(setting::NewsCaption, "The club's page");
+    // In the players' language, as the game speaks to them.
+    store.SetSetting(setting::NewsText, "Добро пожаловать в клуб «ОРБИС ИГР»! Вступайте в окне «Аккаунт».");
+    store.SetSetting(setting::NewsCaption, "Страница клуба");
     store.SetSetting(setting::NewsLink, "/");
     // No download link until the operator puts a package in files/ and names it
     // (admin links download /files/NAME): a link to nothing would only fail in the game.

@@ -376,7 +376,8 @@ TEST(ClubFlows, InformationPageCarriesNewsSwitchesAndFourOffersWithPictures)
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
     const InfoPageNews news = FetchInfoPage(club.Url("/info.txt"));
     EXPECT_TRUE(news.NewsShow);
-    EXPECT_TRUE(news.NewsMessage.startsWith(QStringLiteral("Welcome")));
+    EXPECT_EQ(news.NewsMessage, QStringLiteral("Добро пожаловать в клуб «ОРБИС ИГР»! Вступайте в окне «Аккаунт».")) << "Russian, as the game reads it";
+    EXPECT_EQ(news.NewsLinkCaption, QStringLiteral("Страница клуба"));
     EXPECT_EQ(news.NewsLinkAddress, club.Url("/"));
     const std::optional<QString> page = FetchInfoPageText(club.Url("/info.txt"));
     ASSERT_TRUE(page);
