@@ -64,8 +64,7 @@ TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QSt
 
 bool TFormServerWrite::SendAllowed(const GameState &s)
 {
-    return CheckPassportText(FromAnsi(s.PassportNick), PassportField::Nick) == PassportTextLatin
-        && CheckPassportText(FromAnsi(s.PassportCity), PassportField::City) >= PassportTextCyrillic;
+    return WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1).isEmpty();
 }
 
 void TFormServerWrite::showEvent(QShowEvent *event)
@@ -137,9 +136,11 @@ void TFormServerWrite::DrawResultCard()
     if (s.WorldTopPlace != -1) {
         line(QStringLiteral("Ваше место:"), 295, Navy);
         line(QString::number(s.WorldTopPlace), 317, Qt::red);
-    } else if (const QString rule = WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1);
-               !rule.isEmpty()) {
-        // Why "Send" stays grey, where the place will be: in words that fit the card.
+    }
+    // Why "Send" stays grey, if it does (the world Top Ten's window speaks Russian only).
+    const QString rule = WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1);
+    if (s.WorldTopPlace == -1 && !rule.isEmpty()) {
+        // Where the place will be, in words that fit the card.
         canvas.SetFont(CellHeightFont(s.GameFont, 14, true));
         canvas.SetFontColor(Qt::darkRed);
         QString row;
@@ -157,7 +158,7 @@ void TFormServerWrite::DrawResultCard()
         CenterText(row, 0, CardW, top, canvas);
         CardLines << rule;
     }
-    Button1->setToolTip(WorldTopPassportRuleBroken(FromAnsi(s.PassportNick), FromAnsi(s.PassportCity), 1));
+    Button1->setToolTip(rule);
     Image2->update();
 }
 

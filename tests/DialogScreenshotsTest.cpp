@@ -6,14 +6,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QTest>
+
+#include <memory>
 
 #include "media/FormAbout.h"
 #include "media/FormAdv.h"
@@ -284,19 +286,34 @@ TEST(DialogScreenshots, Chat)
     Keep(chat, "chat");
 }
 
-TEST(DialogScreenshots, Account)
-{
+namespace {
+
+// The account dialog, signed out, over a club of 1,289 members that refuses every sign-in.
+struct AccountWindow {
     test::TestClubServer server;
-    server.AnswerWhenBodyHas("/account", "label1=", "$1289");
-    server.Answer("/account", "no");
     GameState state = RussianState();
     HttpClient http;
     ServerConfig config;
-    config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
     TAccountData data;
     QTemporaryDir dir;
-    TFAcc1 account(TAccountEnv{state, http, config, data}, dir.filePath(QStringLiteral("ZuMUser.zum")));
-    account.show();
+    std::unique_ptr<TFAcc1> window;
+    AccountWindow()
+    {
+        server.AnswerWhenBodyHas("/account", "label1=", "$1289");
+        server.Answer("/account", "no");
+        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
+        window = std::make_unique<TFAcc1>(TAccountEnv{state, http, config, data},
+                                          dir.filePath(QStringLiteral("ZuMUser.zum")));
+        window->show();
+    }
+};
+
+} // namespace
+
+TEST(DialogScreenshots, Account)
+{
+    AccountWindow a;
+    TFAcc1 &account = *a.window;
     account.Edit1->setText(QStringLiteral("Vexillum"));
     account.Edit2->setText(QStringLiteral("flags42"));
     account.Edit4->setText(QStringLiteral("Казань"));
@@ -308,27 +325,19 @@ TEST(DialogScreenshots, Account)
 // A Russian nick, refused with its rule: in the account and on the world Top Ten's card.
 TEST(DialogScreenshots, RussianNicks)
 {
-    test::TestClubServer server;
-    server.AnswerWhenBodyHas("/account", "label1=", "$1289");
-    server.Answer("/account", "no");
-    GameState state = RussianState();
-    HttpClient http;
-    ServerConfig config;
-    config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
-    TAccountData data;
-    QTemporaryDir dir;
-    TFAcc1 account(TAccountEnv{state, http, config, data}, dir.filePath(QStringLiteral("ZuMUser.zum")));
-    account.show();
+    AccountWindow a;
+    TFAcc1 &account = *a.window;
     account.Edit1->setText(QStringLiteral("Штурман"));
     QTest::qWait(50);
     EXPECT_FALSE(account.RuleLine->text().isEmpty());
     Keep(account, "account-russian-nick");
 
+    GameState &state = a.state;
     state.PassportNick = ToAnsi(QStringLiteral("Капитан"));
     state.PassportCity = "Kazan";
     state.WorldTopScore = 99;
     state.WorldTopPlace = -1;
-    TFormServerWrite offer(state, http, server.Address("/records"));
+    TFormServerWrite offer(state, a.http, a.server.Address("/records"));
     offer.show();
     EXPECT_FALSE(offer.Button1->isEnabled());
     Keep(offer, "world-top-ten-send-russian-nick");

@@ -100,6 +100,30 @@ struct RatedFixture : test::WindowFixture {
         for (QChar c : text)
             QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+    // Answers every puzzle from the current one up to `last` (a checkpoint), right each time.
+    void PlayTo(int last)
+    {
+        for (int kon = state.KonNo; kon <= last; ++kon) {
+            Type(FromAnsi(state.CurAnswer));
+            if (kon < last)
+                QTest::mouseClick(form->ButtonN, Qt::LeftButton);
+        }
+    }
+    // "Exit" at the end of a cycle; the lines of the end scroll, which is closed (none: not shown).
+    QStringList ExitThroughTheEndScroll()
+    {
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (form->FormEndGame->isVisible()) {
+                shown = form->FormEndGame->Lines();
+                form->FormEndGame->accept();
+            }
+        });
+        answer.start(5);
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        return shown;
+    }
 };
 
 } // namespace
@@ -122,11 +146,7 @@ TEST(RatedGame, AMemberContinuesFromTheClubRecordAndExitSavesTheProgressThere)
     // game that ends without saving loses only what came after it.
     EXPECT_EQ(f.WrittenRecord(), "") << "the start of a cycle under way writes nothing";
 
-    for (int kon = 16; kon <= 20; ++kon) {
-        f.Type(FromAnsi(f.state.CurAnswer));
-        if (kon < 20)
-            QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
-    }
+    f.PlayTo(20);
     ASSERT_EQ(f.state.Score, 14);
     QTest::mouseClick(f.form->Button8, Qt::LeftButton);
     EXPECT_NE(f.WrittenRecord().find("vexumkonl=20&vexumscore=14"), std::string::npos) << f.WrittenRecord();
@@ -183,23 +203,9 @@ TEST(RatedGame, AFinishedRatedCycleEntersTheClubWorldRatingAndEarnsItsBonus)
     f.ChooseRatedPlay();
     QTest::mouseClick(f.form->Button5, Qt::LeftButton);
     ASSERT_EQ(f.state.KonNo, 96);
-    for (int kon = 96; kon <= 100; ++kon) {
-        f.Type(FromAnsi(f.state.CurAnswer));
-        if (kon < 100)
-            QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
-    }
+    f.PlayTo(100);
     ASSERT_EQ(f.state.Score, 98);
-    QStringList shown;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (f.form->FormEndGame->isVisible()) {
-            shown = f.form->FormEndGame->Lines();
-            f.form->FormEndGame->accept();
-        }
-    });
-    answer.start(5);
-    QTest::mouseClick(f.form->Button8, Qt::LeftButton);
-    answer.stop();
+    const QStringList shown = f.ExitThroughTheEndScroll();
 
     // The record: the cycle ended (progress cleared, one more session, a new best).
     EXPECT_NE(f.WrittenRecord().find("vexumbest=98&"), std::string::npos) << f.WrittenRecord();
@@ -283,11 +289,7 @@ TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
         f.ChooseRatedPlay();
         QTest::mouseClick(f.form->Button5, Qt::LeftButton);
         ASSERT_EQ(f.state.KonNo, c.from) << c.what;
-        for (int kon = c.from; kon <= c.to; ++kon) {
-            f.Type(FromAnsi(f.state.CurAnswer));
-            if (kon < c.to)
-                QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
-        }
+        f.PlayTo(c.to);
         ASSERT_EQ(f.state.Score, c.score) << c.what;
 
         // The club goes away; "Repeat?" (Yes by default) is answered "No".
@@ -356,23 +358,9 @@ TEST(RatedGame, ARatedCycleBelowNinetyShowsItsScoreAndTheNewRating)
     f.ChooseRatedPlay();
     QTest::mouseClick(f.form->Button5, Qt::LeftButton);
     ASSERT_EQ(f.state.KonNo, 96);
-    for (int kon = 96; kon <= 100; ++kon) {
-        f.Type(FromAnsi(f.state.CurAnswer));
-        if (kon < 100)
-            QTest::mouseClick(f.form->ButtonN, Qt::LeftButton);
-    }
+    f.PlayTo(100);
     ASSERT_EQ(f.state.Score, 65);
-    QStringList shown;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (f.form->FormEndGame->isVisible()) {
-            shown = f.form->FormEndGame->Lines();
-            f.form->FormEndGame->accept();
-        }
-    });
-    answer.start(5);
-    QTest::mouseClick(f.form->Button8, Qt::LeftButton);
-    answer.stop();
+    const QStringList shown = f.ExitThroughTheEndScroll();
     TZuMGame ended;
     ended.Kon = 4;
     ended.Rating = 150.5;

@@ -182,34 +182,29 @@ int main(int argc, char *argv[])
     form.PressLetter(answer.back());
     ok &= Save(&form, out, QStringLiteral("puzzle-solved"));
 
-    // The end of a finished cycle with a place among the champions.
+    // The end scroll of a cycle, as the state stands.
+    const auto endScroll = [&](const char *name) {
+        form.FormEndGame->ShowOutcome();
+        form.FormEndGame->show();
+        QTest::qWait(300);
+        ok &= Save(form.FormEndGame, out, QString::fromLatin1(name));
+        form.FormEndGame->hide();
+    };
+    // A finished cycle with a place among the champions.
     state.ResultScore = 93;
     state.ResultPlace = 2;
-    form.FormEndGame->ShowOutcome();
-    form.FormEndGame->show();
-    QTest::qWait(300);
-    ok &= Save(form.FormEndGame, out, QStringLiteral("end-of-game"));
-    form.FormEndGame->hide();
-
-    // The end of a rated cycle: first place with its bonus, then one below ninety points.
+    endScroll("end-of-game");
+    // A rated cycle: first place with its bonus, then one below ninety points.
     state.ClubState = ClubRatedGame;
     state.ResultScore = 98;
     state.ResultPlace = 1;
     state.ClubBonus = 25;
-    form.FormEndGame->ShowOutcome();
-    form.FormEndGame->show();
-    QTest::qWait(300);
-    ok &= Save(form.FormEndGame, out, QStringLiteral("club-end-of-rated-cycle"));
-    form.FormEndGame->hide();
+    endScroll("club-end-of-rated-cycle");
     state.ResultScore = 65;
     state.ResultPlace = 0;
     state.ClubBonus = 0;
     state.ResultRating = 44.2;
-    form.FormEndGame->ShowOutcome();
-    form.FormEndGame->show();
-    QTest::qWait(300);
-    ok &= Save(form.FormEndGame, out, QStringLiteral("club-end-of-rated-cycle-below-ninety"));
-    form.FormEndGame->hide();
+    endScroll("club-end-of-rated-cycle-below-ninety");
     state.ClubState = ClubLocal;
     form.HideGameScreen();
 

@@ -72,6 +72,34 @@ inline int ConnectFrom(const char *source, int port, int boundS = 10)
     return sock;
 }
 
+// A post to the account script sent from a loopback address of our choice (127.0.0.2 is another
+// machine to the club), with any header lines of the client's own; its answer's body.
+inline std::string PostFrom(const char *source, int port, const std::string &body,
+                            const std::string &extraHeader = {})
+{
+    const int sock = ConnectFrom(source, port);
+    std::string answer;
+    if (sock >= 0) {
+        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeader
+                                  + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                  + std::to_string(body.size()) + "\r\n\r\n" + body;
+        send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = recv(sock, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, std::size_t(n));
+        close(sock);
+    }
+    const std::size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
+}
+
+inline std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw,
+                              const std::string &extraHeader = {})
+{
+    return PostFrom(source, port, "nick=" + nick + "&pw=" + pw + "&label0=0", extraHeader);
+}
+
 inline bool Accepts(int port)
 {
     const int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -133,29 +133,6 @@ private:
     std::string problem_;
 };
 
-// A sign-in sent from a loopback address of our choice with a header of the client's own; the
-// answer's body.
-std::string SignInFrom(const char *source, int port, const std::string &extraHeader, const std::string &nick,
-                       const std::string &pw)
-{
-    const std::string body = "nick=" + nick + "&pw=" + pw + "&label0=0";
-    const int sock = ConnectFrom(source, port);
-    std::string answer;
-    if (sock >= 0) {
-        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeader
-                                  + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-                                  + std::to_string(body.size()) + "\r\n\r\n" + body;
-        send(sock, request.data(), request.size(), MSG_NOSIGNAL);
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = recv(sock, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, std::size_t(n));
-        close(sock);
-    }
-    const std::size_t at = answer.find("\r\n\r\n");
-    return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
-}
-
 } // namespace
 
 TEST(ClubProxy, BehindNginxEveryPlayerHasLimitsOfTheirOwnOnEveryProcess)
@@ -191,10 +168,10 @@ TEST(ClubProxy, BehindNginxEveryPlayerHasLimitsOfTheirOwnOnEveryProcess)
     TZuMUser read;
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(SignIn(eve.Http, account, "Ann", "wrong" + QByteArray::number(i), read));
-    EXPECT_EQ(SignInFrom("127.0.0.4", nginx.Port(), {}, "Ann", "pw12"), "no") << "Eve got through";
+    EXPECT_EQ(SignInFrom("127.0.0.4", nginx.Port(), "Ann", "pw12"), "no") << "Eve got through";
     // ... and no header of her own frees it, through the proxy or straight to a process.
-    EXPECT_EQ(SignInFrom("127.0.0.4", nginx.Port(), "X-Forwarded-For: 127.0.0.9\r\n", "Ann", "pw12"), "no");
-    EXPECT_EQ(SignInFrom("127.0.0.4", two.Port(), "X-Forwarded-For: 127.0.0.9\r\n", "Ann", "pw12"), "no");
+    EXPECT_EQ(SignInFrom("127.0.0.4", nginx.Port(), "Ann", "pw12", "X-Forwarded-For: 127.0.0.9\r\n"), "no");
+    EXPECT_EQ(SignInFrom("127.0.0.4", two.Port(), "Ann", "pw12", "X-Forwarded-For: 127.0.0.9\r\n"), "no");
     // Ann and Bob, at their own machines, sign in as always.
     EXPECT_TRUE(SignIn(ann.Http, account, "Ann", "pw12", read)) << "Eve's guesses locked Ann out";
     EXPECT_TRUE(SignIn(bob.Http, account, "Bob", "pw34", read)) << "Eve's guesses locked the club";

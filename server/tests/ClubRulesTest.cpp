@@ -611,36 +611,6 @@ TEST(ClubRules, OnlyTheMembersOwnSessionReadsTheirBalance)
     EXPECT_EQ(RawPost(club, club.Account(), "nick=Nobody&labelzumread=0"), "no");
 }
 
-namespace {
-
-// A post to the account script sent from a loopback address of our choice (127.0.0.2 is another
-// machine to the club); its answer's body.
-std::string PostFrom(const char *source, int port, const std::string &body)
-{
-    const int sock = ConnectFrom(source, port);
-    std::string answer;
-    if (sock >= 0) {
-        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-                                    + std::to_string(body.size()) + "\r\n\r\n" + body;
-        send(sock, request.data(), request.size(), MSG_NOSIGNAL);
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = recv(sock, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, std::size_t(n));
-        close(sock);
-    }
-    const std::size_t at = answer.find("\r\n\r\n");
-    return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
-}
-
-std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw)
-{
-    return PostFrom(source, port, "nick=" + nick + "&pw=" + pw + "&label0=0");
-}
-
-} // namespace
-
 // Guesses count before the slow password check, so a flood sent at once is held to the limit
 // like guesses sent one by one; and guesses from one address hold that address, never the
 // member at another.

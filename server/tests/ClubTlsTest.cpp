@@ -132,35 +132,6 @@ PhotoFtpSettings Upload(const ClubProcess &club, const char *scheme, const QByte
     return settings;
 }
 
-// What an FTP server answers a plain "USER" right after its greeting, read with a bound.
-std::string AnswerToPlainUser(int port)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    timeval bound{10, 0};
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    std::string answer;
-    const auto readLine = [&] {
-        std::string line;
-        char c = 0;
-        while (recv(s, &c, 1, 0) == 1 && c != '\n')
-            line += c;
-        return line;
-    };
-    if (connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        const std::string greeting = readLine();
-        const char user[] = "USER Ann\r\n";
-        if (greeting.rfind("220", 0) == 0 && send(s, user, sizeof user - 1, MSG_NOSIGNAL) == ssize_t(sizeof user - 1))
-            answer = readLine();
-    }
-    close(s);
-    return answer;
-}
-
 // A TCP connection to the club on 127.0.0.1 that sends what it is told; `receiveBuffer` > 0 makes
 // it a client that takes its answer slowly.
 int RawConnect(int port, int receiveBuffer = 0)
@@ -180,6 +151,28 @@ int RawConnect(int port, int receiveBuffer = 0)
         return -1;
     }
     return s;
+}
+
+// What an FTP server answers a plain "USER" right after its greeting, read with a bound.
+std::string AnswerToPlainUser(int port)
+{
+    const int s = RawConnect(port);
+    std::string answer;
+    const auto readLine = [&] {
+        std::string line;
+        char c = 0;
+        while (recv(s, &c, 1, 0) == 1 && c != '\n')
+            line += c;
+        return line;
+    };
+    if (s >= 0) {
+        const std::string greeting = readLine();
+        const char user[] = "USER Ann\r\n";
+        if (greeting.rfind("220", 0) == 0 && send(s, user, sizeof user - 1, MSG_NOSIGNAL) == ssize_t(sizeof user - 1))
+            answer = readLine();
+        close(s);
+    }
+    return answer;
 }
 
 // Reads until the other side closes or `ms` pass; `closed` tells which.
