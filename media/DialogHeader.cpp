@@ -26,7 +26,8 @@ void PaintPaperBehind(ImageControl &image)
     QImage &surface = image.Picture();
     surface.fill(Qt::transparent);
     Canvas canvas(&surface);
-    PaintFormBackground(canvas, image.x(), image.y(), image.height(), image.width());
+    const QRect at = image.DesignGeometry();
+    PaintFormBackground(canvas, at.x(), at.y(), at.height(), at.width());
 }
 
 void DrawHeaderPicture(ImageControl &image, const QString &picture)
@@ -46,7 +47,7 @@ void DrawHeaderTitle(ImageControl &image, const QString &title, const QFont &fon
     Canvas canvas(&image.Picture());
     canvas.BrushClear = true;
     canvas.SetFont(font);
-    ShadowText(title, 0, image.width(), top, canvas, colour, 'c');
+    ShadowText(title, 0, image.SurfaceSize().width(), top, canvas, colour, 'c');
     image.update();
 }
 

@@ -14,8 +14,8 @@ ImageControl::ImageControl(QWidget *parent, const QString &name)
 
 QImage &ImageControl::Picture()
 {
-    if (picture_.size() != size()) {
-        picture_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture_.size() != SurfaceSize()) {
+        picture_ = QImage(SurfaceSize(), QImage::Format_ARGB32_Premultiplied);
         picture_.fill(Qt::transparent);
     }
     return picture_;
@@ -40,22 +40,52 @@ QPoint ImageControl::WindowOffset() const
     return window() == this ? QPoint(0, 0) : mapTo(window(), QPoint(0, 0));
 }
 
+void ImageControl::SetDisplayScale(double scale, const QRect &design)
+{
+    const QSize before = SurfaceSize();
+    displayScale_ = scale > 0 ? scale : 1.0;
+    design_ = design;
+    if (!picture_.isNull() && SurfaceSize() != before)
+        Clear();
+    update();
+}
+
+QSize ImageControl::SurfaceSize() const
+{
+    return displayScale_ == 1.0 ? size() : design_.size();
+}
+
+QRect ImageControl::DesignGeometry() const
+{
+    return displayScale_ == 1.0 ? geometry() : design_;
+}
+
+QPoint ImageControl::SurfacePoint(QPointF at) const
+{
+    return displayScale_ == 1.0 ? at.toPoint() : (at / displayScale_).toPoint();
+}
+
 void ImageControl::paintEvent(QPaintEvent *)
 {
     if (picture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    if (displayScale_ == 1.0 || picture_.size() == size()) {
+        painter.drawImage(0, 0, picture_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), picture_);
+    }
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)
 {
-    emit Pressed(event->position().toPoint());
+    emit Pressed(SurfacePoint(event->position()));
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent *event)
 {
-    emit Moved(event->position().toPoint());
+    emit Moved(SurfacePoint(event->position()));
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent *event)
@@ -66,7 +96,7 @@ void ImageControl::mouseReleaseEvent(QMouseEvent *event)
 
 void ImageControl::resizeEvent(QResizeEvent *)
 {
-    if (!picture_.isNull() && picture_.size() != size()) {
+    if (!picture_.isNull() && displayScale_ == 1.0 && picture_.size() != size()) {
         QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
         resized.fill(Qt::transparent);
         picture_ = resized;

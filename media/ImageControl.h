@@ -20,6 +20,15 @@ public:
     // Where the control sits on its window, for drawing the window background behind it.
     QPoint WindowOffset() const;
 
+    // Shows the surface, kept at the size of `design`, magnified by `scale` to the control's
+    // size; mouse points are reported in the surface's own coordinates. A scale of 1 makes the
+    // surface follow the control's size again.
+    void SetDisplayScale(double scale, const QRect &design);
+    // The size of the drawing surface: the control's own, or its design size when magnified.
+    QSize SurfaceSize() const;
+    // Where the control stands on its parent in the coordinates its window was designed in.
+    QRect DesignGeometry() const;
+
 signals:
     void Clicked();
     // A mouse button went down, or the pointer moved over the control, at this point of it.
@@ -34,7 +43,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPoint SurfacePoint(QPointF at) const;
+
     QImage picture_;
+    double displayScale_ = 1.0;
+    QRect design_;
 };
 
 } // namespace vexil

@@ -8,6 +8,7 @@
 #include "media/Canvas.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "shell/Scaling.h"
 #include "shell/Theme.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@ namespace vexil {
 TQuizDialog::TQuizDialog(QWidget *parent, const QString &name, int clientW, int clientH)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
+    , designSize_(clientW, clientH)
+    , scaler_(this, QSize(clientW, clientH))
 {
     setObjectName(name);
     setFixedSize(clientW, clientH);
@@ -28,6 +31,19 @@ void TQuizDialog::SetHelp(int context, const QString &exeDir)
 {
     helpContext_ = context;
     helpDir_ = exeDir;
+}
+
+void TQuizDialog::FollowWindowMode(const WindowGeometry *geometry)
+{
+    windowGeometry_ = geometry;
+}
+
+void TQuizDialog::setVisible(bool visible)
+{
+    // Before the window is placed, so that it is centred at the size it is shown at.
+    if (visible && windowGeometry_ && !isVisible())
+        scaler_.Apply(DialogScale(*windowGeometry_, designSize_.width(), designSize_.height()));
+    QDialog::setVisible(visible);
 }
 
 void TQuizDialog::keyPressEvent(QKeyEvent *event)
@@ -53,13 +69,27 @@ void TQuizDialog::showEvent(QShowEvent *event)
         setAttribute(Qt::WA_DontShowOnScreen);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
+    if (windowGeometry_)
+        scaler_.ApplyFonts(); // what the dialog's own showing code just set
     QDialog::showEvent(event);
 }
 
 void TQuizDialog::paintEvent(QPaintEvent *)
 {
-    Canvas canvas(this);
-    PaintFormBackground(canvas, 0, 0, height(), width());
+    // The paper grows with the dialog, as the pictures drawn on it do.
+    if (scaler_.Scale() == 1.0) {
+        Canvas canvas(this);
+        PaintFormBackground(canvas, 0, 0, height(), width());
+        return;
+    }
+    if (paper_.isNull()) {
+        paper_ = QImage(designSize_, QImage::Format_ARGB32_Premultiplied);
+        Canvas design(&paper_);
+        PaintFormBackground(design, 0, 0, paper_.height(), paper_.width());
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), paper_);
 }
 
 TZuMQuizButton *TQuizDialog::AddButton(const QString &name, const QRect &geometry)

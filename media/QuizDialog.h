@@ -1,6 +1,9 @@
 #pragma once
 
+#include "media/DialogScaler.h"
+
 #include <QDialog>
+#include <QImage>
 
 class QLabel;
 class QLineEdit;
@@ -8,6 +11,7 @@ class QLineEdit;
 namespace vexil {
 
 class ImageControl;
+struct WindowGeometry;
 class TZuMQuizButton;
 
 // What every dialog of the game shares: a fixed client size, the paper texture behind it,
@@ -19,6 +23,12 @@ public:
 
     // F1 opens the help page of `context` from the help beside the program in `exeDir`.
     void SetHelp(int context, const QString &exeDir);
+
+    // The dialog grows and shrinks with the main window's size mode, read at every showing.
+    void FollowWindowMode(const WindowGeometry *geometry);
+    // The factor of the last showing (1 for a dialog shown at its design size).
+    double DisplayScale() const { return scaler_.Scale(); }
+    void setVisible(bool visible) override;
 
 protected:
     // Called by a dialog's own showEvent last, after what it reads from the club: a dialog whose
@@ -33,7 +43,16 @@ protected:
     QLineEdit *AddEdit(const QString &name, const QRect &geometry);
     ImageControl *AddImage(const QString &name, const QRect &geometry);
 
+    // A control's place in design pixels, whatever the dialog is shown at.
+    QRect DesignGeometry(const QWidget *widget) const { return scaler_.DesignGeometry(widget); }
+    // The control was just placed in window pixels on purpose (fitted to its text).
+    void KeepPlaced(QWidget *widget) { scaler_.KeepPlaced(widget); }
+
 private:
+    const WindowGeometry *windowGeometry_ = nullptr;
+    QSize designSize_;
+    DialogScaler scaler_;
+    QImage paper_; // the paper at the design size, for a dialog shown larger or smaller
     int helpContext_ = 0;
     QString helpDir_;
 };

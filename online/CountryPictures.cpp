@@ -77,9 +77,10 @@ void FillCountryList(QComboBox *list, int continent, TFlagBitmaps &flags)
         flags[n] = FlagPicture(continent, n);
     const QSignalBlocker quiet(list); // the caller selects, and that is the change it hears of
     list->clear();
-    if (!dynamic_cast<TCountryItemDelegate *>(list->itemDelegate()))
+    if (!dynamic_cast<TCountryItemDelegate *>(list->itemDelegate())) {
         list->setItemDelegate(new TCountryItemDelegate(list));
-    list->setIconSize(QSize(FlagWidth, FlagHeight));
+        list->setIconSize(QSize(FlagWidth, FlagHeight)); // a window shown larger scales it
+    }
     for (int n = 0; n < rows; ++n) {
         list->addItem(QIcon(QPixmap::fromImage(flags[n])), CountryRow(continent, n).Name);
         list->setItemData(n, flags[n], CountryFlagRole);
@@ -98,8 +99,12 @@ void TCountryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     int textLeft = rect.left();
     const QImage flag = index.data(CountryFlagRole).value<QImage>();
     if (!flag.isNull()) {
-        painter->drawImage(rect.left() + 2, rect.top() + 2, WithRedAs(flag, brush));
-        textLeft += flag.width() + 8;
+        const double k = Magnification();
+        const QRect at(rect.left() + qRound(2 * k), rect.top() + qRound(2 * k), qRound(flag.width() * k),
+                       qRound(flag.height() * k));
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(at, WithRedAs(flag, brush));
+        textLeft += at.width() + qRound(8 * k);
     }
     painter->setFont(option.font);
     painter->setPen(text);
@@ -110,7 +115,14 @@ void TCountryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
 QSize TCountryItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), CountryItemHeight);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), qRound(CountryItemHeight * Magnification()));
+}
+
+double TCountryItemDelegate::Magnification() const
+{
+    // The list's flag size says how much larger than designed its window is shown.
+    const auto *list = qobject_cast<const QComboBox *>(parent());
+    return list && list->iconSize().height() > 0 ? list->iconSize().height() / double(FlagHeight) : 1.0;
 }
 
 } // namespace vexil

@@ -73,6 +73,7 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     , env_(env)
     , userFilePath_(userFilePath)
 {
+    FollowWindowMode(&env_.State);
     Notice = [this](const QString &text) { ShowNotice(this, text); };
     GameState &s = env_.State;
     TAccountData &d = env_.Data;
@@ -290,7 +291,9 @@ void TFAcc1::paintEvent(QPaintEvent *event)
         TQuizDialog::paintEvent(event);
         return;
     }
-    QPainter(this).drawImage(0, 0, background_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), background_, QRectF(0, 0, ClientW, ClientH));
 }
 
 void TFAcc1::showEvent(QShowEvent *event)
@@ -302,10 +305,10 @@ void TFAcc1::showEvent(QShowEvent *event)
         cap.fill(Qt::transparent);
         Canvas canvas(&cap);
         if (!background_.isNull())
-            canvas.Draw(-ImageCap->x(), -ImageCap->y(), background_);
+            canvas.Draw(-DesignGeometry(ImageCap).x(), -DesignGeometry(ImageCap).y(), background_);
         canvas.BrushClear = true;
         canvas.SetFont(AccountFont(40));
-        ShadowText(Text(TextId::ClubOrbisGames, s), 0, ImageCap->width(), 5, canvas, QColor(255, 255, 0), 'c');
+        ShadowText(Text(TextId::ClubOrbisGames, s), 0, cap.width(), 5, canvas, QColor(255, 255, 0), 'c');
         ImageCap->update();
     }
     setWindowTitle(Text(TextId::ClubOrbisGames, s));
@@ -320,7 +323,7 @@ void TFAcc1::DrawAccountIcon()
     icon.fill(Qt::transparent);
     Canvas canvas(&icon);
     if (!background_.isNull())
-        canvas.Draw(-ImageIco->x(), -ImageIco->y(), background_);
+        canvas.Draw(-DesignGeometry(ImageIco).x(), -DesignGeometry(ImageIco).y(), background_);
     const QImage account = LoadPngResource(QStringLiteral("Account48"));
     if (!account.isNull())
         canvas.Draw(0, 0, account);
@@ -375,8 +378,10 @@ void TFAcc1::DrawAccountTab()
     CheckBox1->setText(Text(TextId::HidePassword, s));
     CheckBox2->setText(Text(TextId::PlayGlobalRating, s));
     // The captions run wider than the boxes were drawn for; nothing stands to their right.
-    for (QCheckBox *box : {CheckBox1, CheckBox2})
+    for (QCheckBox *box : {CheckBox1, CheckBox2}) {
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+        KeepPlaced(box);
+    }
     tabBase_ = base;
     ImageN1->Picture() = base;
     for (int field = 0; field < 4; ++field)

@@ -63,6 +63,7 @@ TFAcc2::TFAcc2(const TAccountEnv &env, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FAcc2"), ClientW, ClientH)
     , env_(env)
 {
+    FollowWindowMode(&env_.State);
     ChoosePhotoFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             QStringLiteral("JPEG (*.jpg *.jpeg);;* (*)"));

@@ -45,6 +45,7 @@ TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPa
     , http_(http)
     , serverPath_(serverPath)
 {
+    FollowWindowMode(&state_);
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);

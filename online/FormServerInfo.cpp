@@ -49,6 +49,7 @@ TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FormServerInfo"), ClientW, ClientH)
     , state_(state)
 {
+    FollowWindowMode(&state_);
     SetHelp(HelpContextClub, state_.ExeDir);
     Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
     Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 150, 48));

@@ -45,6 +45,7 @@ TFormServerRead::TFormServerRead(GameState &state, HttpClient &http, const QStri
     , serverPath_(serverPath)
     , member_(member)
 {
+    FollowWindowMode(&state_);
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);

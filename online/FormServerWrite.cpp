@@ -36,6 +36,7 @@ TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QSt
     , http_(http)
     , serverPath_(serverPath)
 {
+    FollowWindowMode(&state_);
     EditPassport = [this] { ShowPassportDialog(state_, this); };
 
     SetHelp(HelpContextClub, state_.ExeDir);

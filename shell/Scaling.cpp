@@ -2,6 +2,8 @@
 
 #include "shell/Rounding.h"
 
+#include <algorithm>
+
 namespace vexil {
 
 namespace {
@@ -94,6 +96,20 @@ const char *ModeItemText(int windowSizeMode)
 const char *ModeHint(int windowSizeMode)
 {
     return Modes[ClampMode(windowSizeMode) - 1].hint;
+}
+
+} // namespace vexil
+
+namespace vexil {
+
+double DialogScale(const WindowGeometry &geometry, int w, int h)
+{
+    double k = geometry.Scale > 0 ? geometry.Scale : 1.0;
+    if (w > 0 && geometry.ClientW > 0)
+        k = std::min(k, double(geometry.ClientW) / w);
+    if (h > 0 && geometry.ClientH > 0)
+        k = std::min(k, double(geometry.ClientH) / h);
+    return k;
 }
 
 } // namespace vexil

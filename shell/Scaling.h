@@ -36,3 +36,12 @@ const char *ModeItemText(int windowSizeMode);
 const char *ModeHint(int windowSizeMode);
 
 } // namespace vexil
+
+namespace vexil {
+
+// The factor a club window of design size w × h is shown at in a window mode: it grows with the
+// mode, but never beyond the game window's client area, so in the small window a tall club
+// window shrinks to the window's height instead of standing out over it.
+double DialogScale(const WindowGeometry &geometry, int w, int h);
+
+} // namespace vexil

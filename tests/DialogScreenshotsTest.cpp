@@ -210,15 +210,40 @@ TEST(DialogScreenshots, GeneralScore)
     Keep(count, "general-score");
 }
 
-TEST(DialogScreenshots, Passport)
+namespace {
+
+// The club windows are shot in the smallest window and in the largest fixed one.
+struct ClubSize {
+    int mode;
+    const char *suffix;
+};
+constexpr ClubSize ClubSizes[] = {{1, ""}, {5, "-1520x1000"}};
+
+GameState ClubState(const ClubSize &size)
 {
     GameState state = RussianState();
-    state.PassportNick = "Vexillum";
-    state.PassportCity = "Kazan";
-    state.PassportCountry = "1-001";
-    TFormServerInfo passport(state);
-    passport.show();
-    Keep(passport, "passport");
+    static_cast<WindowGeometry &>(state) = ModeGeometry(size.mode);
+    return state;
+}
+
+std::string Shot(const char *name, const ClubSize &size)
+{
+    return std::string(name) + size.suffix;
+}
+
+} // namespace
+
+TEST(DialogScreenshots, Passport)
+{
+    for (const ClubSize &size : ClubSizes) {
+        GameState state = ClubState(size);
+        state.PassportNick = "Vexillum";
+        state.PassportCity = "Kazan";
+        state.PassportCountry = "1-001";
+        TFormServerInfo passport(state);
+        passport.show();
+        Keep(passport, Shot("passport", size).c_str());
+    }
 }
 
 TEST(DialogScreenshots, WorldTopTen)
@@ -231,32 +256,36 @@ TEST(DialogScreenshots, WorldTopTen)
                               "$5 15 98 Olusegun 6-038 Lagos M 4.2 # #*$6 16 98 Aroha 5-011 Rotorua W 4.2 # #*"
                               "$7 17 97 Tomasz 1-036 Krakow M 4.2 # #*$8 18 97 Ines 1-037 Porto W 4.2 # #*"
                               "$9 19 96 Diego 4-004 Valparaiso M 4.2 # #*$10 20 96 Vexillum 1-001 Kazan M 4.2 # #*");
-    GameState state = RussianState();
-    state.PassportNick = "Vexillum";
-    state.PassportCity = "Kazan";
-    HttpClient http;
-    TZuMUser member;
-    TFormServerRead view(state, http, server.Address("/records"), member);
-    view.show();
-    EXPECT_EQ(view.TopRows.size(), 10);
-    Keep(view, "world-top-ten");
+    for (const ClubSize &size : ClubSizes) {
+        GameState state = ClubState(size);
+        state.PassportNick = "Vexillum";
+        state.PassportCity = "Kazan";
+        HttpClient http;
+        TZuMUser member;
+        TFormServerRead view(state, http, server.Address("/records"), member);
+        view.show();
+        EXPECT_EQ(view.TopRows.size(), 10);
+        Keep(view, Shot("world-top-ten", size).c_str());
+    }
 }
 
 TEST(DialogScreenshots, WorldTopTenSend)
 {
     test::TestClubServer server;
     server.Answer("/records", "$14");
-    GameState state = RussianState();
-    state.PassportNick = "Vexillum";
-    state.PassportCity = "Kazan";
-    state.WorldTopScore = 96;
-    state.WorldTopPlace = -1;
-    HttpClient http;
-    TFormServerWrite offer(state, http, server.Address("/records"));
-    offer.show();
-    offer.Button1Click();
-    EXPECT_EQ(state.WorldTopPlace, 14);
-    Keep(offer, "world-top-ten-send");
+    for (const ClubSize &size : ClubSizes) {
+        GameState state = ClubState(size);
+        state.PassportNick = "Vexillum";
+        state.PassportCity = "Kazan";
+        state.WorldTopScore = 96;
+        state.WorldTopPlace = -1;
+        HttpClient http;
+        TFormServerWrite offer(state, http, server.Address("/records"));
+        offer.show();
+        offer.Button1Click();
+        EXPECT_EQ(state.WorldTopPlace, 14);
+        Keep(offer, Shot("world-top-ten-send", size).c_str());
+    }
 }
 
 TEST(DialogScreenshots, Chat)
@@ -278,12 +307,14 @@ TEST(DialogScreenshots, Chat)
         --number;
     }
     server.Answer("/records", answer);
-    GameState state = RussianState();
-    HttpClient http;
-    TFormChat chat(state, http, server.Address("/records"));
-    chat.show();
-    EXPECT_EQ(chat.Rows.size(), 5);
-    Keep(chat, "chat");
+    for (const ClubSize &size : ClubSizes) {
+        GameState state = ClubState(size);
+        HttpClient http;
+        TFormChat chat(state, http, server.Address("/records"));
+        chat.show();
+        EXPECT_EQ(chat.Rows.size(), 5);
+        Keep(chat, Shot("chat", size).c_str());
+    }
 }
 
 namespace {
@@ -291,13 +322,14 @@ namespace {
 // The account dialog, signed out, over a club of 1,289 members that refuses every sign-in.
 struct AccountWindow {
     test::TestClubServer server;
-    GameState state = RussianState();
+    GameState state;
     HttpClient http;
     ServerConfig config;
     TAccountData data;
     QTemporaryDir dir;
     std::unique_ptr<TFAcc1> window;
-    AccountWindow()
+    explicit AccountWindow(const ClubSize &size)
+        : state(ClubState(size))
     {
         server.AnswerWhenBodyHas("/account", "label1=", "$1289");
         server.Answer("/account", "no");
@@ -312,33 +344,37 @@ struct AccountWindow {
 
 TEST(DialogScreenshots, Account)
 {
-    AccountWindow a;
-    TFAcc1 &account = *a.window;
-    account.Edit1->setText(QStringLiteral("Vexillum"));
-    account.Edit2->setText(QStringLiteral("flags42"));
-    account.Edit4->setText(QStringLiteral("Казань"));
-    account.Edit5->setText(QStringLiteral("vex@example.org"));
-    QTest::qWait(50);
-    Keep(account, "account");
+    for (const ClubSize &size : ClubSizes) {
+        AccountWindow a(size);
+        TFAcc1 &account = *a.window;
+        account.Edit1->setText(QStringLiteral("Vexillum"));
+        account.Edit2->setText(QStringLiteral("flags42"));
+        account.Edit4->setText(QStringLiteral("Казань"));
+        account.Edit5->setText(QStringLiteral("vex@example.org"));
+        QTest::qWait(50);
+        Keep(account, Shot("account", size).c_str());
+    }
 }
 
 // A Russian nick, refused with its rule: in the account and on the world Top Ten's card.
 TEST(DialogScreenshots, RussianNicks)
 {
-    AccountWindow a;
-    TFAcc1 &account = *a.window;
-    account.Edit1->setText(QStringLiteral("Штурман"));
-    QTest::qWait(50);
-    EXPECT_FALSE(account.RuleLine->text().isEmpty());
-    Keep(account, "account-russian-nick");
+    for (const ClubSize &size : ClubSizes) {
+        AccountWindow a(size);
+        TFAcc1 &account = *a.window;
+        account.Edit1->setText(QStringLiteral("Штурман"));
+        QTest::qWait(50);
+        EXPECT_FALSE(account.RuleLine->text().isEmpty());
+        Keep(account, Shot("account-russian-nick", size).c_str());
 
-    GameState &state = a.state;
-    state.PassportNick = ToAnsi(QStringLiteral("Капитан"));
-    state.PassportCity = "Kazan";
-    state.WorldTopScore = 99;
-    state.WorldTopPlace = -1;
-    TFormServerWrite offer(state, a.http, a.server.Address("/records"));
-    offer.show();
-    EXPECT_FALSE(offer.Button1->isEnabled());
-    Keep(offer, "world-top-ten-send-russian-nick");
+        GameState &state = a.state;
+        state.PassportNick = ToAnsi(QStringLiteral("Капитан"));
+        state.PassportCity = "Kazan";
+        state.WorldTopScore = 99;
+        state.WorldTopPlace = -1;
+        TFormServerWrite offer(state, a.http, a.server.Address("/records"));
+        offer.show();
+        EXPECT_FALSE(offer.Button1->isEnabled());
+        Keep(offer, Shot("world-top-ten-send-russian-nick", size).c_str());
+    }
 }
