@@ -213,7 +213,7 @@ void TFAcc2::Image1Click()
 void TFAcc2::ButtonOKFClick()
 {
     TAccountData &data = env_.Data;
-    if (!UploadPhoto(PhotoFile, data.User.Nick, data.User.Pw)) {
+    if (!UploadPhoto(PhotoFile, data.User.Nick, data.User.Pw, env_.Config.PhotoUploadCode)) {
         Notice(Text(TextId::FailedToUploadPhotoToServer, env_.State));
         return;
     }

@@ -126,6 +126,11 @@ QByteArray ReadAccountPath(const QString &page)
     return InfoPageValue(page, QStringLiteral("AccPath")).value_or(QString()).toUtf8();
 }
 
+QByteArray ReadPhotoUploadPath(const QString &page)
+{
+    return InfoPageValue(page, QStringLiteral("PhotoFtpVexil")).value_or(QString()).toUtf8();
+}
+
 QByteArray FetchStatPath(const QString &address)
 {
     return EncipheredValue(address, "StatPath");

@@ -53,5 +53,8 @@ QByteArray FetchStatPath(const QString &address);
 QByteArray FetchAccountPath(const QString &address);
 QByteArray ReadStatPath(const QString &page);
 QByteArray ReadAccountPath(const QString &page);
+// The club's photo upload ("ftp://HOST:PORT" or "ftpes://HOST:PORT", enciphered with AccountKey),
+// empty when the page names none.
+QByteArray ReadPhotoUploadPath(const QString &page);
 
 } // namespace vexil

@@ -130,9 +130,12 @@ bool PhotoUploadRequiresTls(const PhotoFtpSettings &settings)
     return ReadPhotoHost(settings).Tls;
 }
 
-PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw)
+PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw, const QByteArray &clubUploadCode)
 {
     PhotoFtpSettings settings = InstalledPhotoFtpSettings();
+    // The club the game talks to names its upload; a host set for this installation comes first.
+    if (qgetenv(PhotoFtpHostVariable).isEmpty() && !clubUploadCode.isEmpty())
+        settings.PhotoFtpHost = clubUploadCode;
     if (qgetenv(PhotoFtpUserVariable).isEmpty())
         settings.PhotoFtpUser = EncodeText(nick, AccountKey);
     if (qgetenv(PhotoFtpPasswordVariable).isEmpty())
@@ -140,9 +143,9 @@ PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray
     return settings;
 }
 
-bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw)
+bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw, const QByteArray &clubUploadCode)
 {
-    return UploadPhoto(fileName, nick, MemberPhotoFtpSettings(nick, pw));
+    return UploadPhoto(fileName, nick, MemberPhotoFtpSettings(nick, pw, clubUploadCode));
 }
 
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings)

@@ -45,7 +45,10 @@ PhotoFtpSettings InstalledPhotoFtpSettings();
 // The settings of a member's own upload: the club lets each member store only the member's own
 // photo, so the login is the signed-in nick and club password. An installation that sets
 // VEXIL_PHOTO_FTP_USER or VEXIL_PHOTO_FTP_PASSWORD (a club with one shared account) keeps those.
-PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw);
+// The host is VEXIL_PHOTO_FTP_HOST when set, else the club's own upload `clubUploadCode` (as
+// its information page names it, enciphered) when known, else the built-in one.
+PhotoFtpSettings MemberPhotoFtpSettings(const QByteArray &nick, const QByteArray &pw,
+                                        const QByteArray &clubUploadCode = QByteArray());
 
 // The remote name of a member's photo: the folder, the nick (in UTF-8, percent-encoded, as
 // PhotoAddress names it for the download) and ".jpg", as an ftp:// address on the host, port 21
@@ -59,7 +62,8 @@ bool PhotoUploadRequiresTls(const PhotoFtpSettings &settings);
 // or refuses the login, when the store fails, or (for an "ftpes://" host) when TLS cannot be had
 // or the server's certificate is not trusted. Shows nothing and logs nothing: the password
 // stays in memory only for the transfer.
-bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw);
+bool UploadPhoto(const QString &fileName, const QByteArray &nick, const QByteArray &pw,
+                 const QByteArray &clubUploadCode = QByteArray());
 bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtpSettings &settings);
 
 } // namespace vexil

@@ -52,6 +52,16 @@ bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress)
     return host == QUrl(infoPageAddress).host() || host == QUrl(DecipherPath(BuiltInInfoPageCode)).host();
 }
 
+bool IsClubUploadAddress(const QString &upload, const QString &infoPageAddress)
+{
+    const QUrl url(upload, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("ftp") && scheme != QLatin1String("ftpes")) || url.host().isEmpty()
+        || !url.path().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    return url.host() == QUrl(infoPageAddress).host();
+}
+
 namespace {
 
 // Scheme, host and port: where a script is.
@@ -111,6 +121,11 @@ void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &pa
     const QByteArray account = page ? ReadAccountPath(*page) : QByteArray();
     if (!account.isEmpty() && onClubHost(DecipherAccountPath(account)))
         config.AccountPath = account;
+    // The upload logs in with the member's password: only to the page's own host, as the scripts.
+    config.PhotoUploadCode.clear();
+    const QByteArray upload = page ? ReadPhotoUploadPath(*page) : QByteArray();
+    if (!upload.isEmpty() && IsClubUploadAddress(DecipherAccountPath(upload), infoPageAddress))
+        config.PhotoUploadCode = upload;
 }
 
 void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress)

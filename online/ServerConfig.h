@@ -27,6 +27,9 @@ struct ServerConfig {
     QByteArray StatPathCode;   // statistics script, enciphered with PathKey
     QString StatPath;
     QByteArray AccountPath;    // account script, enciphered with AccountKey, deciphered per request
+    // The club's photo upload as its information page names it (ftp:// or ftpes://, enciphered
+    // with AccountKey); empty: the installed upload setting.
+    QByteArray PhotoUploadCode;
     bool WorldTopAvailable = false;
     bool ChatAvailable = false;
 
@@ -47,7 +50,7 @@ void UseStoredServerPath(ServerConfig &config, const QByteArray &pathCode);
 // The settings file's "<# Server: Stat>" value, once every check before it has passed.
 void UseStoredStatPath(ServerConfig &config, const QByteArray &statCode);
 // Only after both: what the information page says of the world Top Ten and chat switches and of
-// newer records, statistics and account addresses. A script address is taken from the page only
+// newer records, statistics and account addresses, and of its photo upload. A script address is taken from the page only
 // when it is a web address on the page's own host or the built-in club's; otherwise the one
 // before stays. No page (it could not be fetched) changes no address and leaves both available.
 void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &page, const QString &infoPageAddress);
@@ -55,6 +58,10 @@ void CompleteServerConfig(ServerConfig &config, const std::optional<QString> &pa
 void CompleteServerConfig(ServerConfig &config, const QString &infoPageAddress);
 // True when `script` is a web address on the host of the information page or of the built-in club.
 bool IsClubScriptAddress(const QString &script, const QString &infoPageAddress);
+
+// True when `upload` is an ftp:// or ftpes:// address of a host alone (and port) on the host of the
+// information page.
+bool IsClubUploadAddress(const QString &upload, const QString &infoPageAddress);
 
 // All of it at once, for a settings loader that has read the file through: `storedPathCode` is the
 // path line when the file got that far (else empty), `storedStatCode` the statistics line when

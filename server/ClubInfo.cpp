@@ -86,7 +86,30 @@ void EnsureClubDefaults(ClubStore &store)
     store.SetSetting(setting::Initialized, "1");
 }
 
-std::string InfoPage(ClubStore &store, const std::string &publicUrl)
+std::string PhotoUploadAddress(const std::string &publicUrl, int port, bool tls)
+{
+    const std::size_t scheme = publicUrl.find("://");
+    if (scheme == std::string::npos || port <= 0)
+        return std::string();
+    const std::size_t start = scheme + 3;
+    std::size_t end;
+    if (publicUrl.compare(start, 1, "[") == 0) { // [IPv6]
+        end = publicUrl.find(']', start);
+        if (end == std::string::npos)
+            return std::string();
+        ++end;
+    } else {
+        end = publicUrl.find_first_of(":/", start);
+        if (end == std::string::npos)
+            end = publicUrl.size();
+    }
+    const std::string host = publicUrl.substr(start, end - start);
+    if (host.empty())
+        return std::string();
+    return (tls ? "ftpes://" : "ftp://") + host + ":" + std::to_string(port);
+}
+
+std::string InfoPage(ClubStore &store, const std::string &publicUrl, const std::string &photoUpload)
 {
     // One read for all settings: every game asks for this page at its start.
     const Settings settings = store.Settings();
@@ -110,6 +133,8 @@ std::string InfoPage(ClubStore &store, const std::string &publicUrl)
         page += "StatPath=" + Enciphered(stats, PathKey) + "#\n";
     if (const std::string account = script(setting::MovedAccount, "/account"); !account.empty())
         page += "AccPath=" + Enciphered(account, AccountKey) + "#\n";
+    if (!photoUpload.empty())
+        page += "PhotoFtpVexil=" + Enciphered(photoUpload, AccountKey) + "#\n";
     if (const std::string link = Value(settings, setting::StoreLink); !link.empty())
         page += "Google_Play_Link_Vexil=" + PublicAddress(link, publicUrl) + "#\n";
     if (const std::string link = Value(settings, setting::DownloadLink); !link.empty())

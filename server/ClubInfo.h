@@ -28,8 +28,12 @@ void EnsureClubDefaults(ClubStore &store);
 // The information page the game reads at start, from the club's settings. `publicUrl` is the
 // club's address as players reach it (no trailing "/"); addresses stored as "/path" hang on it.
 // When it is an https address the page names the records, statistics and account scripts even
-// where they did not move, at that address.
-std::string InfoPage(ClubStore &store, const std::string &publicUrl);
+// where they did not move, at that address. `photoUpload` ("ftp://HOST:PORT" or "ftpes://…"), when
+// the club runs one, is named too, so that a game finds the upload of the club it talks to.
+std::string InfoPage(ClubStore &store, const std::string &publicUrl, const std::string &photoUpload = std::string());
+
+// The photo upload's address for the page: the host players reach the club at, the upload's port.
+std::string PhotoUploadAddress(const std::string &publicUrl, int port, bool tls);
 
 // True for an https:// address (in any case).
 bool IsHttpsAddress(const std::string &address);

@@ -315,7 +315,9 @@ void ClubServer::Route()
     http_->Get("/info.txt", [this](const httplib::Request &, httplib::Response &res) {
         try {
             ClubStore::RequestScope scope(store_);
-            res.set_content(InfoPage(store_, PublicUrl()), "text/plain; charset=utf-8");
+            res.set_content(InfoPage(store_, PublicUrl(),
+                                     PhotoUploadAddress(PublicUrl(), options_.PhotoUploadPort, options_.PhotoUploadTls)),
+                            "text/plain; charset=utf-8");
         } catch (const std::exception &e) {
             Log(std::string("information page failed: ") + e.what());
             res.status = 500;

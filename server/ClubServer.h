@@ -33,6 +33,9 @@ struct ServerOptions {
     // Proxies in front of the club (numeric addresses): a request from one of them comes from
     // the address it names last in X-Forwarded-For.
     std::vector<std::string> TrustedProxies;
+    // The photo upload this club runs beside it (its port; 0: none), and whether it wants TLS.
+    int PhotoUploadPort = 0;
+    bool PhotoUploadTls = false;
 };
 
 // The club's web side: the three scripts, the information page, photos, the offers' pictures

@@ -193,6 +193,7 @@ int Serve(const std::vector<std::string> &args)
                 std::cerr << "vexil-club: --ftp-listen wants HOST:PORT with a port number\n";
                 return 2;
             }
+            options.PhotoUploadPort = port;
         } else if (a == "--public-url" && hasValue) {
             options.PublicUrl = value();
             while (!options.PublicUrl.empty() && options.PublicUrl.back() == '/')
@@ -241,6 +242,7 @@ int Serve(const std::vector<std::string> &args)
         ftpTlsCert = options.TlsCert;
         ftpTlsKey = options.TlsKey;
     }
+    options.PhotoUploadTls = !ftpTlsCert.empty();
     // Read from a running club's folder (systemd's working directory), so made absolute now.
     for (std::string *path : {&options.TlsCert, &options.TlsKey, &ftpTlsCert, &ftpTlsKey}) {
         if (path->empty())

@@ -6,6 +6,7 @@
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "online/PhotoFetch.h"
+#include "online/PhotoUpload.h"
 #include "online/ServerConfig.h"
 #include "online/ServerLinks.h"
 #include "TestClubServer.h"
@@ -210,6 +211,39 @@ TEST(ServerConfig, ScriptAddressesFromThePageAreTakenOnlyOnTheClubsHost)
                                                    : QStringLiteral("http://club.example/account")) // beside the page
             << "the account script never leaves the club's host";
         EXPECT_TRUE(config.WorldTopAvailable);
+    }
+}
+
+// The photo upload logs in with the member's password: it is taken from the page only on the
+// club's own host, and only as a bare ftp:// or ftpes:// host and port.
+TEST(ServerConfig, ThePhotoUploadFromThePageIsTakenOnlyOnTheClubsHost)
+{
+    const struct {
+        const char *upload;
+        bool taken;
+    } cases[] = {
+        {"ftp://club.example:2121", true},
+        {"ftpes://Club.Example:990", true},
+        {"ftp://evil.example:21", false},
+        {"ftp://club.example.evil.org:21", false},
+        {"ftp://user@club.example:21", false},
+        {"ftp://club.example:21/elsewhere/", false},
+        {"http://club.example:2121", false},
+        {"club.example:2121", false},
+    };
+    const QString pageAddress = QStringLiteral("http://club.example/info.txt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.upload);
+        const QString page = QStringLiteral("PhotoFtpVexil=") + QString::fromStdString(Enciphered(c.upload, AccountKey))
+                           + QStringLiteral("#");
+        ServerConfig config;
+        LoadServerConfig(config, QByteArray(), QByteArray(), page, pageAddress);
+        EXPECT_EQ(DecipherAccountPath(config.PhotoUploadCode), c.taken ? QString::fromLatin1(c.upload) : QString());
+        // Taken, it is where the member's upload goes, unless the installation names its own.
+        const PhotoFtpSettings settings = MemberPhotoFtpSettings("Ann", "pw", config.PhotoUploadCode);
+        if (c.taken && qgetenv(PhotoFtpHostVariable).isEmpty())
+            EXPECT_EQ(PhotoUploadAddress(settings, "Ann").section(u'/', 0, 2),
+                      QStringLiteral("ftp:/") + QString::fromLatin1(c.upload).section(u'/', 1, 2));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "online/CurlLibrary.h"
 #include "online/PhotoFetch.h"
 #include "online/PhotoUpload.h"
+#include "online/ServerConfig.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -122,11 +123,14 @@ std::pair<bool, curl_off_t> FtpUploadedBytes(int port, const char *user, const c
     return {result == CURLE_OK, uploaded};
 }
 
+// The upload as a game pointed at this club finds it: named by the club's information page.
 PhotoFtpSettings ClubFtp(const ClubProcess &club, const QByteArray &nick, const QByteArray &pw)
 {
-    PhotoFtpSettings settings = MemberPhotoFtpSettings(nick, pw);
-    settings.PhotoFtpHost = EncodeText("127.0.0.1:" + QByteArray::number(club.FtpPort()), AccountKey);
-    return settings;
+    ServerConfig config;
+    LoadServerConfig(config, QByteArray(), QByteArray(), club.Url("/info.txt"));
+    EXPECT_EQ(DecipherAccountPath(config.PhotoUploadCode),
+              QStringLiteral("ftp://127.0.0.1:") + QString::number(club.FtpPort()));
+    return MemberPhotoFtpSettings(nick, pw, config.PhotoUploadCode);
 }
 
 } // namespace
