@@ -74,7 +74,13 @@ FilesPlace FindFilesPlace(const QString &programDir)
         if (const passwd *entry = getpwuid(getuid()))
             home = QFile::decodeName(entry->pw_dir);
     }
-    return ChooseFilesPlace(programDir, QFileInfo(programDir).isWritable(),
+    // An installation whose folder the player happens to be able to write (a prefix in the home
+    // folder, such as ~/.local, or the superuser anywhere) is still an installation: its players
+    // file is shipped under share/, none lies beside the program, and the saves belong in the
+    // data folder.
+    const bool installed = !QFileInfo(WithSeparator(programDir) + QString::fromLatin1(PlayersFileName)).exists()
+                        && QFileInfo(ShippedDataFolder(programDir) + QString::fromLatin1(PlayersFileName)).isFile();
+    return ChooseFilesPlace(programDir, QFileInfo(programDir).isWritable() && !installed,
                             PlayerDataHome(qEnvironmentVariable("XDG_DATA_HOME"), home));
 }
 

@@ -28,7 +28,8 @@ QString PlayerDataHome(const QString &xdgDataHome, const QString &home);
 FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, const QString &dataHome);
 
 // The place for a program in `programDir`, from that folder's permissions and this process's
-// environment.
+// environment. A program installed with its players file under <prefix>/share/vexil and none
+// beside it counts as installed even where its folder may be written.
 FilesPlace FindFilesPlace(const QString &programDir);
 
 // The folder of what an installed program ships beside its binaries (<prefix>/share/vexil for

@@ -93,6 +93,23 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
     EXPECT_TRUE(beside.BesideProgram);
     EXPECT_EQ(beside.Folder, program + QLatin1Char('/'));
 
+    // An installation in a prefix the player may write (~/.local) keeps the saves in the data
+    // folder all the same: its players file is shipped under share/, none lies beside it.
+    const QString prefix = dir.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(ShippedDataFolder(prefix + QStringLiteral("/bin"))));
+    QFile shipped(ShippedDataFolder(prefix + QStringLiteral("/bin")) + QStringLiteral("Vexil.clb"));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.close();
+    const FilesPlace installed = FindFilesPlace(prefix + QStringLiteral("/bin"));
+    EXPECT_FALSE(installed.BesideProgram);
+    EXPECT_EQ(installed.Folder, dataHome + QStringLiteral("/vexil/"));
+    // A players file beside it makes it a copy of its own again.
+    QFile own(prefix + QStringLiteral("/bin/Vexil.clb"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    EXPECT_TRUE(FindFilesPlace(prefix + QStringLiteral("/bin")).BesideProgram);
+
     // No one may write into a folder that is not there, not even the superuser.
     const FilesPlace elsewhere = FindFilesPlace(dir.filePath(QStringLiteral("gone/bin")));
     EXPECT_FALSE(elsewhere.BesideProgram);
