@@ -552,7 +552,8 @@ void TFAcc1::Button1Click()
 {
     GameState &s = env_.State;
     TAccountData &d = env_.Data;
-    d.User.DateR = ToAnsi(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)).replace(' ', '_');
+    // The Russian short date the club shows, whatever this machine's locale: "18.12.2026".
+    d.User.DateR = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
     d.User.R01 = d.User.R02 = d.User.R03 = "xxx";
     d.User.R04 = d.User.R05 = d.User.R06 = 0;
     const int result = RegisterMember(env_.Http, Script(), d.User);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -193,6 +194,15 @@ TEST(AccountDialog, CreatesSignsOutSignsInAndSavesTheSignIn)
     dialog->Edit5->setText(QStringLiteral("ann@example.org"));
     QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     EXPECT_EQ(club.notices, QStringList{QStringLiteral("Ваш аккаунт успешно создан!")});
+    // The registration date is the game's Russian one, whatever the machine's locale.
+    const std::string dater = "dater=" + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString() + "&";
+    int registrations = 0;
+    for (const auto &request : club.server.Requests())
+        if (request.Body.find("email=") != std::string::npos) {
+            ++registrations;
+            EXPECT_NE(request.Body.find(dater), std::string::npos) << request.Body;
+        }
+    EXPECT_EQ(registrations, 1);
     EXPECT_EQ(club.state.ClubState, ClubSignedIn);
     EXPECT_EQ(club.data.User.City, "Kazan");
     EXPECT_EQ(club.data.User.Sex, 'W') << "the club's record of the member";
