@@ -144,6 +144,9 @@ void TFAcc2::Fill()
     Label1->setText(Text(TextId::ThisInformationMayBeVisibleToOtherClubMembers, s));
     ButtonOkI->setText(Text(TextId::UpdateInfo, s));
     ButtonOKF->setText(Text(TextId::RefreshPhoto, s));
+    // The photo is chosen by clicking its frame; the grey button says so too.
+    Image1->setToolTip(Text(TextId::ClickTheFrameToChooseAPhoto, s));
+    ButtonOKF->setToolTip(Text(TextId::ClickTheFrameToChooseAPhoto, s));
     ButtonCancel->setText(Text(TextId::Close, s));
 
     const QColor buttonFace = palette().color(QPalette::Button);

@@ -187,6 +187,7 @@ constexpr TextRow TextRows[] = {
     {TextId::TheEMailRule, u"An e-mail has up to 30 characters and an @ inside.", u"В адресе почты до 30 знаков и знак @ внутри."},
     {TextId::TheCityRule, u"A city has 2 to 15 letters, digits or signs ! ( ) , - . ? @ _", u"Город — от 2 до 15 букв, цифр или знаков ! ( ) , - . ? @ _"},
     {TextId::TheWorldTopTenTakesLatinNicksOnly, u"The world Top Ten takes nicks in Latin letters only.", u"В мировую десятку ник отправляется только латинскими буквами."},
+    {TextId::ClickTheFrameToChooseAPhoto, u"Click the frame to choose your photo: jpg, 200x250 pixels.", u"Щёлкните по рамке, чтобы выбрать фотографию: jpg, 200x250 пикселей."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

@@ -183,10 +183,11 @@ enum class TextId : int {
     TheEMailRule,
     TheCityRule,
     TheWorldTopTenTakesLatinNicksOnly,
+    ClickTheFrameToChooseAPhoto,
 };
 
 // Rows in the table; the table itself checks at compile time that it has exactly one per name.
-inline constexpr int TextCount = static_cast<int>(TextId::TheWorldTopTenTakesLatinNicksOnly) + 1;
+inline constexpr int TextCount = static_cast<int>(TextId::ClickTheFrameToChooseAPhoto) + 1;
 
 // The row's text in the column of langIndex: 0 English, anything else Russian.
 QString Text(TextId id, int langIndex);

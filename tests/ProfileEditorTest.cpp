@@ -259,6 +259,9 @@ TEST(ProfileEditor, OpensWithTheOwnProfileAndBothSavingButtonsOff)
     EXPECT_EQ(editor.ButtonCancel->text(), QStringLiteral("Закрыть"));
     EXPECT_FALSE(editor.ButtonOkI->isEnabled());
     EXPECT_FALSE(editor.ButtonOKF->isEnabled());
+    // Where the photo is chosen is said on the frame and on the grey button.
+    EXPECT_EQ(editor.Image1->toolTip(), QStringLiteral("Щёлкните по рамке, чтобы выбрать фотографию: jpg, 200x250 пикселей."));
+    EXPECT_EQ(editor.ButtonOKF->toolTip(), editor.Image1->toolTip());
     EXPECT_TRUE(club.server.Requests().empty());
 }
 
