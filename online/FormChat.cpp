@@ -148,7 +148,10 @@ bool TFormChat::eventFilter(QObject *watched, QEvent *event)
 
 void TFormChat::CheckPassport()
 {
-    Edit1->setEnabled(PassportReady(state_));
+    const bool ready = PassportReady(state_);
+    Edit1->setEnabled(ready);
+    // A closed field says why it is closed.
+    Edit1->setPlaceholderText(ready ? QString() : Text(TextId::FillInThePassportToChat, state_));
 }
 
 void TFormChat::DrawConversation()
@@ -239,6 +242,7 @@ void TFormChat::Send()
     // One message a tick: the field opens again a whole interval after this message.
     Edit1->clear();
     Edit1->setEnabled(false);
+    Edit1->setPlaceholderText(Text(TextId::TheNextMessageCanGoIn15Seconds, s));
     Timer1.start();
     DrawConversation();
 }

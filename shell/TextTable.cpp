@@ -188,6 +188,8 @@ constexpr TextRow TextRows[] = {
     {TextId::TheCityRule, u"A city has 2 to 15 letters, digits or signs ! ( ) , - . ? @ _", u"Город — от 2 до 15 букв, цифр или знаков ! ( ) , - . ? @ _"},
     {TextId::TheWorldTopTenTakesLatinNicksOnly, u"The world Top Ten takes nicks in Latin letters only.", u"В мировую десятку ник отправляется только латинскими буквами."},
     {TextId::ClickTheFrameToChooseAPhoto, u"Click the frame to choose your photo: jpg, 200x250 pixels.", u"Щёлкните по рамке, чтобы выбрать фотографию: jpg, 200x250 пикселей."},
+    {TextId::TheNextMessageCanGoIn15Seconds, u"The next message can go in 15 seconds.", u"Следующее сообщение можно отправить через 15 секунд."},
+    {TextId::FillInThePassportToChat, u"Fill in the passport to write in the chat.", u"Чтобы писать в чат, заполните паспорт."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

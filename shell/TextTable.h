@@ -184,10 +184,12 @@ enum class TextId : int {
     TheCityRule,
     TheWorldTopTenTakesLatinNicksOnly,
     ClickTheFrameToChooseAPhoto,
+    TheNextMessageCanGoIn15Seconds,
+    FillInThePassportToChat,
 };
 
 // Rows in the table; the table itself checks at compile time that it has exactly one per name.
-inline constexpr int TextCount = static_cast<int>(TextId::ClickTheFrameToChooseAPhoto) + 1;
+inline constexpr int TextCount = static_cast<int>(TextId::FillInThePassportToChat) + 1;
 
 // The row's text in the column of langIndex: 0 English, anything else Russian.
 QString Text(TextId id, int langIndex);

@@ -62,6 +62,7 @@ TEST(Chat, ShowsTheLatestMessagesNewestAtTheBottom)
     club.state.PassportCity = "M";
     chat.CheckPassport();
     EXPECT_FALSE(chat.Edit1->isEnabled());
+    EXPECT_EQ(chat.Edit1->placeholderText(), QStringLiteral("Чтобы писать в чат, заполните паспорт."));
 }
 
 TEST(Chat, AnUnreachableChatSaysNoConnect)
@@ -95,8 +96,11 @@ TEST(Chat, EnterSendsOnceAndTheFieldWaitsForTheNextTick)
     EXPECT_NE(post.find("_Vexil&R10="), std::string::npos);
     EXPECT_TRUE(chat.Edit1->text().isEmpty());
     EXPECT_FALSE(chat.Edit1->isEnabled());
+    EXPECT_EQ(chat.Edit1->placeholderText(), QStringLiteral("Следующее сообщение можно отправить через 15 секунд."))
+        << "the closed field says when it opens";
     chat.Timer1.start(5); // the tick, sooner
     QTRY_VERIFY(chat.Edit1->isEnabled());
+    EXPECT_TRUE(chat.Edit1->placeholderText().isEmpty());
     EXPECT_TRUE(test::Boxes().Shown.isEmpty());
 }
 

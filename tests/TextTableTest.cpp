@@ -68,11 +68,11 @@ TEST_P(TextTableRows, RowKeepsItsExactTextsInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(TextTable, TextTableRows, ::testing::ValuesIn(RowCases),
                          [](const ::testing::TestParamInfo<RowCase> &info) { return std::string(info.param.name); });
 
-TEST(TextTable, HasOneHundredSeventyOneRowsFromNewPlayerToThePhotoHint)
+TEST(TextTable, HasOneHundredSeventyThreeRowsFromNewPlayerToTheChatsPassportHint)
 {
-    EXPECT_EQ(TextCount, 171);
+    EXPECT_EQ(TextCount, 173);
     EXPECT_EQ(static_cast<int>(TextId::NewPlayer), 0);
-    EXPECT_EQ(static_cast<int>(TextId::ClickTheFrameToChooseAPhoto), TextCount - 1);
+    EXPECT_EQ(static_cast<int>(TextId::FillInThePassportToChat), TextCount - 1);
 }
 
 TEST(TextTable, EveryRowHasBothTexts)
