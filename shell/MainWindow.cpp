@@ -260,6 +260,10 @@ void TForm1::FormCreate()
     ImageBase = CreateImage(QStringLiteral("ImageBase"));
     Button8 = CreateButton(QStringLiteral("Button8"));
     ButtonN = CreateButton(QStringLiteral("ButtonN"));
+    // Between checkpoints only "Дальше" works, at a checkpoint only "Exit": the one that does not
+    // work shows a silver caption, so the player sees which to press.
+    Button8->SetGrayDis(true);
+    ButtonN->SetGrayDis(true);
     for (TZuMQuizButton *panel : {Panel1, Panel2, Panel3})
         panel->setEnabled(false);
 
