@@ -187,12 +187,15 @@ bool ReadOwnRecords(HttpClient &http, const QString &script, qint32 tableId, con
 
 qint32 PostRecord(HttpClient &http, const QString &script, qint32 tableId, const QByteArray &nick,
                   const QByteArray &city, const QByteArray &country, qint32 score, const QByteArray &r7,
-                  const QByteArray &r9, const QByteArray &r10)
+                  const QByteArray &r9, const QByteArray &r10, bool *answered)
 {
-    return NumberOrMinusOne(Post(http, script, Body::PlainText,
+    const std::optional<QByteArray> answer = Post(http, script, Body::PlainText,
         {IntField("gid", tableId), {"nick", nick}, {"city", city}, {"country", country}, IntField("score", score),
          {"R7", r7}, {"R8", ProgramVersionField}, {"R9", r9}, {"R10", r10 + '*'}},
-        true));
+        true);
+    if (answered)
+        *answered = answer.has_value();
+    return NumberOrMinusOne(answer);
 }
 
 bool ReadStats(HttpClient &http, const QString &script, qint32 id, TZuMStat &stat)

@@ -59,10 +59,11 @@ qint32 ReadRecordCount(HttpClient &http, const QString &script, qint32 tableId);
 bool ReadTopRecords(HttpClient &http, const QString &script, qint32 tableId, TZuMRecordTable &records);
 bool ReadOwnRecords(HttpClient &http, const QString &script, qint32 tableId, const QByteArray &nick,
                     const QByteArray &city, TZuMRecordTable &records);
-// The new record's place, -1 on failure.
+// The new record's place, -1 on failure; `answered`, when given, says whether the club answered
+// at all (a refusal) or could not be reached.
 qint32 PostRecord(HttpClient &http, const QString &script, qint32 tableId, const QByteArray &nick,
                   const QByteArray &city, const QByteArray &country, qint32 score, const QByteArray &r7,
-                  const QByteArray &r9, const QByteArray &r10);
+                  const QByteArray &r9, const QByteArray &r10, bool *answered = nullptr);
 
 // Statistics script.
 

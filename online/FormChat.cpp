@@ -9,7 +9,6 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
-#include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
 #include "online/Passport.h"
@@ -42,8 +41,7 @@ QString Spaced(const QByteArray &text)
 TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FormChat"), ClientW, ClientH)
     , state_(state)
-    , http_(http)
-    , serverPath_(serverPath)
+    , room_(http, serverPath)
 {
     FollowWindowMode(&state_);
     EditPassport = [this] { ShowPassportDialog(state_, this); };
@@ -128,7 +126,7 @@ void TFormChat::showEvent(QShowEvent *event)
     DrawHeaderPicture(*Image1, QStringLiteral("GChat048"));
     Button1->setText(Text(TextId::Close, s));
     Button2->setText(Text(TextId::Passport, s));
-    DrawConversation();
+    ShowLatest();
     CheckPassport();
     TQuizDialog::showEvent(event);
 }
@@ -154,7 +152,12 @@ void TFormChat::CheckPassport()
     Edit1->setPlaceholderText(ready ? QString() : Text(TextId::FillInThePassportToChat, state_));
 }
 
-void TFormChat::DrawConversation()
+void TFormChat::ShowLatest()
+{
+    DrawConversation(room_.Read());
+}
+
+void TFormChat::DrawConversation(const std::optional<TZuMRecordTable> &latest)
 {
     Rows.clear();
     QImage &surface = Image2->Picture();
@@ -175,14 +178,14 @@ void TFormChat::DrawConversation()
     }
     canvas.SetFont(CellHeightFont(state_.GameFont, 16, true));
 
-    TZuMRecordTable messages;
-    if (!ReadTopRecords(http_, serverPath_, ChatTableId, messages)) {
+    if (!latest) {
         canvas.SetFontColor(Qt::red);
         CenterText(QString::fromLatin1(NoConnect), 0, ViewW, 4, canvas);
         Rows << QString::fromLatin1(NoConnect);
         Image2->update();
         return;
     }
+    const TZuMRecordTable &messages = *latest;
     for (int k = RowCount; k >= 1; --k) {
         const TZuMRecord &message = messages[k - 1];
         if (message.IsEmpty())
@@ -222,21 +225,15 @@ void TFormChat::Send()
     }
     const QByteArray text = MessageToSend(Edit1->text());
     const QByteArray stamp = TimeStamp(QDateTime::currentDateTime());
-    TZuMRecordTable latest;
-    const bool reached = ReadTopRecords(http_, serverPath_, ChatTableId, latest);
-    bool sent = false;
-    if (reached) {
-        const qint32 number = latest[0].IsEmpty() ? 1 : latest[0].Score + 1;
-        sent = PostRecord(http_, serverPath_, ChatTableId, s.PassportNick, s.PassportCity, s.PassportCountry, number,
-                          QByteArray(1, s.PassportSex), stamp, text)
-            >= 0;
-    }
-    if (!sent) {
-        // The club answered, and would not take it: the one message it takes in its interval
-        // has gone. The text stays for the next try.
-        MessageBoxes().Information(this, Text(reached ? TextId::TheClubTakesOneMessageIn15Seconds
-                                                      : TextId::UnableToSendAMessage,
-                                               s));
+    const TChatRoom::PostResult result = room_.Post(s.PassportNick, s.PassportCity, s.PassportCountry,
+                                                    s.PassportSex, stamp, text);
+    if (result != TChatRoom::PostResult::Posted) {
+        // A refusal is the club's pause between two messages of one member; either way the
+        // text stays for the next try.
+        MessageBoxes().Information(this, Text(result == TChatRoom::PostResult::Refused
+                                                  ? TextId::TheClubTakesOneMessageIn15Seconds
+                                                  : TextId::UnableToSendAMessage,
+                                              s));
         return;
     }
     // One message a tick: the field opens again a whole interval after this message.
@@ -244,7 +241,7 @@ void TFormChat::Send()
     Edit1->setEnabled(false);
     Edit1->setPlaceholderText(Text(TextId::TheNextMessageCanGoIn15Seconds, s));
     Timer1.start();
-    DrawConversation();
+    ShowLatest();
 }
 
 } // namespace vexil

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "media/QuizDialog.h"
+#include "online/ChatRoom.h"
 
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -26,7 +28,7 @@ public:
     static constexpr int ViewW = 700;
     static constexpr int ViewH = 500;
     static constexpr int MessageLength = 80;
-    static constexpr int ChatTableId = 100;
+    static constexpr int ChatTableId = TChatRoom::TableId;
 
     TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent = nullptr);
 
@@ -41,7 +43,10 @@ public:
     // When a message is sent: "time_date_Vexil", without spaces.
     static QByteArray TimeStamp(const QDateTime &now);
 
-    void DrawConversation();
+    // Reads the latest messages and draws them.
+    void ShowLatest();
+    // Draws what was read; none: the club could not be reached.
+    void DrawConversation(const std::optional<TZuMRecordTable> &latest);
     void Send();
     void CheckPassport();
 
@@ -63,8 +68,7 @@ protected:
 
 private:
     GameState &state_;
-    HttpClient &http_;
-    QString serverPath_;
+    TChatRoom room_;
 };
 
 } // namespace vexil

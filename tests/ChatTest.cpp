@@ -90,8 +90,10 @@ TEST(Chat, EnterSendsOnceAndTheFieldWaitsForTheNextTick)
     QTest::keyClick(chat.Edit1, Qt::Key_Return);
     QTest::keyClick(chat.Edit1, Qt::Key_Return);
     const std::vector<test::RecordedRequest> requests = club.server.Requests();
-    ASSERT_EQ(requests.size(), 3u) << "read, post, read again; the second Enter sends nothing";
-    const std::string post = requests[1].Body;
+    // The club numbers the messages: the post goes without a read before it, then the chat is
+    // read to show it. The second Enter sends nothing.
+    ASSERT_EQ(requests.size(), 2u) << "post, read again";
+    const std::string post = requests[0].Body;
     EXPECT_NE(post.find("gid=100&nick=Incognito&city=Moscow&country=1-001&score=1&R7=M&R8=4.2&R9="), std::string::npos);
     EXPECT_NE(post.find("_Vexil&R10="), std::string::npos);
     EXPECT_TRUE(chat.Edit1->text().isEmpty());
