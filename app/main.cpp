@@ -11,10 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/GameState.h"
 #include "media/ImageControl.h"
 #include "media/OwnFont.h"
 #include "media/Resources.h"
-#include "shell/GameState.h"
 #include "shell/MainWindow.h"
 
 namespace {

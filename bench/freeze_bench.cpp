@@ -24,6 +24,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/GameState.h"
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
 #include "online/FormServerRead.h"
@@ -32,7 +33,6 @@
 #include "online/WaitCursor.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "shell/MainWindow.h"
 #include "tests/TestClubServer.h"
 

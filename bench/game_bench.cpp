@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/AnsiText.h"
 #include "media/MessageBoxes.h"
 #include "media/SoundEffects.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
 
 using namespace vexil;

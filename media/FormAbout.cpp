@@ -1,5 +1,7 @@
 #include "media/FormAbout.h"
 
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogLook.h"
 #include "media/Fonts.h"
@@ -12,8 +14,6 @@
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
 #include "online/ServerLinks.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QEvent>

@@ -1,5 +1,7 @@
 #include "media/FormAdv.h"
 
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogLook.h"
 #include "media/DownloadedPicture.h"
@@ -11,8 +13,6 @@
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "online/ServerLinks.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "media/Help.h"
 
-#include "shell/FilesFolder.h"
+#include "core/FilesFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "media/MixerLibrary.h"
 
-#include "shell/DynamicSymbols.h"
+#include "core/DynamicSymbols.h"
 
 namespace vexil {
 

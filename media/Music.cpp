@@ -1,8 +1,8 @@
 #include "media/Music.h"
 
+#include "core/GameState.h"
 #include "media/Resources.h"
 #include "media/SoundDevice.h"
-#include "shell/GameState.h"
 
 #include <QFile>
 #include <QFileInfo>

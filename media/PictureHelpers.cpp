@@ -1,9 +1,9 @@
 #include "media/PictureHelpers.h"
 
+#include "core/Rounding.h"
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/Resources.h"
-#include "shell/Rounding.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "media/QuizButton.h"
 
+#include "core/Rounding.h"
 #include "media/PictureHelpers.h"
-#include "shell/Rounding.h"
 
 #include <QHash>
 #include <QMouseEvent>

@@ -5,10 +5,10 @@
 
 #include <QKeyEvent>
 
+#include "core/Scaling.h"
 #include "media/Canvas.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
-#include "shell/Scaling.h"
 #include "shell/Theme.h"
 
 #include <QLabel>

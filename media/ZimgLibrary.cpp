@@ -1,6 +1,6 @@
 #include "media/ZimgLibrary.h"
 
-#include "shell/DynamicSymbols.h"
+#include "core/DynamicSymbols.h"
 
 namespace vexil {
 

@@ -1,9 +1,9 @@
 #include "online/AccountPage.h"
 
+#include "core/Rounding.h"
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
-#include "shell/Rounding.h"
 
 #include <QPainter>
 

@@ -1,5 +1,8 @@
 #include "online/AccountTabs.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/FormLink.h"
@@ -9,13 +12,10 @@
 #include "media/Resources.h"
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
-#include "online/PhotoFetch.h"
 #include "online/HttpClient.h"
+#include "online/PhotoFetch.h"
 #include "online/RequestBusy.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QClipboard>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClubTables.h"
 #include "online/ClubRecords.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ class HttpClient;
 // 100, and one message posted under a passport. No window: the chat window draws what this reads.
 class TChatRoom {
 public:
-    static constexpr qint32 TableId = 100;
+    static constexpr qint32 TableId = ChatTableId;
 
     TChatRoom(HttpClient &http, const QString &script);
 

@@ -1,9 +1,9 @@
 #include "online/ClubStartup.h"
 
+#include "core/GameState.h"
 #include "online/ClubRequests.h"
 #include "online/ClubUser.h"
 #include "online/HttpClient.h"
-#include "shell/GameState.h"
 
 namespace vexil {
 

@@ -1,12 +1,12 @@
 #include "online/ClubUser.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/Passport.h"
+#include "core/SafeFile.h"
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
-#include "online/Passport.h"
-#include "shell/AnsiText.h"
-#include "shell/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,18 +19,6 @@ namespace {
 constexpr qint64 MaxUserFileBytes = 4096; // three short lines; anything longer is not ours
 
 } // namespace
-
-QString ClubUserFilePath(const QString &exeDir)
-{
-    QString dir = exeDir;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    // Cut after the separator before the final one: the parent folder, or the root itself.
-    const qsizetype cut = dir.lastIndexOf(QLatin1Char('/'), dir.size() - 2);
-    if (cut >= 0)
-        dir = dir.left(cut + 1);
-    return dir + QString::fromLatin1(ClubUserFileName);
-}
 
 std::optional<TSavedSignIn> ReadUserFile(const QString &path)
 {

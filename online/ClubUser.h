@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FilesFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,14 +12,10 @@ namespace vexil {
 class HttpClient;
 struct TZuMUser;
 
-// The club user file "ZuMUser.zum": the saved sign-in of a club member, shared by the club's
-// games, so it lies in the folder above the program's own. Three CR LF lines: a header, the
-// nick and the password enciphered with the account key.
-inline constexpr char ClubUserFileName[] = "ZuMUser.zum";
+// The club user file (its name and place: core/FilesFolder.h): the saved sign-in of a club
+// member, shared by the club's games. Three CR LF lines: a header, the nick and the password
+// enciphered with the account key.
 inline constexpr char ClubUserFileHeader[] = "ZuM User File";
-
-// Beside the program's folder: in its parent, or in the root when the program lies there.
-QString ClubUserFilePath(const QString &exeDir);
 
 struct TSavedSignIn {
     QByteArray Nick;

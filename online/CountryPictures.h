@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "online/Countries.h"
+#include "core/Countries.h"
 
 class QComboBox;
 

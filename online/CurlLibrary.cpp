@@ -1,6 +1,6 @@
 #include "online/CurlLibrary.h"
 
-#include "shell/DynamicSymbols.h"
+#include "core/DynamicSymbols.h"
 
 #include <QByteArray>
 

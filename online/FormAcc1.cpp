@@ -1,5 +1,9 @@
 #include "online/FormAcc1.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/FormLink.h"
@@ -14,13 +18,9 @@
 #include "online/ClubRequests.h"
 #include "online/ClubUser.h"
 #include "online/FormAcc2.h"
-#include "online/Passport.h"
 #include "online/PhotoFetch.h"
 #include "online/ServerConfig.h"
 #include "online/TypingFilter.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QCheckBox>

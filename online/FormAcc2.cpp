@@ -1,5 +1,8 @@
 #include "online/FormAcc2.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/FormLink.h"
@@ -10,9 +13,6 @@
 #include "online/PhotoFetch.h"
 #include "online/PhotoUpload.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 
 #include <QFileDialog>
 #include <QLabel>

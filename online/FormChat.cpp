@@ -1,5 +1,9 @@
 #include "online/FormChat.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
@@ -11,10 +15,6 @@
 #include "media/SoundEffects.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
-#include "online/Passport.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QDateTime>

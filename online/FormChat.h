@@ -28,7 +28,6 @@ public:
     static constexpr int ViewW = 700;
     static constexpr int ViewH = 500;
     static constexpr int MessageLength = 80;
-    static constexpr int ChatTableId = TChatRoom::TableId;
 
     TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent = nullptr);
 

@@ -1,5 +1,9 @@
 #include "online/FormServerInfo.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
@@ -8,12 +12,8 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
-#include "online/Passport.h"
 #include "online/TypingFilter.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QComboBox>

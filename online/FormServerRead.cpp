@@ -1,5 +1,8 @@
 #include "online/FormServerRead.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
@@ -12,9 +15,6 @@
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 namespace vexil {
@@ -27,7 +27,7 @@ constexpr int TabIconLeft[3] = {240, 308, 376};
 constexpr int TabIconSize = 48;
 constexpr int TabIconTop = 3;
 constexpr const char *TabIcons[3] = {"Windows", "Android", "Account48"};
-constexpr int TableIds[3] = {GameId, GameId + 100, GameId + 300};
+constexpr int TableIds[3] = {WorldTopTableId, MobileTopTableId, RatedTopTableId};
 constexpr int MobileTab = 2, ClubTab = 3;
 
 QString Ansi(const QByteArray &text)

@@ -1,5 +1,9 @@
 #include "online/FormServerWrite.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogHeader.h"
 #include "media/Fonts.h"
@@ -13,10 +17,6 @@
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
-#include "online/Passport.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QKeyEvent>

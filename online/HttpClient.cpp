@@ -1,7 +1,7 @@
 #include "online/HttpClient.h"
 
+#include "core/AnsiText.h"
 #include "online/RequestBusy.h"
-#include "shell/AnsiText.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
 #include "online/InfoPage.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
-#include "shell/GameState.h"
 
 namespace vexil {
 

@@ -1,11 +1,11 @@
 #include "online/PhotoUpload.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/CurlLibrary.h"
 #include "online/HttpClient.h"
 #include "online/RequestBusy.h"
-#include "shell/AnsiText.h"
 
 #include <QFile>
 #include <QImage>

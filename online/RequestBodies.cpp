@@ -1,6 +1,6 @@
 #include "online/RequestBodies.h"
 
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
 
 namespace vexil {
 

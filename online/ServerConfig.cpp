@@ -1,10 +1,10 @@
 #include "online/ServerConfig.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
-#include "shell/AnsiText.h"
 
 #include <QUrl>
 

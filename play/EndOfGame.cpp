@@ -1,12 +1,12 @@
 // "Exit" at a checkpoint and "Exit to menu": the two ways back from a game to the menu.
 #include "shell/MainWindow.h"
 
+#include "core/TextTable.h"
 #include "media/MessageBoxes.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "online/FormServerWrite.h"
 #include "play/FormEndGame.h"
-#include "shell/TextTable.h"
 
 #include <QAction>
 

@@ -1,5 +1,8 @@
 #include "play/FormCount.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogLook.h"
 #include "media/Fonts.h"
@@ -7,9 +10,6 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QLabel>

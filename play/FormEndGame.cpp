@@ -2,6 +2,8 @@
 
 #include "online/AccountPage.h"
 
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/GifAnimator.h"
@@ -10,8 +12,6 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "online/AccountPage.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 
 namespace vexil {
 

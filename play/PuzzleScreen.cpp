@@ -2,6 +2,9 @@
 // or the keyboard, checked after every letter.
 #include "shell/MainWindow.h"
 
+#include "core/AnsiText.h"
+#include "core/Rounding.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/ImageControl.h"
@@ -14,9 +17,6 @@
 #include "play/PuzzleSet.h"
 #include "play/WordKeys.h"
 #include "players/FormPassword.h"
-#include "shell/AnsiText.h"
-#include "shell/Rounding.h"
-#include "shell/TextTable.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "play/PuzzleSet.h"
 
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/Resources.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 
 #include <QRegularExpression>
 #include <QSet>

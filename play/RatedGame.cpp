@@ -1,8 +1,8 @@
 #include "play/RatedGame.h"
 
+#include "core/GameState.h"
 #include "online/ClubRecords.h"
 #include "online/ClubUser.h"
-#include "shell/GameState.h"
 
 #include <algorithm>
 

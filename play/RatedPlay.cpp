@@ -2,6 +2,8 @@
 // at every "Exit", and the end of a rated cycle posted to the club's world rating.
 #include "shell/MainWindow.h"
 
+#include "core/AnsiText.h"
+#include "core/TextTable.h"
 #include "media/FormLink.h"
 #include "media/MessageBoxes.h"
 #include "media/QuizButton.h"
@@ -10,14 +12,12 @@
 #include "online/FormAcc1.h"
 #include "play/FormEndGame.h"
 #include "play/RatedGame.h"
-#include "shell/AnsiText.h"
-#include "shell/TextTable.h"
 
 namespace vexil {
 
 namespace {
 
-constexpr int ClubWorldTableId = GameId + 300;
+constexpr int ClubWorldTableId = RatedTopTableId;
 
 } // namespace
 

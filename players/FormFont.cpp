@@ -1,9 +1,9 @@
 #include "players/FormFont.h"
 
+#include "core/GameState.h"
 #include "media/Fonts.h"
 #include "media/QuizButton.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "shell/Theme.h"
 
 #include <QCheckBox>

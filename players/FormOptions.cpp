@@ -1,12 +1,12 @@
 #include "players/FormOptions.h"
 
+#include "core/GameState.h"
+#include "core/Scaling.h"
+#include "core/TextTable.h"
 #include "media/Fonts.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
-#include "shell/Scaling.h"
-#include "shell/TextTable.h"
 #include "shell/Theme.h"
 
 #include <QAbstractItemView>

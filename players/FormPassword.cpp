@@ -1,12 +1,12 @@
 #include "players/FormPassword.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Fonts.h"
 #include "media/HashPasswordStyle.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,10 @@
 #include "players/FormStat.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/Rounding.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/DialogLook.h"
 #include "media/Fonts.h"
@@ -8,11 +13,6 @@
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
 #include "online/ClubRequests.h"
-#include "online/Passport.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/Rounding.h"
-#include "shell/TextTable.h"
 
 #include <QHeaderView>
 #include <QInputDialog>

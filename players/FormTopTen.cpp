@@ -1,5 +1,8 @@
 #include "players/FormTopTen.h"
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/GifAnimator.h"
@@ -9,9 +12,6 @@
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
 #include "players/PlayersFile.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 
 namespace vexil {
 

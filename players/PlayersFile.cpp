@@ -1,6 +1,6 @@
 #include "players/PlayersFile.h"
 
-#include "shell/SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

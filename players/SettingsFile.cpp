@@ -1,12 +1,12 @@
 #include "players/SettingsFile.h"
 
-#include "online/Countries.h"
-#include "online/Passport.h"
+#include "core/AnsiText.h"
+#include "core/Countries.h"
+#include "core/GameState.h"
+#include "core/Passport.h"
+#include "core/SafeFile.h"
+#include "core/Scaling.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/SafeFile.h"
-#include "shell/Scaling.h"
 
 #include <QDir>
 #include <QFile>

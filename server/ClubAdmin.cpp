@@ -5,7 +5,7 @@
 #include "server/ClubServer.h"
 #include "server/ClubStore.h"
 
-#include "online/Passport.h"
+#include "core/Passport.h"
 
 #include <sodium.h>
 

@@ -1,7 +1,7 @@
 #include "server/ClubInfo.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 
 #include <QByteArray>
 

@@ -3,9 +3,10 @@
 #include "server/HashScratch.h"
 #include "server/RequestWorkers.h"
 
-#include "online/Countries.h"
-#include "online/Passport.h"
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
+#include "core/ClubTables.h"
+#include "core/Countries.h"
+#include "core/Passport.h"
 
 #include <sodium.h>
 
@@ -32,10 +33,10 @@ constexpr long long NickAttemptsBeforeWaiting = 10;
 constexpr int ClubTopSize = 10;
 constexpr int OwnRecordsShown = 5;
 constexpr int TableSize = 10;
-constexpr long long WorldTopTable = 48;
-constexpr long long MobileTable = 148;
-constexpr long long RatedTable = 348;
-constexpr long long ChatTable = 100;
+constexpr long long WorldTopTable = WorldTopTableId;
+constexpr long long MobileTable = MobileTopTableId;
+constexpr long long RatedTable = RatedTopTableId;
+constexpr long long ChatTable = ChatTableId;
 constexpr int ChatTextMaxLength = 80;
 constexpr int ShortTextMaxLength = 20;  // registration date, reserved fields, version, game text
 constexpr int StampMaxLength = 40;      // a chat message's time stamp

@@ -2,6 +2,8 @@
 
 #include "server/StoreBackend.h"
 
+#include "core/ClubTables.h"
+
 #include <soci/soci.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@ using soci::into;
 using soci::use;
 
 namespace vexil::club {
+
+// The SQL below names the chat table (100) and the rated games' table (348) by number.
+static_assert(ChatTableId == 100 && RatedTopTableId == 348, "the store's SQL names the club's tables by number");
 
 namespace {
 
@@ -1423,7 +1428,7 @@ ClubStore::PostResult ClubStore::PostRecord(RecordEntry e, const std::string &se
                                             long long now, long long chatIntervalMs,
                                             const std::string &bonusMemberKey, const std::string &ratedGame)
 {
-    constexpr long long ChatTable = 100;
+    constexpr long long ChatTable = ChatTableId;
     WriteTransaction tx(*this);
     soci::session &sql = tx.Sql();
     PostResult result;

@@ -1,9 +1,10 @@
 #include "server/ClubWebPage.h"
 
+#include "core/ClubTables.h"
+#include "core/Rounding.h"
 #include "server/ClubInfo.h"
 #include "server/ClubRules.h"
 #include "server/ClubWire.h"
-#include "shell/Rounding.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ namespace vexil::club {
 namespace {
 
 constexpr int RowsShown = 10;
-constexpr long long ChatTable = 100;
+constexpr long long ChatTable = ChatTableId;
 
 // The game's tokens carry "_" for a space; the page shows what the game shows.
 std::string Spaced(std::string text)
@@ -184,8 +185,8 @@ std::string ClubWebPage(ClubStore &store)
     html += "</head>\n<body>\n<h1>Клуб «ОРБИС ИГР»</h1>\n"
             "<p>Клуб игры Vexil: вступите в него в окне «Аккаунт» игры.</p>\n";
     html += News(store);
-    html += WorldTop(store, 48, "top48", "Мировая десятка", topPaused);
-    html += WorldTop(store, 348, "top348", "Мировая десятка рейтинговых игр", topPaused);
+    html += WorldTop(store, WorldTopTableId, "top48", "Мировая десятка", topPaused);
+    html += WorldTop(store, RatedTopTableId, "top348", "Мировая десятка рейтинговых игр", topPaused);
     html += Rating(store);
     html += Chat(store, chatPaused);
     html += "</body></html>\n";

@@ -1,6 +1,6 @@
 #include "server/ClubWire.h"
 
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,8 @@
 // The commands of the menu screen, its icons and the context menu.
 #include "shell/MainWindow.h"
 
+#include "core/AnsiText.h"
+#include "core/TextTable.h"
 #include "media/FormAbout.h"
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
@@ -20,8 +22,6 @@
 #include "players/FormStat.h"
 #include "players/FormTopTen.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
-#include "shell/TextTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

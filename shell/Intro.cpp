@@ -1,16 +1,16 @@
 // The intro: a title card whose letters change colour while four pictures travel round it.
-#include "shell/MainWindow.h"
 #include "shell/IntroCard.h"
+#include "shell/MainWindow.h"
 
+#include "core/AnsiText.h"
+#include "core/Scaling.h"
+#include "core/TextTable.h"
 #include "media/Canvas.h"
 #include "media/Fonts.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "players/FormOptions.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
-#include "shell/Scaling.h"
-#include "shell/TextTable.h"
 
 #include <QImageReader>
 #include <QResource>

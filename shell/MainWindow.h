@@ -12,13 +12,13 @@
 #include <memory>
 #include <thread>
 
+#include "core/GameState.h"
 #include "online/AccountPage.h"
 #include "online/ClubRecords.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "shell/IntroCard.h"
 
 class QAction;

@@ -10,11 +10,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
 #include "online/AccountTabs.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/ScreenshotSupport.h"
 
 using namespace vexil;

@@ -4,15 +4,15 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
 #include "online/AccountTabs.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 
 #include <string>

@@ -7,14 +7,14 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
 #include "online/AccountZuMsPage.h"
 #include "online/FormAcc2.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/ScreenshotSupport.h"
 
 using namespace vexil;

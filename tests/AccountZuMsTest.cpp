@@ -4,15 +4,15 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
 #include "online/AccountZuMsPage.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/HttpClient.h"
-#include "shell/TextTable.h"
 #include "online/ServerConfig.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

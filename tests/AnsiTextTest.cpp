@@ -1,8 +1,8 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include "core/AnsiText.h"
 #include "online/HttpClient.h"
-#include "shell/AnsiText.h"
 
 using namespace vexil;
 

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
 #include "media/QuizButton.h"
 #include "online/FormChat.h"
 #include "online/HttpClient.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
-#include "shell/TextTable.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

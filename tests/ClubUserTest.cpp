@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "media/ImageControl.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/ClubRecords.h"
 #include "online/ClubUser.h"
 #include "online/HttpClient.h"

@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/ImageControl.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/FormAcc1.h"
 #include "online/FormAcc2.h"
 #include "online/FormChat.h"
@@ -21,7 +22,6 @@
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
+#include "core/Countries.h"
+#include "core/Passport.h"
 #include "media/Canvas.h"
 #include "media/PictureHelpers.h"
 #include "online/CountryPictures.h"
-#include "online/Countries.h"
-#include "online/Passport.h"
 #include "tests/TestSupport.h"
 
 using namespace vexil;

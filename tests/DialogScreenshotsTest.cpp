@@ -17,13 +17,15 @@
 
 #include <memory>
 
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/FormAbout.h"
 #include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/FormAcc1.h"
 #include "online/FormChat.h"
 #include "online/FormServerInfo.h"
@@ -36,8 +38,6 @@
 #include "players/FormStat.h"
 #include "players/FormTopTen.h"
 #include "players/PlayersFile.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/ScreenshotSupport.h"
 #include "tests/TestClubServer.h"
 

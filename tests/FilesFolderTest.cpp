@@ -8,10 +8,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/FilesFolder.h"
 #include "media/Help.h"
 #include "media/OwnFont.h"
 #include "players/PlayersFile.h"
-#include "shell/FilesFolder.h"
 #include "shell/MainWindow.h"
 #include "tests/TestSupport.h"
 

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/GameState.h"
 #include "media/OwnFont.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
 #include "players/FormFont.h"
 #include "players/FormOptions.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/Rounding.h"
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/Resources.h"
-#include "shell/Rounding.h"
 #include "tests/TestSupport.h"
 
 #include <QFile>

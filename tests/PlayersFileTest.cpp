@@ -5,8 +5,8 @@
 
 #include <csignal>
 
+#include "core/AnsiText.h"
 #include "players/PlayersFile.h"
-#include "shell/AnsiText.h"
 
 using namespace vexil;
 

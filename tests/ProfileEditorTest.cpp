@@ -6,17 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/FormAcc2.h"
 #include "online/HttpClient.h"
 #include "online/PhotoUpload.h"
 #include "online/ServerConfig.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

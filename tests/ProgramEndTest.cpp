@@ -10,9 +10,9 @@
 
 #include <csignal>
 
+#include "core/GameState.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

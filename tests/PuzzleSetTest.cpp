@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/GameState.h"
 #include "media/Resources.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "play/PuzzleSet.h"
-#include "shell/GameState.h"
 #include "tests/TestSupport.h"
 
 #include <QBuffer>

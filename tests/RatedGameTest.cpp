@@ -8,17 +8,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
+#include "core/TextTable.h"
 #include "media/MessageBoxes.h"
 #include "media/QuizButton.h"
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
 #include "online/AccountPage.h"
 #include "online/ClubUser.h"
 #include "online/FormAcc1.h"
 #include "play/FormEndGame.h"
 #include "play/RatedGame.h"
-#include "shell/AnsiText.h"
-#include "shell/TextTable.h"
 #include "tests/TestClubServer.h"
 #include "tests/WindowFixture.h"
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
 #include "online/RequestBodies.h"

@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/SafeFile.h"
 #include "players/PlayersFile.h"
-#include "shell/SafeFile.h"
 
 using namespace vexil;
 

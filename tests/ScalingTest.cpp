@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/Rounding.h"
-#include "shell/Scaling.h"
+#include "core/Rounding.h"
+#include "core/Scaling.h"
 
 using namespace vexil;
 

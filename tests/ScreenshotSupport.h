@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include "core/GameState.h"
 #include "media/Resources.h"
 #include "tests/ClippedText.h"
-#include "shell/GameState.h"
 
 namespace vexil::test {
 

@@ -9,13 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/AnsiText.h"
 #include "media/ImageControl.h"
 #include "media/MessageBoxes.h"
 #include "media/QuizButton.h"
 #include "play/FormEndGame.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
 #include "shell/MainWindow.h"
 
 using namespace vexil;

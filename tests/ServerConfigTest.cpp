@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"

@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
 #include "online/ServerConfig.h"
 #include "players/SettingsFile.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 #include "tests/TestSupport.h"
 
 namespace vexil {

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/GameState.h"
 #include "media/Music.h"
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
-#include "shell/GameState.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestSupport.h"
 

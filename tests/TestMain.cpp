@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "core/GameState.h"
 #include "media/Resources.h"
 #include "online/InfoPage.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "shell/GameState.h"
-#include "shell/QtLanguage.h"
-#include "shell/TextTable.h"
+#include "core/GameState.h"
+#include "core/QtLanguage.h"
+#include "core/TextTable.h"
 #include "tests/WindowFixture.h"
 
 using namespace vexil;

@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "core/Scaling.h"
 #include "players/PlayersFile.h"
 #include "shell/MainWindow.h"
-#include "shell/Scaling.h"
 #include "tests/TestSupport.h"
 
 namespace vexil::test {

@@ -11,19 +11,19 @@
 #include <string>
 #include <tuple>
 
+#include "core/AnsiText.h"
+#include "core/GameState.h"
+#include "core/TextTable.h"
+#include "media/GifAnimator.h"
 #include "media/QuizButton.h"
 #include "online/FormServerInfo.h"
 #include "online/FormServerRead.h"
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
-#include "shell/AnsiText.h"
-#include "shell/TextTable.h"
-#include "shell/GameState.h"
+#include "shell/MainWindow.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
-#include "media/GifAnimator.h"
-#include "shell/MainWindow.h"
 
 using namespace vexil;
 

@@ -2,11 +2,11 @@
 
 #include "server/tests/ClubProcess.h"
 
-#include "online/Offers.h"
+#include "core/AnsiText.h"
 #include "online/AnswerScans.h"
 #include "online/InfoPage.h"
+#include "online/Offers.h"
 #include "server/StoreBackend.h"
-#include "shell/AnsiText.h"
 
 #include <gtest/gtest.h>
 

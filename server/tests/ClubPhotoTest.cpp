@@ -3,8 +3,8 @@
 #include "server/tests/ClubProcess.h"
 #include "server/tests/PhotoChecks.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/CurlLibrary.h"
 #include "online/PhotoFetch.h"
 #include "online/PhotoUpload.h"

@@ -2,9 +2,9 @@
 
 #include "server/tests/ClubProcess.h"
 
+#include "core/AnsiText.h"
 #include "online/AnswerScans.h"
 #include "online/RequestBodies.h"
-#include "shell/AnsiText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -4,8 +4,8 @@
 #include "server/tests/ClubProcess.h"
 #include "server/tests/PhotoChecks.h"
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/CurlLibrary.h"
 #include "online/InfoPage.h"
 #include "online/PhotoFetch.h"

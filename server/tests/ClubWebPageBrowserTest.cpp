@@ -6,9 +6,9 @@
 
 #include "server/tests/ClubProcess.h"
 
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
 
-#include "shell/Rounding.h"
+#include "core/Rounding.h"
 
 #include <gtest/gtest.h>
 

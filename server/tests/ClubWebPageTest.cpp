@@ -2,7 +2,7 @@
 
 #include "server/tests/ClubProcess.h"
 
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "server/ClubWire.h"
 
+#include "core/AnsiText.h"
 #include "online/RequestBodies.h"
-#include "shell/AnsiText.h"
 
 #include <gtest/gtest.h>
 

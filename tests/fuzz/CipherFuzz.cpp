@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the cipher's readers: whatever a damaged settings file, club user file
 // or puzzle line holds, unpacking and decoding must neither crash nor read out of bounds, and
 // the lengths and round trips must hold.
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 
 #include <cstddef>
 #include <cstdint>

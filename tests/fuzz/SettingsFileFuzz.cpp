@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the settings file's reader: random bytes, wrong lengths, another code
 // page or line ends must never crash it, and whatever it takes must be a value the game can use
 // and save: a mode 1-5, a nick and a city within their lengths, a real country code, "M" or "W".
-#include "online/Countries.h"
+#include "core/Countries.h"
+#include "core/GameState.h"
 #include "players/SettingsFile.h"
-#include "shell/GameState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen vexil-intro-card OUT.png
 
+#include "core/Scaling.h"
 #include "media/OwnFont.h"
 #include "shell/IntroCard.h"
-#include "shell/Scaling.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -1,7 +1,7 @@
 // vexil-tool encode|decode|pack|unpack: the game's text cipher from the command line.
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 
 #include <QStringList>
 #include <QTextStream>

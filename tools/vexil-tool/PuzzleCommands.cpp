@@ -1,7 +1,7 @@
 // vexil-tool puzzles|build-puzzles: the puzzle set as the game reads it, and its builder.
+#include "core/AnsiText.h"
+#include "core/GameState.h"
 #include "play/PuzzleSet.h"
-#include "shell/AnsiText.h"
-#include "shell/GameState.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "online/Cipher.h"
-#include "online/CipherKeys.h"
+#include "core/Cipher.h"
+#include "core/CipherKeys.h"
 #include "online/HttpClient.h"
 
 int RunPlayersCommand(const QStringList &args);

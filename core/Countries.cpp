@@ -1,4 +1,4 @@
-#include "online/Countries.h"
+#include "core/Countries.h"
 
 #include <array>
 #include <span>

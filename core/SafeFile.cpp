@@ -1,4 +1,4 @@
-#include "shell/SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
-#include "shell/FilesFolder.h"
+#include "core/FilesFolder.h"
 
-#include "online/ClubUser.h"
-#include "shell/GameState.h"
+#include "core/GameState.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +39,18 @@ bool MakePrivateFolder(const QString &path)
 }
 
 } // namespace
+
+QString ClubUserFilePath(const QString &exeDir)
+{
+    QString dir = exeDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    // Cut after the separator before the final one: the parent folder, or the root itself.
+    const qsizetype cut = dir.lastIndexOf(QLatin1Char('/'), dir.size() - 2);
+    if (cut >= 0)
+        dir = dir.left(cut + 1);
+    return dir + QString::fromLatin1(ClubUserFileName);
+}
 
 QString PlayerDataHome(const QString &xdgDataHome, const QString &home)
 {

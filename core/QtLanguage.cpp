@@ -1,4 +1,4 @@
-#include "shell/QtLanguage.h"
+#include "core/QtLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "shell/Scaling.h"
+#include "core/Scaling.h"
 
-#include "shell/Rounding.h"
+#include "core/Rounding.h"
 
 #include <algorithm>
 

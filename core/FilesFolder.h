@@ -20,6 +20,13 @@ struct FilesPlace {
 inline constexpr char DataFolderName[] = "vexil";
 inline constexpr char ClubDataFolderName[] = "vexil-club";
 
+// The club user file, the saved sign-in the club's games share: so it lies in the folder above
+// the program's own.
+inline constexpr char ClubUserFileName[] = "ZuMUser.zum";
+
+// Beside the program's folder: in its parent, or in the root when the program lies there.
+QString ClubUserFilePath(const QString &exeDir);
+
 // The player's data folder by the XDG rule: $XDG_DATA_HOME when it is an absolute path (a
 // relative one is invalid and ignored), otherwise ~/.local/share. Ends in a separator.
 QString PlayerDataHome(const QString &xdgDataHome, const QString &home);

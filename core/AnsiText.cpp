@@ -1,4 +1,4 @@
-#include "shell/AnsiText.h"
+#include "core/AnsiText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "online/Cipher.h"
+#include "core/Cipher.h"
 
-#include "online/CipherKeys.h"
+#include "core/CipherKeys.h"
 
 #include <array>
 

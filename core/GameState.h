@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-#include "online/ServerConfig.h"
-#include "shell/Scaling.h"
+#include "core/BuiltInClub.h"
+#include "core/ClubTables.h"
+#include "core/Scaling.h"
 
 namespace vexil {
 
 // Game constants.
 inline constexpr const char *PlayersFileName = "Vexil.clb";
 inline constexpr const char *SettingsFileName = "Vexil.ini";
-inline constexpr int GameId = 48;            // the character "0": this game's id on the club server
 inline constexpr int KonCount = 100;         // puzzles in a full cycle
 inline constexpr int WorldTopMinScore = 90;  // least final score offered to the world Top Ten
 inline constexpr const char *ProductName[2] = {"Vexil", "Вексилы"};

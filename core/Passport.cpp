@@ -1,7 +1,7 @@
-#include "online/Passport.h"
+#include "core/Passport.h"
 
-#include "shell/AnsiText.h"
-#include "shell/TextTable.h"
+#include "core/AnsiText.h"
+#include "core/TextTable.h"
 
 #include <QByteArrayView>
 

@@ -1,8 +1,8 @@
-#include "shell/TextTable.h"
+#include "core/TextTable.h"
 
 #include <iterator>
 
-#include "shell/GameState.h"
+#include "core/GameState.h"
 
 namespace vexil {
 
