@@ -12,7 +12,7 @@
 
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 using namespace vexil;
 

@@ -3,7 +3,7 @@
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 #include <QWidget>
 

@@ -12,9 +12,9 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
+#include "media/ServerLinks.h"
 #include "media/SoundEffects.h"
-#include "online/ServerLinks.h"
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 #include <QEvent>
 #include <QFrame>

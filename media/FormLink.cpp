@@ -5,7 +5,7 @@
 #include "media/Canvas.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
-#include "online/ServerLinks.h"
+#include "media/ServerLinks.h"
 
 #include <QEvent>
 #include <QLabel>

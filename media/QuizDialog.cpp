@@ -9,7 +9,7 @@
 #include "media/Canvas.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,13 +10,13 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/Resources.h"
+#include "media/Theme.h"
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/HttpClient.h"
 #include "online/PhotoFetch.h"
 #include "online/RequestBusy.h"
 #include "online/ServerConfig.h"
-#include "shell/Theme.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

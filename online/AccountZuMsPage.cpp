@@ -11,9 +11,9 @@
 #include "media/MessageBoxes.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "media/Theme.h"
 #include "online/ClubRequests.h"
 #include "online/ServerConfig.h"
-#include "shell/Theme.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

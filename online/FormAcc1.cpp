@@ -13,6 +13,7 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/AccountTabs.h"
 #include "online/AccountZuMsPage.h"
 #include "online/ClubRequests.h"
@@ -21,7 +22,6 @@
 #include "online/PhotoFetch.h"
 #include "online/ServerConfig.h"
 #include "online/TypingFilter.h"
-#include "shell/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

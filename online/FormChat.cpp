@@ -13,9 +13,9 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
-#include "shell/Theme.h"
 
 #include <QDateTime>
 #include <QKeyEvent>

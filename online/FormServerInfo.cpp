@@ -12,9 +12,9 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/TypingFilter.h"
 #include "players/SettingsFile.h"
-#include "shell/Theme.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

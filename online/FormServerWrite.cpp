@@ -14,10 +14,10 @@
 #include "media/QuizButton.h"
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/ClubRequests.h"
 #include "online/CountryPictures.h"
 #include "online/FormServerInfo.h"
-#include "shell/Theme.h"
 
 #include <QKeyEvent>
 #include <QTimer>

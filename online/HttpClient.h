@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WebAddress.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -95,11 +97,5 @@ HttpAnswer HttpGet(const QString &address);
 
 // The blocking download of an address into a file chosen by the player, on a fresh client.
 bool DownloadUrlToFile(const QString &address, const QString &path);
-
-// True for an http or https address with a host: the only kind the game fetches, and the only
-// kind of address from the server that is handed to the system's browser.
-bool IsWebAddress(const QString &address);
-// True for a mailto: address with something after the colon.
-bool IsMailAddress(const QString &address);
 
 } // namespace vexil

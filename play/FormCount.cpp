@@ -10,7 +10,7 @@
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 #include <QLabel>
 

@@ -3,8 +3,8 @@
 #include "core/GameState.h"
 #include "media/Fonts.h"
 #include "media/QuizButton.h"
+#include "media/Theme.h"
 #include "players/SettingsFile.h"
-#include "shell/Theme.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "media/Fonts.h"
 #include "media/QuizButton.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "players/SettingsFile.h"
-#include "shell/Theme.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -8,7 +8,6 @@
 #include "core/TextTable.h"
 #include "media/Fonts.h"
 #include "media/FormAbout.h"
-#include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
@@ -19,8 +18,10 @@
 #include "media/QuizButton.h"
 #include "media/Resources.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/ClubStartup.h"
 #include "online/ClubUser.h"
+#include "online/FormAdv.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "online/RequestBusy.h"
@@ -33,7 +34,6 @@
 #include "players/FormPassword.h"
 #include "players/FormTopTen.h"
 #include "players/SettingsFile.h"
-#include "shell/Theme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,12 +9,12 @@
 
 #include "core/Scaling.h"
 #include "media/FormAbout.h"
-#include "media/FormAdv.h"
 #include "media/FormLink.h"
 #include "media/GifAnimator.h"
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "online/FormAdv.h"
 #include "play/FormCount.h"
 #include "play/FormEndGame.h"
 #include "players/FormFont.h"

@@ -2,13 +2,13 @@
 
 #include "core/Cipher.h"
 #include "core/CipherKeys.h"
+#include "media/ServerLinks.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
 #include "online/PhotoFetch.h"
 #include "online/PhotoUpload.h"
 #include "online/ServerConfig.h"
-#include "online/ServerLinks.h"
 #include "TestClubServer.h"
 
 #include <QBuffer>

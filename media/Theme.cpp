@@ -1,4 +1,4 @@
-#include "shell/Theme.h"
+#include "media/Theme.h"
 
 namespace vexil {
 

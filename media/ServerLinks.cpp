@@ -1,6 +1,6 @@
-#include "online/ServerLinks.h"
+#include "media/ServerLinks.h"
 
-#include "online/HttpClient.h"
+#include "core/WebAddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>

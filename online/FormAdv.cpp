@@ -1,4 +1,4 @@
-#include "media/FormAdv.h"
+#include "online/FormAdv.h"
 
 #include "core/GameState.h"
 #include "core/TextTable.h"
@@ -9,11 +9,11 @@
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "media/ServerLinks.h"
 #include "media/SoundEffects.h"
+#include "media/Theme.h"
 #include "online/HttpClient.h"
 #include "online/InfoPage.h"
-#include "online/ServerLinks.h"
-#include "shell/Theme.h"
 
 #include <QFrame>
 #include <QPainter>
