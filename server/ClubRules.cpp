@@ -218,6 +218,11 @@ std::string ClubRules::NickKey(const QString &nick)
     return U(nick.toLower());
 }
 
+long long ClubRules::RatedBonus(long long place)
+{
+    return place == 1 ? 25 : place <= 10 ? 10 : 0;
+}
+
 std::string ClubRules::PhotoFileName(const std::string &nickKey)
 {
     return Q(nickKey).toUtf8().toHex().toStdString() + ".jpg";
@@ -807,7 +812,7 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
         }
     }
     const ClubStore::PostResult result =
-        store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember, GameKey);
+        store_.PostRecord(e, NickKey(*nick), c.Address, c.Now, options_.ChatIntervalMs, bonusMember, GameKey, &RatedBonus);
     answers_.Forget("top:" + std::to_string(*gid));
     answers_.Forget("count:" + std::to_string(*gid));
     if (result.Outcome != ClubStore::PostOutcome::Posted)

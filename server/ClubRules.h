@@ -86,6 +86,8 @@ public:
     // The published photo's file name of a member key: the key in lower case is already safe
     // (the nick rule allows no "/"), but it is encoded anyway so no rule change can open a path.
     static std::string PhotoFileName(const std::string &nickKey);
+    // The ZuMs a rated result earns by its place: 25 for the first, 10 for the second to tenth.
+    static long long RatedBonus(long long place);
     static std::string NickKey(const QString &nick);
 
     static std::string HashPassword(const QString &pw);

@@ -174,10 +174,10 @@ public:
     // Appends the entry. For the chat the store numbers the message and refuses a second one
     // from the same sender key or address within `chatIntervalMs` (0: no limit). A rated post
     // (`bonusMemberKey` set) needs the finished cycle of `ratedGame` whose score it carries, takes
-    // it (once), and records the bonus its place earns: 25 for place 1, 10 for 2 to 10.
+    // it (once), and records the bonus `bonusForPlace` gives its place (the club's rule).
     PostResult PostRecord(RecordEntry entry, const std::string &senderKey, const std::string &address,
                           long long now, long long chatIntervalMs, const std::string &bonusMemberKey,
-                          const std::string &ratedGame = {});
+                          const std::string &ratedGame = {}, long long (*bonusForPlace)(long long place) = nullptr);
     long long RecordCount(long long gid);
     std::vector<RecordEntry> TopRecords(long long gid, int count);
     std::vector<RecordEntry> OwnRecords(long long gid, const std::string &nick, const std::string &city, int count);

@@ -7,7 +7,7 @@
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "server/ClubStore.h"
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <gtest/gtest.h>
 

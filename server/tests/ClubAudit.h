@@ -4,7 +4,7 @@
 // server: balances, the ledger and the posted records, and the checks every state of the club
 // must pass whatever happened to the process that wrote it.
 
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <soci/soci.h>
 

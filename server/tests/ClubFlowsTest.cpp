@@ -6,7 +6,7 @@
 #include "online/AnswerScans.h"
 #include "online/InfoPage.h"
 #include "online/Offers.h"
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "online/ClubRecords.h"
 #include "online/ClubRequests.h"
 #include "online/HttpClient.h"
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <QByteArray>
 #include <QString>

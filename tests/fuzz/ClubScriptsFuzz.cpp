@@ -9,7 +9,7 @@
 #include "server/ClubRules.h"
 #include "server/ClubStore.h"
 #include "server/ClubWire.h"
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <soci/soci.h>
 #include <sodium.h>

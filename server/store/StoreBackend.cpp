@@ -1,4 +1,4 @@
-#include "server/StoreBackend.h"
+#include "server/store/StoreBackend.h"
 
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
