@@ -711,7 +711,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("Наши сожаления..."), QStringLiteral("Ваш результат не очень..."),
                      QStringLiteral("Результат: 91 ; Место: 12"),
                      QStringLiteral("Вы не попали в десятку лучших игроков...")},
-                    "WFBad"}));
+                    "WFBad"}),
+    [](const ::testing::TestParamInfo<OutcomeCase> &info) { return "Place" + std::to_string(info.param.place); });
 
 TEST(Intro, TitleLettersStandWhereDesigned)
 {

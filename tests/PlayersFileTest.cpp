@@ -7,6 +7,7 @@
 
 #include "core/AnsiText.h"
 #include "players/PlayersFile.h"
+#include "tests/TestSupport.h"
 
 using namespace vexil;
 
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a wrong tag", [](PlayersLines &l) { l[15][0] = static_cast<char>(149); }, true},
         DamageCase{"a wrong second tag byte", [](PlayersLines &l) { l[15][1] = 'u'; }, true},
         DamageCase{"a seal field not a number", [](PlayersLines &l) { l[16][12] = 'x'; }, false},
-        DamageCase{"an empty file", [](PlayersLines &l) { l.clear(); }, false}));
+        DamageCase{"an empty file", [](PlayersLines &l) { l.clear(); }, false}),
+    [](const ::testing::TestParamInfo<DamageCase> &info) { return test::CaseName(info.param.what); });
 
 TEST(PlayersFile, ChangedDigitAnywhereInLinesOneToSixteenBreaksTheSeal)
 {
@@ -217,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{"between 2 and 3", {20, 10, 5, -1, -1}, 7, 3},
                       StoreCase{"below all into the first empty", {20, 10, 5, -1, -1}, 1, 4},
                       StoreCase{"below a full list", {20, 10, 5, 4, 3}, 1, 5},
-                      StoreCase{"equal to slot 1", {20, 10, 5, 4, 3}, 20, 1}));
+                      StoreCase{"equal to slot 1", {20, 10, 5, 4, 3}, 20, 1}),
+    [](const ::testing::TestParamInfo<StoreCase> &info) { return test::CaseName(info.param.what); });
 
 TEST(PlayersFile, CompletedCycleEntersTheChampions)
 {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{45, 2, 44, 24, 23, 18, 16 + 28, 13, 6},
         GeometryCase{60, 3, 59, 30, 30, 20, 16 + 30, 16, 8},
         // A height made by window scaling has size class 0: everything follows the cap width.
-        GeometryCase{36, 0, 44, 19, 18, 11, 16 + 18 + 10, 10, 6}));
+        GeometryCase{36, 0, 44, 19, 18, 11, 16 + 18 + 10, 10, 6}),
+    [](const ::testing::TestParamInfo<GeometryCase> &info) { return "Height" + std::to_string(info.param.height); });
 
 TEST(QuizButtonGeometry, GlyphOnTheRightAndAtTheBottom)
 {
@@ -90,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecolorCase{TColorSB::DOrang, 0, qRgba(100, 0, 5, 255), qRgba(100, 42, 4, 255)},
         // Lightening by 50 %: v + (255 - v) / 2, halves to even (0 -> 127.5 -> 128, 1 -> 128).
         RecolorCase{TColorSB::DRed, 50, qRgba(0, 1, 255, 9), qRgba(128, 128, 255, 9)},
-        RecolorCase{TColorSB::DGreen, 20, qRgba(200, 100, 0, 0), qRgba(131, 211, 51, 0)}));
+        RecolorCase{TColorSB::DGreen, 20, qRgba(200, 100, 0, 0), qRgba(131, 211, 51, 0)}),
+    [](const ::testing::TestParamInfo<RecolorCase> &info) {
+        // The scheme, the lightening and the colour put in: each case is one of these.
+        const RecolorCase &c = info.param;
+        char in[9];
+        std::snprintf(in, sizeof in, "%08X", static_cast<unsigned>(c.in));
+        return "Scheme" + std::to_string(static_cast<int>(c.scheme)) + "Light" + std::to_string(c.light) + "In" + in;
+    });
 
 TEST(QuizButton, OutlineColoursFollowTheScheme)
 {

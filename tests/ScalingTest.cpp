@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/Rounding.h"
 #include "core/Scaling.h"
 
@@ -70,7 +72,10 @@ TEST_P(ScalingModes, FixedModesHaveTheirSizeAndOneFactor)
 INSTANTIATE_TEST_SUITE_P(All, ScalingModes,
                          ::testing::Values(ModeCase{1, 760, 500, 1.0}, ModeCase{3, 990, 650, 1.3},
                                            ModeCase{4, 1290, 850, 1.7}, ModeCase{5, 1520, 1000, 2.0},
-                                           ModeCase{0, 760, 500, 1.0}, ModeCase{9, 760, 500, 1.0}));
+                                           ModeCase{0, 760, 500, 1.0}, ModeCase{9, 760, 500, 1.0}),
+                         [](const ::testing::TestParamInfo<ModeCase> &info) {
+                             return "Mode" + std::to_string(info.param.mode);
+                         });
 
 TEST(Scaling, FixedPositionsKeepTheirSizeAndFollowTheCentre)
 {

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "media/MessageBoxes.h"
 
@@ -22,6 +24,22 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 QT_END_NAMESPACE
 
 namespace vexil::test {
+
+// A case's words as a test name (letters and digits only): "16 lines" -> "16Lines".
+inline std::string CaseName(const std::string &words)
+{
+    std::string name;
+    bool up = true;
+    for (const char c : words) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return name.empty() ? std::string("Case") : name;
+}
 
 // Names of the resources that were reported missing or broken since the program started.
 QStringList &ReportedResourceProblems();
