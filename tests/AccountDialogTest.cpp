@@ -28,6 +28,7 @@
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
@@ -39,20 +40,10 @@ namespace {
 constexpr char MemberAnswer[] = "ok$Kazan Russia 1-001 W ann@example.org 01.02.2020 a b c 70 0 0$";
 
 // A club whose account script answers each request by what its body asks for.
-struct AccountClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
-    ServerConfig config;
-    TAccountData data;
-    QTemporaryDir dir;
-    QStringList notices;
-
+struct AccountClub : test::ClubFixture {
     explicit AccountClub(const char *registration = "ok", const char *signIn = MemberAnswer)
     {
-        state.SoundOn = false;
         state.LangIndex = 1;
-        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
         server.AnswerWhenBodyHas("/account", "label1=", "$340");               // member count
         server.AnswerWhenBodyHas("/account", "labelinforead=", "$Ann~Smith~x~1~a@b~w~s~o~v~t~f~tw~i~y");
         server.AnswerWhenBodyHas("/account", "vexumkon=", "$Ann Kazan 1-001 W 1500,5$");
@@ -65,8 +56,8 @@ struct AccountClub {
     QString UserFile() const { return dir.filePath(QStringLiteral("ZuMUser.zum")); }
     std::unique_ptr<TFAcc1> Open()
     {
-        auto dialog = std::make_unique<TFAcc1>(TAccountEnv{state, http, config, data}, UserFile());
-        dialog->Notice = [this](const QString &text) { notices << text; };
+        auto dialog = std::make_unique<TFAcc1>(env, UserFile());
+        Watch(*dialog);
         dialog->show();
         return dialog;
     }

@@ -13,6 +13,7 @@
 #include "online/AccountTabs.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 
 #include <string>
@@ -23,32 +24,13 @@ using namespace vexil;
 namespace {
 
 // A club with its account script on the test server, and the account data the tabs read.
-struct AccountClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
-    ServerConfig config;
-    TAccountData data;
-    TAccountEnv env{state, http, config, data};
-
-    AccountClub()
-    {
-        state.SoundOn = false;
-        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
-    }
+struct AccountClub : test::ClubFixture {
     void SignIn()
     {
         state.ClubState = ClubSignedIn;
         data.User.Nick = "Ann";
         data.User.Pw = "pw1";
         data.User.Sex = 'W';
-    }
-    std::vector<std::string> Bodies() const
-    {
-        std::vector<std::string> bodies;
-        for (const test::RecordedRequest &request : server.Requests())
-            bodies.push_back(request.Body);
-        return bodies;
     }
 };
 

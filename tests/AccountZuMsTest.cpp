@@ -13,6 +13,7 @@
 #include "online/AccountZuMsPage.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -29,35 +30,14 @@ constexpr char ReadAnn[] = "nick=Ann&labelzumread=0";
 
 // A member signed in to a club whose account script is the test server; the page's messages
 // are kept instead of shown.
-struct ZuMsClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
-    ServerConfig config;
-    TAccountData data;
-    TAccountEnv env{state, http, config, data};
-    QStringList notices;
-
+struct ZuMsClub : test::ClubFixture {
     ZuMsClub()
     {
-        state.SoundOn = false;
         state.ClubState = ClubSignedIn;
-        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
         data.User.Nick = "Ann";
         data.User.R04 = 100;
         test::Boxes().Shown.clear();
         test::Boxes().Answers.clear();
-    }
-    void Watch(TAccountZuMsPage &page)
-    {
-        page.Notice = [this](const QString &text) { notices << text; };
-    }
-    std::vector<std::string> Bodies() const
-    {
-        std::vector<std::string> bodies;
-        for (const test::RecordedRequest &request : server.Requests())
-            bodies.push_back(request.Body);
-        return bodies;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "media/QuizButton.h"
 #include "online/FormChat.h"
 #include "online/HttpClient.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -21,17 +22,12 @@ constexpr char ThreeMessages[] = "$3 1 12 Ann 1-001 Kazan W 4.2 12:00:01_01.02.2
                                  "$2 1 11 Bob 6-054 Harare M 4.2 11:00:00_01.02.2026_Vexil Hi*"
                                  "$1 1 10 Cid #### Oslo M 4.2 10:00:00_01.02.2026_Vexil First_one*";
 
-struct ChatClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
+struct ChatClub : test::ClubFixture {
     ChatClub()
     {
-        state.SoundOn = false;
         state.LangIndex = 1;
         test::Boxes().Shown.clear();
     }
-    QString Records() const { return server.Address("/records"); }
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "online/ServerConfig.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -30,26 +31,16 @@ using namespace vexil;
 namespace {
 
 // A club that answers every window's first request with something it can show.
-struct SizedClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
-    ServerConfig config;
-    TAccountData data;
+struct SizedClub : test::ClubFixture {
     TZuMUser member;
-    QTemporaryDir dir;
     SizedClub()
     {
-        state.SoundOn = false;
         state.LangIndex = 1;
         server.Answer("/records", "$3 1 12 Ann 1-001 Kazan W 4.2 12:00:01_01.02.2026_Vexil Hello_all*");
         server.AnswerWhenBodyHas("/account", "label1=", "$1289");
         server.Answer("/account", "no");
-        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
         test::Boxes().Shown.clear();
     }
-    TAccountEnv Env() { return TAccountEnv{state, http, config, data}; }
-    QString Records() const { return server.Address("/records"); }
 };
 
 struct ClubWindow {
@@ -60,8 +51,8 @@ struct ClubWindow {
 
 const ClubWindow ClubWindows[] = {
     {"account", {TFAcc1::ClientW, TFAcc1::ClientH},
-     [](SizedClub &c) { return std::make_unique<TFAcc1>(c.Env(), c.dir.filePath(QStringLiteral("ZuMUser.zum"))); }},
-    {"profile", {TFAcc2::ClientW, TFAcc2::ClientH}, [](SizedClub &c) { return std::make_unique<TFAcc2>(c.Env()); }},
+     [](SizedClub &c) { return std::make_unique<TFAcc1>(c.env, c.dir.filePath(QStringLiteral("ZuMUser.zum"))); }},
+    {"profile", {TFAcc2::ClientW, TFAcc2::ClientH}, [](SizedClub &c) { return std::make_unique<TFAcc2>(c.env); }},
     {"chat", {TFormChat::ClientW, TFormChat::ClientH},
      [](SizedClub &c) { return std::make_unique<TFormChat>(c.state, c.http, c.Records()); }},
     {"passport", {TFormServerInfo::ClientW, TFormServerInfo::ClientH},

@@ -17,6 +17,7 @@
 #include "online/HttpClient.h"
 #include "online/PhotoUpload.h"
 #include "online/ServerConfig.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 
@@ -57,30 +58,15 @@ TInfo14 OwnProfile()
 
 // A member signed in to a club whose account script is the test server, with the editor's
 // messages kept instead of shown.
-struct ProfileClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
-    ServerConfig config;
-    TAccountData data;
-    TAccountEnv env{state, http, config, data};
-    QStringList notices;
-    QTemporaryDir folder;
-
+struct ProfileClub : test::ClubFixture {
     ProfileClub()
     {
-        state.SoundOn = false;
         state.ClubState = ClubSignedIn;
-        config.AccountPath = EncodeText(server.Address("/account").toUtf8(), AccountKey);
         data.User.Nick = "Ann";
         data.User.Sex = 'W';
         data.User.Info = OwnProfile();
     }
-    void Watch(TFAcc2 &editor)
-    {
-        editor.Notice = [this](const QString &text) { notices << text; };
-    }
-    QString File(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+    QString File(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString Picture(const char *name, int w, int h, const char *format, QColor colour = QColor(30, 140, 200)) const
     {
         QImage picture(w, h, QImage::Format_RGB32);
@@ -362,7 +348,7 @@ TEST(ProfileEditor, OnlyA200By250JpegIsTakenAsThePhoto)
     };
     for (const Case &c : cases) {
         ProfileClub club;
-        ASSERT_TRUE(club.folder.isValid());
+        ASSERT_TRUE(club.dir.isValid());
         TFAcc2 editor(club.env, nullptr);
         club.Watch(editor);
         const QString file = c.file(club);

@@ -21,6 +21,7 @@
 #include "online/FormServerWrite.h"
 #include "online/HttpClient.h"
 #include "shell/MainWindow.h"
+#include "tests/ClubFixture.h"
 #include "tests/TestClubServer.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowFixture.h"
@@ -34,10 +35,7 @@ constexpr char TopAnswer[] = "$1 5 95 Ann 1-001 Moscow M 4.2 # #*"
                              "$3 7 85 Cid 9-999 Oslo M 4.2 # #*";
 
 // A club whose records script answers the three reads of the view differently.
-struct RecordsClub {
-    test::TestClubServer server;
-    HttpClient http;
-    GameState state;
+struct RecordsClub : test::ClubFixture {
     TZuMUser member;
 
     RecordsClub()
@@ -45,12 +43,10 @@ struct RecordsClub {
         server.AnswerWhenBodyHas("/records", "rgid=", "$17");
         server.AnswerWhenBodyHas("/records", "nick=", "$4 9 96 x 1-001 x M 4.2 # #*$12 9 91 x 1-001 x M 4.2 # #*");
         server.Answer("/records", TopAnswer);
-        state.SoundOn = false;
         state.LangIndex = 1;
         member.Nick = "Member";
         member.City = "Kazan";
     }
-    QString Records() const { return server.Address("/records"); }
     std::string LastBody() const { return server.Requests().back().Body; }
 };
 
