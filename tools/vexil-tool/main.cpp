@@ -11,6 +11,7 @@
 #include "online/HttpClient.h"
 
 int RunPlayersCommand(const QStringList &args);
+int RunSettingsCommand(const QStringList &args);
 int RunCipherCommand(const QString &command, const QStringList &args);
 int RunPuzzlesCommand(const QStringList &args);
 int RunBuildPuzzlesCommand(const QStringList &args);
@@ -64,6 +65,8 @@ const std::map<QString, Command> &Commands()
                                   [](const QStringList &args) { return RunCipherCommand(QStringLiteral("pack"), args); }}},
         {QStringLiteral("players"), {"players new|check FILE", "write a fresh players file / check one's seal (exit 0 valid)",
                                      RunPlayersCommand}},
+        {QStringLiteral("settings"), {"settings new FOLDER [OPTIONS]", "write a settings file with the game's defaults and the options' choices",
+                                      RunSettingsCommand}},
         {QStringLiteral("puzzles"), {"puzzles", "print the 100 puzzles in order: number, answer, picture", RunPuzzlesCommand}},
         {QStringLiteral("unpack"), {"unpack TEXT", "the bytes that packed TEXT holds",
                                     [](const QStringList &args) { return RunCipherCommand(QStringLiteral("unpack"), args); }}},
