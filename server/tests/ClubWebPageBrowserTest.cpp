@@ -5,6 +5,7 @@
 // and club-web-page-phone.png. Without Chromium the test is skipped.
 
 #include "server/tests/ClubProcess.h"
+#include "server/tests/WebPageHelpers.h"
 
 #include "core/AnsiText.h"
 
@@ -81,49 +82,6 @@ std::optional<QByteArray> RunChromium(QStringList args, QString &error)
         return std::nullopt;
     }
     return browser.readAllStandardOutput();
-}
-
-// The browser writes text back with only these three escaped (and "&nbsp;", never used here).
-QString Unescaped(QString html)
-{
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html;
-}
-
-// The body rows of the parsed table with this id, each a list of its cells' texts. A cell that
-// holds an element (markup that was not escaped) keeps its tags and so matches no plain text.
-QList<QStringList> TableRows(const QString &dom, const QString &id)
-{
-    QList<QStringList> rows;
-    const QRegularExpression table(QStringLiteral("<table id=\"%1\">(.*?)</table>").arg(id),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch found = table.match(dom);
-    if (!found.hasMatch())
-        return rows;
-    const QRegularExpression body(QStringLiteral("<tbody>(.*?)</tbody>"), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
-    for (auto b = body.globalMatch(found.captured(1)); b.hasNext();) {
-        for (auto r = row.globalMatch(b.next().captured(1)); r.hasNext();) {
-            QStringList cells;
-            for (auto c = cell.globalMatch(r.next().captured(1)); c.hasNext();)
-                cells << Unescaped(c.next().captured(1));
-            rows << cells;
-        }
-    }
-    return rows;
-}
-
-QString Spaced(const QByteArray &ansi)
-{
-    return FromAnsi(ansi).replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
-QByteArray Ansi(const char *utf8)
-{
-    return ToAnsi(QString::fromUtf8(utf8));
 }
 
 void ExpectWorldTop(const ClubProcess &club, HttpClient &http, qint32 gid, const QString &dom, const QString &id,

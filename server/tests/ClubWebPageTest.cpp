@@ -1,6 +1,7 @@
 // The club's web page at "/" shows the same tables the game reads, escaped, and nothing private.
 
 #include "server/tests/ClubProcess.h"
+#include "server/tests/WebPageHelpers.h"
 
 #include "core/AnsiText.h"
 
@@ -13,47 +14,6 @@ using namespace vexil;
 using namespace vexil::test;
 
 namespace {
-
-QString Unescaped(QString html)
-{
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    html.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html;
-}
-
-// The rows of the table with this id, each a list of its cells' texts.
-QList<QStringList> TableRows(const QString &page, const QString &id)
-{
-    QList<QStringList> rows;
-    const QRegularExpression table(QStringLiteral("<table id=\"%1\">(.*?)</table>").arg(id),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch found = table.match(page);
-    if (!found.hasMatch())
-        return rows;
-    const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
-    for (auto r = row.globalMatch(found.captured(1)); r.hasNext();) {
-        QStringList cells;
-        for (auto c = cell.globalMatch(r.next().captured(1)); c.hasNext();)
-            cells << Unescaped(c.next().captured(1));
-        if (!cells.isEmpty())
-            rows << cells;
-    }
-    return rows;
-}
-
-QString Spaced(const QByteArray &ansi)
-{
-    return FromAnsi(ansi).replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
-QByteArray Ansi(const char *utf8)
-{
-    return ToAnsi(QString::fromUtf8(utf8));
-}
 
 // The world Top Ten as the game reads it, compared row by row with the page's table.
 void ExpectSameTable(const ClubProcess &club, HttpClient &http, qint32 gid, const QString &page, const QString &id)
