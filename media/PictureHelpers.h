@@ -1,11 +1,15 @@
 #pragma once
 
+// Drawing on canvases and image controls: frames, ramps, shadowed text, the dialog texture and
+// resources resized onto a control. Loading pictures and Spline36 scaling have headers of their
+// own, included here for the drawing code that uses them.
+#include "media/PictureLoading.h"
+#include "media/Spline36.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
-
-#include <stdexcept>
 
 namespace vexil {
 
@@ -21,33 +25,6 @@ inline QRect RectLTRB(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
-// Raised by ResizePng for a picture that is neither RGB nor RGBA.
-class PictureFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char *ResizeFormatErrorText = "Only COLOR_RGBALPHA and COLOR_RGB formats are supported";
-
-// A new picture, its pixels not yet set. Its memory is asked of the system in large pages when
-// it is big enough to fill one: one fault for the whole picture instead of one for every 4 KiB
-// page touched, a good part of what drawing a big picture first costs. Where the system keeps
-// no large pages it is an ordinary picture.
-QImage NewPicture(QSize size, QImage::Format format);
-
-// Pictures from the program's resources. A missing or undecodable one is reported by name
-// and comes back null.
-QImage LoadJpegResource(const QString &name);
-QImage LoadPngResource(const QString &name);
-// The same without the report, for threads other than the window's: a null picture tells the
-// caller to load it again on the window's thread, where a problem can be reported.
-QImage LoadPngResourceQuietly(const QString &name);
-
-// Smooth RGBA resampling to cx x cy. Every target pixel is a bilinear blend of four source
-// pixels, the source being spread over (W - 1) x (H - 1) cells, so even a resize to the same
-// size softens the picture a little, as the game's pictures always were.
-void ResizePng(QImage &picture, int cx, int cy);
-
 // How many tiles of the dialog texture cover a width x height area whose origin sits at the
 // given offset of the texture.
 struct TileCount {
@@ -56,13 +33,6 @@ struct TileCount {
 };
 TileCount FormBackgroundTiles(int offsetX, int offsetY, int height, int width);
 void PaintFormBackground(Canvas &canvas, int offsetX, int offsetY, int height, int width);
-
-// "BG" scaled to width x height with a Spline36 filter. Reloaded every time so repeated
-// mode changes never blur it.
-QImage ScaleBackground(int width, int height);
-// The resampling behind it, for any picture: transparency laid on black, then each colour
-// channel through Spline36; RGB32 out.
-QImage ScaleSpline36(const QImage &picture, int width, int height);
 
 void DrawFrame(int x1, int y1, int x2, int y2, Canvas &canvas);
 // One-pixel lines from y = top to y = bottom - 1, x = left .. right - 1, their colour going

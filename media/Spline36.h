@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+namespace vexil {
+
+// "BG" scaled to width x height with a Spline36 filter. Reloaded every time so repeated
+// mode changes never blur it.
+QImage ScaleBackground(int width, int height);
+// The resampling behind it, for any picture: transparency laid on black, then each colour
+// channel through Spline36; RGB32 out.
+QImage ScaleSpline36(const QImage &picture, int width, int height);
+
+} // namespace vexil
