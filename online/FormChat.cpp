@@ -39,17 +39,10 @@ QString Spaced(const QByteArray &text)
 } // namespace
 
 TFormChat::TFormChat(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent)
-    : TQuizDialog(parent, QStringLiteral("FormChat"), ClientW, ClientH)
+    : TClubDialog(state, parent, QStringLiteral("FormChat"), ClientW, ClientH, 60, 590, 700)
     , state_(state)
     , room_(http, serverPath)
 {
-    FollowWindowMode(&state_);
-    EditPassport = [this] { ShowPassportDialog(state_, this); };
-
-    SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
-    Image0 = AddImage(QStringLiteral("Image0"), QRect(60, 5, 590, 48));
-    Panel1 = AddSeparator(this, QRect(5, 55, 700, 6));
     Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, ViewW, ViewH));
     Edit1 = AddEdit(QStringLiteral("Edit1"), QRect(5, 570, 650, 21));
     Edit1->setMaxLength(MessageLength);
@@ -122,8 +115,7 @@ void TFormChat::showEvent(QShowEvent *event)
     Edit1->setFont(CellHeightFont(s.GameFont, 20, false));
     for (TZuMQuizButton *button : {Button1, Button2})
         button->setFont(CellHeightFont(s.GameFont, 20, true));
-    DrawHeaderTitle(*Image0, Text(TextId::ZuMGamesChat, s), CellHeightFont(s.GameFont, 48, true), 0, Theme::TitleText);
-    DrawHeaderPicture(*Image1, QStringLiteral("GChat048"));
+    DrawHead(QStringLiteral("GChat048"), Text(TextId::ZuMGamesChat, s), CellHeightFont(s.GameFont, 48, true), 0);
     Button1->setText(Text(TextId::Close, s));
     Button2->setText(Text(TextId::Passport, s));
     ShowLatest();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/QuizDialog.h"
+#include "online/ClubDialog.h"
 #include "online/ChatRoom.h"
 
 #include <QTimer>
@@ -20,7 +20,7 @@ struct GameState;
 
 // The chat of the club's games: the ten latest messages of the records script's table 100, and
 // one message of at most 80 characters at a time under the player's passport.
-class TFormChat : public TQuizDialog {
+class TFormChat : public TClubDialog {
     Q_OBJECT
 public:
     static constexpr int ClientW = 710;
@@ -52,11 +52,8 @@ public:
     // What the view shows, bottom row last: "header | message" for each filled row.
     QStringList Rows;
 
-    // Seam: how the passport is edited.
-    std::function<void()> EditPassport;
 
-    ImageControl *Image1, *Image0, *Image2;
-    QWidget *Panel1;
+    ImageControl *Image2;
     QLineEdit *Edit1;
     TZuMQuizButton *Button3, *Button1, *Button2;
     QTimer Timer1;

@@ -46,14 +46,9 @@ QComboBox *AddList(QWidget *parent, const QString &name, const QRect &geometry)
 } // namespace
 
 TFormServerInfo::TFormServerInfo(GameState &state, QWidget *parent)
-    : TQuizDialog(parent, QStringLiteral("FormServerInfo"), ClientW, ClientH)
+    : TClubDialog(state, parent, QStringLiteral("FormServerInfo"), ClientW, ClientH, 55, 150, 200)
     , state_(state)
 {
-    FollowWindowMode(&state_);
-    SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
-    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 150, 48));
-    Panel1 = AddSeparator(this, QRect(5, 55, 200, 6));
 
     Label1 = AddLabel(QStringLiteral("Label1"), QRect(5, 65, 200, 26));
     Label1->setText(QStringLiteral("Nick:"));
@@ -114,8 +109,7 @@ void TFormServerInfo::Prepare()
         label->setFont(CellHeightFont(s.GameFont, 24, false));
     for (QWidget *box : std::initializer_list<QWidget *>{Edit1, Edit2, ComboBox1, ComboBox2, ComboBox3})
         box->setFont(CellHeightFont(s.GameFont, 16, false));
-    DrawHeaderPicture(*Image1, QStringLiteral("Earth48"));
-    DrawHeaderTitle(*Image0, Text(TextId::Passport, s), CellHeightFont(s.GameFont, 28, false), 10, Theme::TitleText);
+    DrawHead(QStringLiteral("Earth48"), Text(TextId::Passport, s), CellHeightFont(s.GameFont, 28, false), 10);
     setWindowTitle(Text(TextId::Passport, s));
 
     Edit1->setText(FromAnsi(s.PassportNick));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/QuizDialog.h"
+#include "online/ClubDialog.h"
 #include "online/CountryPictures.h"
 
 class QComboBox;
@@ -17,7 +17,7 @@ struct GameState;
 // The passport: the nick, country, city and sex a player shows in the world Top Ten and the
 // chat. It edits the passport of the settings in place; it cannot be left while the nick or the
 // city is unusable, and its lamps say which one is wrong.
-class TFormServerInfo : public TQuizDialog {
+class TFormServerInfo : public TClubDialog {
     Q_OBJECT
 public:
     static constexpr int ClientW = 210;
@@ -32,8 +32,7 @@ public:
     int NickLamp() const { return nickCheck_; }
     int CityLamp() const { return cityCheck_; }
 
-    ImageControl *Image1, *Image0, *Image3, *Image4;
-    QWidget *Panel1;
+    ImageControl *Image3, *Image4;
     QLabel *Label1, *Label2, *Label3, *Label4;
     QLineEdit *Edit1, *Edit2;
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3;

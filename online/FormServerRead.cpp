@@ -39,19 +39,12 @@ QString Ansi(const QByteArray &text)
 
 TFormServerRead::TFormServerRead(GameState &state, HttpClient &http, const QString &serverPath,
                                  const TZuMUser &member, QWidget *parent)
-    : TQuizDialog(parent, QStringLiteral("FormServerRead"), ClientW, ClientH)
+    : TClubDialog(state, parent, QStringLiteral("FormServerRead"), ClientW, ClientH, 55, 565, 663)
     , state_(state)
     , http_(http)
     , serverPath_(serverPath)
     , member_(member)
 {
-    FollowWindowMode(&state_);
-    EditPassport = [this] { ShowPassportDialog(state_, this); };
-
-    SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
-    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 565, 48));
-    Panel1 = AddSeparator(this, QRect(5, 55, 663, 6));
     Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, TableW, TableH));
     Image2->setMouseTracking(true);
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 595, 664, 30));
@@ -116,9 +109,7 @@ void TFormServerRead::Prepare()
     setFont(CellHeightFont(s.GameFont, 18, false));
     for (TZuMQuizButton *button : {Button1, Button2, Button3})
         button->setFont(CellHeightFont(s.GameFont, 18, true));
-    DrawHeaderTitle(*Image0, QStringLiteral("WORLD TOP TEN"), CellHeightFont(s.GameFont, 48, false), 0,
-                    Theme::TitleText);
-    DrawHeaderPicture(*Image1, QStringLiteral("Earth48"));
+    DrawHead(QStringLiteral("Earth48"), QStringLiteral("WORLD TOP TEN"), CellHeightFont(s.GameFont, 48, false), 0);
     DrawWorldTop();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/QuizDialog.h"
+#include "online/ClubDialog.h"
 #include "online/ClubRecords.h"
 
 #include <QTimer>
@@ -17,7 +17,7 @@ struct GameState;
 // The world Top Ten: three tables of the club's records script (this game, its mobile edition,
 // the club's rated games), each with its ten best, the number of games and the player's own
 // entries.
-class TFormServerRead : public TQuizDialog {
+class TFormServerRead : public TClubDialog {
     Q_OBJECT
 public:
     static constexpr int ClientW = 673;
@@ -41,11 +41,8 @@ public:
     QStringList TopRows, OwnRows;
     QString CountLine;
 
-    // Seam: how the passport is edited ("Паспорт").
-    std::function<void()> EditPassport;
 
-    ImageControl *Image1, *Image0, *Image2;
-    QWidget *Panel1;
+    ImageControl *Image2;
     TZuMQuizButton *Button1, *Button2, *Button3;
     QTimer Timer1;
 

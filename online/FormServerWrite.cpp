@@ -31,18 +31,11 @@ const QColor Navy(0, 0, 128);
 } // namespace
 
 TFormServerWrite::TFormServerWrite(GameState &state, HttpClient &http, const QString &serverPath, QWidget *parent)
-    : TQuizDialog(parent, QStringLiteral("FormServerWrite"), ClientW, ClientH)
+    : TClubDialog(state, parent, QStringLiteral("FormServerWrite"), ClientW, ClientH, 55, 265, 315)
     , state_(state)
     , http_(http)
     , serverPath_(serverPath)
 {
-    FollowWindowMode(&state_);
-    EditPassport = [this] { ShowPassportDialog(state_, this); };
-
-    SetHelp(HelpContextClub, state_.ExeDir);
-    Image1 = AddImage(QStringLiteral("Image1"), QRect(5, 5, 48, 48));
-    Image0 = AddImage(QStringLiteral("Image0"), QRect(55, 5, 265, 48));
-    Panel1 = AddSeparator(this, QRect(5, 55, 315, 6));
     Image2 = AddImage(QStringLiteral("Image2"), QRect(5, 65, CardW, CardH));
     Button1 = AddButton(QStringLiteral("Button1"), QRect(5, 470, 316, 30));
     Button1->setText(QStringLiteral("Отправить"));
@@ -75,9 +68,7 @@ void TFormServerWrite::showEvent(QShowEvent *event)
     setFont(CellHeightFont(s.GameFont, 24, false));
     for (TZuMQuizButton *button : {Button1, Button2, Button3})
         button->setFont(CellHeightFont(s.GameFont, 18, true));
-    DrawHeaderTitle(*Image0, QStringLiteral("World Top Ten"), CellHeightFont(s.GameFont, 30, true), 5,
-                    Theme::TitleText);
-    DrawHeaderPicture(*Image1, QStringLiteral("Earth48"));
+    DrawHead(QStringLiteral("Earth48"), QStringLiteral("World Top Ten"), CellHeightFont(s.GameFont, 30, true), 5);
     DrawResultCard();
     Button1->setEnabled(SendAllowed(s) && !worldTopSent_);
     TQuizDialog::showEvent(event);

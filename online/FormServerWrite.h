@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/QuizDialog.h"
+#include "online/ClubDialog.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ struct GameState;
 
 // Offered after a finished cycle of 90 points or more: the player's card (passport and score)
 // and the sending of the score to the world Top Ten, once.
-class TFormServerWrite : public TQuizDialog {
+class TFormServerWrite : public TClubDialog {
     Q_OBJECT
 public:
     static constexpr int ClientW = 325;
@@ -34,11 +34,8 @@ public:
     // What the card shows, line by line, for the tests.
     QStringList CardLines;
 
-    // Seam: how the passport is edited ("Личные данные", and at the first showing).
-    std::function<void()> EditPassport;
 
-    ImageControl *Image1, *Image0, *Image2;
-    QWidget *Panel1;
+    ImageControl *Image2;
     TZuMQuizButton *Button1, *Button2, *Button3;
 
 protected:
