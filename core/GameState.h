@@ -100,10 +100,10 @@ struct GameState : WindowGeometry {
     bool LikeGiven = false;
     // The club values of the settings file. The plain paths are derived only by the load, so a
     // missing or short settings file leaves them empty for the run.
+    // The club's records and statistics scripts as the settings file keeps them (enciphered); the
+    // run's own addresses are the club configuration's (TForm1::Config).
     QByteArray ServerPathCode = BuiltInServerPathCode;
-    QString ServerPath;
     QByteArray StatPathCode = BuiltInStatPathCode;
-    QString StatPath;
     QByteArray PassportNick = "Incognito";
     QByteArray PassportCountry = "1-001";
     QByteArray PassportCity = "Moscow";

@@ -50,7 +50,7 @@ void TForm1::FinishGame()
 
 void TForm1::OfferWorldTopTen()
 {
-    TFormServerWrite offer(state_, *IdHTTP1, state_.ServerPath, this);
+    TFormServerWrite offer(state_, *IdHTTP1, Config.ServerPath, this);
     offer.exec();
 }
 

@@ -194,7 +194,7 @@ bool TForm1::PostRatedResult(qint32 score)
 {
     GameState &s = state_;
     const TZuMUser &user = Account.User;
-    const qint32 place = PostRecord(*IdHTTP1, s.ServerPath, ClubWorldTableId, user.Nick, user.City, user.Country1,
+    const qint32 place = PostRecord(*IdHTTP1, Config.ServerPath, ClubWorldTableId, user.Nick, user.City, user.Country1,
                                     score, QByteArray(1, user.Sex), "#", "#");
     if (place < 0)
         return false;

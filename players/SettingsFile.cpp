@@ -103,9 +103,7 @@ void ResetSettings(GameState &s)
     s.StartCounted = defaults.StartCounted;
     s.LikeGiven = defaults.LikeGiven;
     s.ServerPathCode = defaults.ServerPathCode;
-    s.ServerPath = defaults.ServerPath;
     s.StatPathCode = defaults.StatPathCode;
-    s.StatPath = defaults.StatPath;
     s.PassportNick = defaults.PassportNick;
     s.PassportCountry = defaults.PassportCountry;
     s.PassportCity = defaults.PassportCity;
@@ -129,7 +127,6 @@ SettingsStep ParseSettings(const QByteArray &content, GameState &s)
     if (line(4).isEmpty())
         return SettingsStep::ServerPath;
     s.ServerPathCode = line(4);
-    s.ServerPath = DecipherPath(s.ServerPathCode);
 
     if (line(6).isEmpty())
         return SettingsStep::Nick;
@@ -158,7 +155,6 @@ SettingsStep ParseSettings(const QByteArray &content, GameState &s)
     if (line(16).isEmpty())
         return SettingsStep::StatPath;
     s.StatPathCode = line(16);
-    s.StatPath = DecipherPath(s.StatPathCode);
     return SettingsStep::Complete;
 }
 

@@ -184,7 +184,7 @@ void TForm1::ImStClick()
     QString nick = FromAnsi(state_.PassportNick);
     if (closed_)
         return; // closed during the wait: nothing opens now
-    TFStat stat(state_, *IdHTTP1, state_.StatPath, nick, backgroundPicture_, this);
+    TFStat stat(state_, *IdHTTP1, Config.StatPath, nick, backgroundPicture_, this);
     stat.SaveSettings = [this, &nick] {
         state_.PassportNick = ToAnsi(nick);
         SaveSettingsOrSay();
@@ -213,7 +213,7 @@ void TForm1::OpenChat()
     }
     if (closed_)
         return;
-    TFormChat chat(state_, *IdHTTP1, state_.ServerPath, this);
+    TFormChat chat(state_, *IdHTTP1, Config.ServerPath, this);
     if (!closed_) // its first read may have been given up by the window's closing
         chat.exec();
 }
@@ -243,14 +243,14 @@ void TForm1::ImWTClick()
     }
     if (closed_)
         return;
-    TFormServerRead view(state_, *IdHTTP1, state_.ServerPath, Account.User, this);
+    TFormServerRead view(state_, *IdHTTP1, Config.ServerPath, Account.User, this);
     if (!closed_) // its first read may have been given up by the window's closing
         view.exec();
 }
 
 void TForm1::PostRoundCounters()
 {
-    PostGameStats(*IdHTTP1, state_.StatPath, GameId, GameStatCounters(state_.KonNo));
+    PostGameStats(*IdHTTP1, Config.StatPath, GameId, GameStatCounters(state_.KonNo));
 }
 
 bool TForm1::SaveSettingsOrSay()

@@ -527,9 +527,7 @@ void TForm1::TakeClubPage(const InfoPageNews &news, const ServerConfig &config)
     st.ApkLink = news.ApkLink;
     Config = config;
     st.ServerPathCode = Config.ServerPathCode;
-    st.ServerPath = Config.ServerPath;
     st.StatPathCode = Config.StatPathCode;
-    st.StatPath = Config.StatPath;
     st.ChatAvailable = Config.ChatAvailable;
     st.WorldTopAvailable = Config.WorldTopAvailable;
     if (st.MenuActive)

@@ -359,7 +359,7 @@ TEST(StartUp, AStoredRecordsAddressCountsOnceItsLineIsRead)
     ASSERT_TRUE(introShown);
     ASSERT_TRUE(clubAsked);
     EXPECT_EQ(f.form->Config.ServerPath, QStringLiteral("http://127.0.0.1:9/mine/records"));
-    EXPECT_EQ(f.state.ServerPathCode, mine);
+    EXPECT_EQ(f.form->Config.ServerPathCode, mine);
     EXPECT_EQ(f.form->Config.StatPath, DecipherPath(BuiltInStatPathCode));
     EXPECT_EQ(f.form->Config.AccountAddress(), DecipherAccountPath(BuiltInAccountPath));
 
@@ -456,8 +456,8 @@ TEST(StartUp, OneFetchOfTheInformationPageServesEveryLookup)
     EXPECT_EQ(f.state.MobileStoreLink, QStringLiteral("https://store.example/vexil"));
     EXPECT_EQ(f.state.ApkLink, QStringLiteral("http://127.0.0.1/v.apk"));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Club news")});
-    EXPECT_EQ(f.state.ServerPath, server.Address("/v2/records"));
-    EXPECT_EQ(f.state.StatPath, server.Address("/v2/stats"));
+    EXPECT_EQ(f.form->Config.ServerPath, server.Address("/v2/records"));
+    EXPECT_EQ(f.form->Config.StatPath, server.Address("/v2/stats"));
     EXPECT_EQ(f.form->Config.AccountAddress(), server.Address("/v2/account"));
     EXPECT_TRUE(f.state.WorldTopAvailable);
     EXPECT_FALSE(f.state.ChatAvailable);

@@ -199,7 +199,7 @@ TEST(RatedGame, AFinishedRatedCycleEntersTheClubWorldRatingAndEarnsItsBonus)
     f.server.AnswerWhenBodyHas("/account", "labelzumread=", "$125");
     f.server.Answer("/records", "$1");
     ASSERT_TRUE(f.SignedInOnTheMenu());
-    f.state.ServerPath = f.server.Address("/records");
+    f.form->Config.ServerPath = f.server.Address("/records");
     f.ChooseRatedPlay();
     QTest::mouseClick(f.form->Button5, Qt::LeftButton);
     ASSERT_EQ(f.state.KonNo, 96);
@@ -283,7 +283,7 @@ TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
         f.server.AnswerWhenBodyHas("/account", "labelzumread=", "$125");
         f.server.Answer("/records", "$3");
         ASSERT_TRUE(f.SignedInOnTheMenu()) << c.what;
-        f.state.ServerPath = f.server.Address("/records");
+        f.form->Config.ServerPath = f.server.Address("/records");
         f.state.ClubUserFile = f.dir.filePath(QStringLiteral("ZuMUser.zum"));
         const QString kept = KeptProgressPath(f.state.ClubUserFile, GameId);
         f.ChooseRatedPlay();
@@ -295,7 +295,7 @@ TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
         // The club goes away; "Repeat?" (Yes by default) is answered "No".
         const QByteArray club = f.form->Config.AccountPath;
         f.form->Config.AccountPath = EncodeText("http://127.0.0.1:9/account", AccountKey);
-        f.state.ServerPath = QStringLiteral("http://127.0.0.1:9/records");
+        f.form->Config.ServerPath = QStringLiteral("http://127.0.0.1:9/records");
         Boxes().Answers = {false};
         QTest::mouseClick(f.form->Button8, Qt::LeftButton);
         EXPECT_TRUE(Boxes().Shown.join(u'\n').contains(QStringLiteral("question: (yes first) ")))
@@ -309,7 +309,7 @@ TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
 
         // The club is back: the next rated start sends the kept progress first.
         f.form->Config.AccountPath = club;
-        f.state.ServerPath = f.server.Address("/records");
+        f.form->Config.ServerPath = f.server.Address("/records");
         f.server.ClearRequests();
         f.ChooseRatedPlay();
         QTest::mouseClick(f.form->Button5, Qt::LeftButton);
@@ -354,7 +354,7 @@ TEST(RatedGame, ARatedCycleBelowNinetyShowsItsScoreAndTheNewRating)
     RatedFixture f("$4 90 150,5 3 95 60 0 #");
     f.server.Answer("/records", "$3");
     ASSERT_TRUE(f.SignedInOnTheMenu());
-    f.state.ServerPath = f.server.Address("/records");
+    f.form->Config.ServerPath = f.server.Address("/records");
     f.ChooseRatedPlay();
     QTest::mouseClick(f.form->Button5, Qt::LeftButton);
     ASSERT_EQ(f.state.KonNo, 96);

@@ -218,8 +218,8 @@ TEST(RequestWait, ClosingTheMainWindowDuringAClubCommandEndsTheProgramAndOpensNo
     for (const Case &c : cases) {
         test::WindowFixture f;
         ASSERT_TRUE(f.ReachMenu()) << c.what;
-        f.state.ServerPath = silent.Address("/records");
-        f.state.StatPath = silent.Address("/stats");
+        f.form->Config.ServerPath = silent.Address("/records");
+        f.form->Config.StatPath = silent.Address("/stats");
         f.form->Config.AccountPath = EncodeText(silent.Address("/account").toUtf8(), AccountKey);
         f.state.WorldTopAvailable = f.state.ChatAvailable = true;
         WindowsAlive alive;

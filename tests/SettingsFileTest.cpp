@@ -62,7 +62,6 @@ void TakeServerPath(GameState &s)
 {
     TakeFlags(s);
     s.ServerPathCode = OtherServerCode;
-    s.ServerPath = QStringLiteral("http://127.0.0.1:8048/stats");
 }
 void TakeThroughCountry(GameState &s)
 {
@@ -81,7 +80,6 @@ void TakeAll(GameState &s)
 {
     TakeThroughSex(s);
     s.StatPathCode = OtherStatCode;
-    s.StatPath = QStringLiteral("http://127.0.0.1:8048/records");
 }
 
 struct LoadCase {
@@ -296,18 +294,16 @@ TEST_P(SettingsLoad, TakesTheValuesUpToTheFirstFailingStep)
     EXPECT_EQ(loaded.StartCounted, expected.StartCounted);
     EXPECT_EQ(loaded.LikeGiven, expected.LikeGiven);
     EXPECT_EQ(loaded.ServerPathCode, expected.ServerPathCode);
-    EXPECT_EQ(loaded.ServerPath, expected.ServerPath);
     EXPECT_EQ(loaded.PassportNick, expected.PassportNick);
     EXPECT_EQ(loaded.PassportCountry, expected.PassportCountry);
     EXPECT_EQ(loaded.PassportCity, expected.PassportCity);
     EXPECT_EQ(loaded.PassportSex, expected.PassportSex);
     EXPECT_EQ(loaded.LastPlayerName, expected.LastPlayerName);
     EXPECT_EQ(loaded.StatPathCode, expected.StatPathCode);
-    EXPECT_EQ(loaded.StatPath, expected.StatPath);
     // The rest of the server configuration follows only a complete file, and sees all of it.
     EXPECT_EQ(serverConfigRuns, c.Reached == SettingsStep::Complete ? 1 : 0);
     if (serverConfigRuns == 1)
-        EXPECT_EQ(seenByServerConfig.StatPath, expected.StatPath);
+        EXPECT_EQ(seenByServerConfig.StatPathCode, expected.StatPathCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoad, ::testing::ValuesIn(LoadCases()),
@@ -325,8 +321,6 @@ TEST(SettingsFile, WithoutAFileEveryDefaultStandsAndThePathsStayEmpty)
     EXPECT_EQ(state.WindowSizeMode, 1);
     EXPECT_EQ(state.ServerPathCode, QByteArray(BuiltInServerPathCode));
     EXPECT_EQ(state.StatPathCode, QByteArray(BuiltInStatPathCode));
-    EXPECT_TRUE(state.ServerPath.isEmpty());
-    EXPECT_TRUE(state.StatPath.isEmpty());
     EXPECT_EQ(state.PassportNick, QByteArray("Incognito"));
     EXPECT_EQ(state.PassportCountry, QByteArray("1-001"));
     EXPECT_EQ(state.PassportCity, QByteArray("Moscow"));

@@ -171,7 +171,7 @@ TEST(Statistics, TheNickTypedForALikeIsKeptWhenTheLikeFails)
     test::WindowFixture f;
     ASSERT_TRUE(f.ReachMenu());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
-    f.state.StatPath = server.Address("/stats");
+    f.form->Config.StatPath = server.Address("/stats");
     f.state.LikeGiven = false;
     ASSERT_EQ(f.state.PassportNick, "Incognito");
 

@@ -279,7 +279,7 @@ TEST(WorldTopView, EscGivesUpASlowClubAndTheViewSaysNoConnect)
     ASSERT_TRUE(f.ReachMenu());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
     f.state.WorldTopAvailable = true;
-    f.state.ServerPath = trickle.Address("/records");
+    f.form->Config.ServerPath = trickle.Address("/records");
     int menuPaints = 0;
     test::EventWatch watch(f.form->RxGIFAnClock, [&](QEvent *event) {
         if (event->type() == QEvent::Paint)
