@@ -85,8 +85,6 @@ struct GameState : WindowGeometry {
     QString DistributionCode;
     QString MobileStoreLink;
     QString ApkLink;
-    bool ChatAvailable = false;
-    bool WorldTopAvailable = false;
 
     // Settings, with their defaults until the settings file is read.
     bool SoundOn = true;

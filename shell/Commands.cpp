@@ -207,7 +207,7 @@ void TForm1::ClubUnavailableClick(const QString &what)
 void TForm1::OpenChat()
 {
     WaitForClubStartup();
-    if (!state_.ChatAvailable) {
+    if (!Config.ChatAvailable) {
         ClubUnavailableClick(Text(TextId::ChatIsTemporarilyUnavailable, state_));
         return;
     }
@@ -237,7 +237,7 @@ void TForm1::ImWTClick()
 {
     PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
     WaitForClubStartup();
-    if (!state_.WorldTopAvailable) {
+    if (!Config.WorldTopAvailable) {
         ClubUnavailableClick(FixedText(FixedTextId::WorldTopUnavailable));
         return;
     }

@@ -528,8 +528,6 @@ void TForm1::TakeClubPage(const InfoPageNews &news, const ServerConfig &config)
     Config = config;
     st.ServerPathCode = Config.ServerPathCode;
     st.StatPathCode = Config.StatPathCode;
-    st.ChatAvailable = Config.ChatAvailable;
-    st.WorldTopAvailable = Config.WorldTopAvailable;
     if (st.MenuActive)
         ImOnLineR->setVisible(!st.MobileStoreLink.isEmpty());
     newsPending_ = news.NewsShow;

@@ -459,8 +459,8 @@ TEST(StartUp, OneFetchOfTheInformationPageServesEveryLookup)
     EXPECT_EQ(f.form->Config.ServerPath, server.Address("/v2/records"));
     EXPECT_EQ(f.form->Config.StatPath, server.Address("/v2/stats"));
     EXPECT_EQ(f.form->Config.AccountAddress(), server.Address("/v2/account"));
-    EXPECT_TRUE(f.state.WorldTopAvailable);
-    EXPECT_FALSE(f.state.ChatAvailable);
+    EXPECT_TRUE(f.form->Config.WorldTopAvailable);
+    EXPECT_FALSE(f.form->Config.ChatAvailable);
     // The start report went to the statistics script the page named, and was counted.
     EXPECT_TRUE(f.state.StartCounted);
 }

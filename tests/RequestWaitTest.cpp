@@ -221,7 +221,7 @@ TEST(RequestWait, ClosingTheMainWindowDuringAClubCommandEndsTheProgramAndOpensNo
         f.form->Config.ServerPath = silent.Address("/records");
         f.form->Config.StatPath = silent.Address("/stats");
         f.form->Config.AccountPath = EncodeText(silent.Address("/account").toUtf8(), AccountKey);
-        f.state.WorldTopAvailable = f.state.ChatAvailable = true;
+        f.form->Config.WorldTopAvailable = f.form->Config.ChatAvailable = true;
         WindowsAlive alive;
         int ends = 0;
         f.form->ProgramEnds = [&] { ++ends; };

@@ -278,7 +278,7 @@ TEST(WorldTopView, EscGivesUpASlowClubAndTheViewSaysNoConnect)
     test::WindowFixture f;
     ASSERT_TRUE(f.ReachMenu());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
-    f.state.WorldTopAvailable = true;
+    f.form->Config.WorldTopAvailable = true;
     f.form->Config.ServerPath = trickle.Address("/records");
     int menuPaints = 0;
     test::EventWatch watch(f.form->RxGIFAnClock, [&](QEvent *event) {
