@@ -35,11 +35,6 @@ bool PlacedByParent(const QWidget *widget)
     return true;
 }
 
-bool OwnFontHasSize(const QWidget *widget)
-{
-    return widget->testAttribute(Qt::WA_SetFont);
-}
-
 } // namespace
 
 DialogScaler::DialogScaler(QWidget *dialog, QSize designSize)
@@ -156,7 +151,7 @@ void DialogScaler::ScaleFonts(const QList<QWidget *> &widgets)
     QList<Seen> seen;
     seen.append({dialog_, dialog_->font()});
     for (QWidget *widget : widgets)
-        if (OwnFontHasSize(widget))
+        if (widget->testAttribute(Qt::WA_SetFont)) // a font of its own; the others inherit theirs
             seen.append({widget, widget->font()});
     for (const Seen &s : seen) {
         bool fresh = false;

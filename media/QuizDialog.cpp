@@ -87,9 +87,18 @@ void TQuizDialog::paintEvent(QPaintEvent *)
         Canvas design(&paper_);
         PaintFormBackground(design, 0, 0, paper_.height(), paper_.width());
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), paper_);
+    PaintDesignPicture(paper_);
+}
+
+void TQuizDialog::PaintDesignPicture(const QImage &picture)
+{
+    // Scaled once for the size the dialog is shown at, not on every paint.
+    if (shownPicture_.size() != size() || shownKey_ != picture.cacheKey()) {
+        shownPicture_ = picture.copy(QRect(QPoint(0, 0), designSize_))
+                            .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shownKey_ = picture.cacheKey();
+    }
+    QPainter(this).drawImage(0, 0, shownPicture_);
 }
 
 TZuMQuizButton *TQuizDialog::AddButton(const QString &name, const QRect &geometry)

@@ -43,6 +43,10 @@ protected:
     QLineEdit *AddEdit(const QString &name, const QRect &geometry);
     ImageControl *AddImage(const QString &name, const QRect &geometry);
 
+    // Paints the design-size part of `picture` (a backdrop that does not change) over the whole
+    // dialog, at the size it is shown at.
+    void PaintDesignPicture(const QImage &picture);
+
     // A control's place in design pixels, whatever the dialog is shown at.
     QRect DesignGeometry(const QWidget *widget) const { return scaler_.DesignGeometry(widget); }
     // The control was just placed in window pixels on purpose (fitted to its text).
@@ -53,6 +57,8 @@ private:
     QSize designSize_;
     DialogScaler scaler_;
     QImage paper_; // the paper at the design size, for a dialog shown larger or smaller
+    QImage shownPicture_; // what PaintDesignPicture last painted, at the dialog's size
+    qint64 shownKey_ = 0;
     int helpContext_ = 0;
     QString helpDir_;
 };

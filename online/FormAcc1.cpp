@@ -291,9 +291,7 @@ void TFAcc1::paintEvent(QPaintEvent *event)
         TQuizDialog::paintEvent(event);
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), background_, QRectF(0, 0, ClientW, ClientH));
+    PaintDesignPicture(background_);
 }
 
 void TFAcc1::showEvent(QShowEvent *event)
