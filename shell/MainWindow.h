@@ -18,6 +18,7 @@
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
+#include "play/WordEntry.h"
 #include "players/SettingsFile.h"
 #include "shell/IntroCard.h"
 
@@ -40,9 +41,9 @@ class TFormPassword;
 class TFormTopTen;
 class TGifAnimator;
 class TMediaPlayer;
+class TPuzzleScreen;
 class TZuMQuizButton;
 
-inline constexpr int LetterCount = 32;
 inline constexpr int IntroInterval = 20;      // milliseconds, Timer1 on the intro
 inline constexpr int AfterGameInterval = 55;  // milliseconds, Timer1 once a game has ended
 inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
@@ -82,18 +83,12 @@ public:
     void ChooseSlot(int k);
     void ShowAccountIcon(int clubState);
 
-    // Game screen.
+    // A game: each puzzle on the puzzle screen, the keys while it shows, and leaving it.
     void StartPuzzle(bool first);
-    void ShowPuzzle();
-    void ShowScoreBoxes(int score, int kon);
-    void PressLetter(QChar code);
-    void DrawLetterTile(QChar code, const QRect &rect);
     bool FormKeyPress(QKeyEvent *event); // true when the key was taken
-    void ButtonNClick();
     void HideGameScreen();
     void ChangePlayerName();
     void LoadSlot(int slot);
-    static QChar LetterOf(int i);
 
     // End of a game, and leaving one.
     void FinishGame();
@@ -205,11 +200,8 @@ public:
                  *RxGIFAnClock = nullptr;
     ImageControl *ImOnLineL = nullptr, *ImageAn = nullptr, *ImAc = nullptr, *ImOnLineR = nullptr,
                  *ImHp = nullptr, *ImSt = nullptr, *ImCh = nullptr, *ImWT = nullptr;
-    // Game screen.
-    ImageControl *ImageRamka = nullptr, *ImageWord = nullptr, *ImGeld = nullptr, *ImTick = nullptr,
-                 *ImageBase = nullptr;
-    TZuMQuizButton *Button8 = nullptr, *ButtonN = nullptr;
-    std::array<TZuMQuizButton *, LetterCount + 1> BLetters{}; // 1 .. 32
+    // Game screen, over the menu's controls while a game runs.
+    TPuzzleScreen *PuzzleScreen = nullptr;
     // Always there.
     QMenu *PopupMenu1 = nullptr;
     QAction *GenCount = nullptr, *Quit = nullptr, *ChangeName = nullptr, *Help = nullptr, *About = nullptr,
@@ -256,7 +248,6 @@ private:
 
     void ShowHelpOrSay(int context);
     void ReportWrite(PlayersFile::WriteResult result);
-    QRect IndicatorSquare() const;
 
     GameState &state_;
     QImage backgroundPicture_;
