@@ -541,9 +541,7 @@ void TForm1::TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &
     GameState &st = state_;
     if (closed_)
         return;
-    Account.User = user;
-    st.UserFileSaved = userFileSaved;
-    st.ClubState = signedIn ? ClubSignedIn : ClubLocal;
+    Club().TakeStartSignIn(signedIn, userFileSaved, user);
     // On the menu the member's icon and line show at once; elsewhere the next menu shows them.
     if (signedIn && st.MenuActive && !QApplication::activeModalWidget()) {
         ShowAccountIcon(st.ClubState);

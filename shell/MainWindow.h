@@ -15,6 +15,7 @@
 #include "core/GameState.h"
 #include "online/AccountPage.h"
 #include "online/ClubRecords.h"
+#include "online/ClubSession.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
@@ -94,17 +95,12 @@ public:
     void FinishGame();
     void QuitClick();
 
-    // The club member's rated game.
+    // The club member's session, and his rated game (its club steps are RatedCycle's).
+    ClubSession Club();
     void RatedStart();
     void LoadClubProgress();
     void PostRatedProgress(qint32 score);
-    // Progress of a rated cycle kept on this machine, sent to the club; false while there is
-    // still no contact (it stays kept).
-    bool SendKeptProgress();
     void FinishRatedCycle();
-    // The finished rated cycle's score posted to the club's world rating, with its bonus; false
-    // when the club did not take it.
-    bool PostRatedResult(qint32 score);
     bool ShowClubMemberLine();
     void ExecAccountDialog();
     void ReturnToMenu();
