@@ -220,6 +220,7 @@ void TForm1::EndIntro()
         return;
     Timer1.stop();
     s.IntroActive = false;
+    StartMusic(); // when the intro ends before the tune was started
     Image1->Clear();
     Image1->hide();
     // The stored size, chosen in the options' size list as a player would; a size this screen

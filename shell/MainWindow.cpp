@@ -456,8 +456,20 @@ void TForm1::FirstPaint()
     // The news, the start report and the club sign-in come as the club answers; the intro
     // and the music do not wait for it.
     AskTheClubAtStart(settingsReached);
+    // The tune and the sound device (the mixer library with its many companions, the longest
+    // step of the start) come with the next turn of the event loop: the intro is on the screen
+    // and turning by then, and a quit asked at once goes first.
+    musicPending_ = true;
+    QTimer::singleShot(0, this, &TForm1::StartMusic);
+}
+
+void TForm1::StartMusic()
+{
+    if (!musicPending_ || closed_)
+        return;
+    musicPending_ = false;
     PrepareMusic(MediaPlayer1(), tempDir_);
-    if (st.MusicOn)
+    if (state_.MusicOn)
         SetMusicPlaying(true, MediaPlayer1());
 }
 

@@ -228,6 +228,9 @@ private:
     void FirstPaint();
     bool CheckPlayersFile();
     void AskTheClubAtStart(SettingsStep settingsReached);
+    // The tune prepared and, with the music on, started: once, after the intro is on the screen
+    // (or with the menu, when the intro ends first).
+    void StartMusic();
     void TakeClubPage(const InfoPageNews &news, const ServerConfig &config);
     void TakeStartReport(bool counted);
     void TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &user);
@@ -252,6 +255,7 @@ private:
     QString tempDir_;
     InfoPageNews news_;
     bool newsPending_ = false;
+    bool musicPending_ = false;
     std::thread clubStartup_;
     std::atomic<bool> clubStartupCancel_{false};
     bool clubStartupRunning_ = false;
