@@ -18,15 +18,17 @@ free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 wait_for() { for _ in $(seq 1 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 
 # serve NAME [--database URL]: a club process on a free port, which it leaves in $port. (Not in
-# a $(...): the process must be one this shell knows, to stop it.) The chat's
-# one-message-in-15-seconds rule is off and a rated cycle may end at once (every player here
-# shares one address and plays fast).
+# a $(...): the process must be one this shell knows, to stop it.) Every player here shares one
+# address and plays fast, so the limits per address are lifted (the chat's one message in 15
+# seconds, 20 registrations an hour, and 10 sign-ins a minute: the attempts under way count, and
+# a crowd signing in at once from one address would be held for the minute) and a rated cycle
+# may end at once. The limits' bookkeeping runs all the same.
 serve() {
   local name="$1"
   shift
   port="$(free_port)"
   "$club" serve --listen "127.0.0.1:$port" --data "$work/$name" --chat-interval 0 --registrations-per-hour 100000 \
-      --min-cycle-seconds 0 "$@" >>"$work/$name.log" 2>&1 &
+      --signin-failures 1000000 --min-cycle-seconds 0 "$@" >>"$work/$name.log" 2>&1 &
   pids+=($!)
   wait_for "$port" || { echo "the club did not start:" >&2; cat "$work/$name.log" >&2; exit 1; }
 }

@@ -245,8 +245,8 @@ public:
         if (good)
             Learn(s, *result);
         if (!good && debug)
-            std::fprintf(stderr, "%s%s: %d %s (%s)\n", timed ? "" : "warm-up: ", o.Name, result ? result->status : -1,
-                         result ? result->body.c_str() : "", httplib::to_string(result.error()).c_str());
+            std::fprintf(stderr, "%s%s: %d %s (%s, %s)\n", timed ? "" : "warm-up: ", o.Name, result ? result->status : -1,
+                         result ? result->body.c_str() : "", httplib::to_string(result.error()).c_str(), nick_.c_str());
         return good;
     }
 
