@@ -41,17 +41,41 @@ load() {
   awk '$1 == "summary" { $1 = ""; print }' "$work/$name.out"
 }
 
+# The processor time the clubs and the database have used so far, in clock ticks: the load
+# generator shares the machine, so a core's worth of the club's work is counted from these.
+server_ticks() {
+  local ps=("${pids[@]}")
+  if [ -n "$pg_dir" ] && [ -f "$pg_dir/data/postmaster.pid" ]; then
+    local postmaster
+    postmaster="$(head -n 1 "$pg_dir/data/postmaster.pid")"
+    ps+=("$postmaster" $(pgrep -P "$postmaster" || true))
+  fi
+  local total=0 t
+  for p in "${ps[@]}"; do
+    t="$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$p/stat" 2>/dev/null || echo 0)"
+    total=$(( total + t ))
+  done
+  echo "$total"
+}
+
 # matrix SETUP URL-ARGS…: the capacity, then the four open-loop runs, each a row of the table.
 matrix() {
   local setup="$1"
   shift
   echo
   echo "== $setup: capacity (closed loop, the game's request sequences, $capacity_connections connections, ${seconds}s)"
-  local summary capacity
+  local summary capacity before after
+  before="$(server_ticks)"
   summary="$(load "$setup-capacity" --sessions --connections "$capacity_connections" "$@")"
+  after="$(server_ticks)"
   cat "$work/$setup-capacity.out"
   capacity="$(awk '{ printf "%.0f", $1 }' <<<"$summary")"
-  printf '%s capacity %s %s\n' "$setup" "$capacity_connections" "$summary" >>"$table"
+  # Requests a second for each core the club and its database kept busy (the warm-up included).
+  local busy
+  busy="$(awk -v t=$(( after - before )) -v hz="$(getconf CLK_TCK)" -v s=$(( seconds + warmup )) \
+      'BEGIN { printf "%.2f", t / hz / s }')"
+  echo "the club and its database kept $busy cores busy"
+  printf '%s capacity %s %s %s\n' "$setup" "$capacity_connections" "$summary" "$busy" >>"$table"
   for connections in 256 1000; do
     for share in 50 80; do
       local rate=$(( capacity * share / 100 ))
@@ -115,8 +139,8 @@ echo
 awk -v cores="$cores" '
   function verdict(ok) { return ok ? "met" : "NOT met" }
   $2 == "capacity" {
-    printf "%s: capacity %.0f requests a second, %.0f a core (goal >= 5000): %s\n", $1, $4, $4 / cores,
-      verdict($4 / cores >= 5000)
+    printf "%s: capacity %.0f requests a second, %.0f a core of the machine, %.0f a core the club and its database kept busy (%.2f cores; goal >= 5000 a core): %s\n",
+      $1, $4, $4 / cores, $4 / $12, $12, verdict($4 / cores >= 5000)
   }
   $2 == "80%" {
     limit = $1 == "sqlite" ? 25 : 50

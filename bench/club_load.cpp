@@ -41,10 +41,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -502,7 +504,11 @@ int main(int argc, char **argv)
 
     std::vector<Tally> tallies{std::size_t(connections)};
     std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
+    // The players wait for the start without a poll: a thousand threads that look every
+    // millisecond take a core from the club while it checks their passwords.
+    std::mutex startLock;
+    std::condition_variable started;
+    bool go = false;
     Clock::time_point startedAt, timedFrom, until;
     std::vector<std::thread> players;
     players.reserve(std::size_t(connections));
@@ -512,8 +518,10 @@ int main(int argc, char **argv)
                           shared);
             player.Begin();
             ++ready;
-            while (!go)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            {
+                std::unique_lock<std::mutex> lock(startLock);
+                started.wait(lock, [&] { return go; });
+            }
             Tally &tally = tallies[std::size_t(c)];
             const auto record = [&](Step s, Clock::time_point from, bool good) {
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
@@ -555,13 +563,17 @@ int main(int argc, char **argv)
     }
     const auto signingIn = Clock::now();
     while (ready < connections)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::fprintf(stderr, "%d players signed in within %.1f s; the timed run begins\n", connections,
                  std::chrono::duration<double>(Clock::now() - signingIn).count());
     startedAt = Clock::now() + std::chrono::milliseconds(20);
     timedFrom = startedAt + std::chrono::seconds(warmup);
     until = timedFrom + std::chrono::seconds(seconds);
-    go = true;
+    {
+        std::lock_guard<std::mutex> lock(startLock);
+        go = true;
+    }
+    started.notify_all();
     for (std::thread &t : players)
         t.join();
     const double elapsed = openLoop ? double(seconds) : std::chrono::duration<double>(Clock::now() - timedFrom).count();
