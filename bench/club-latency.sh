@@ -65,6 +65,13 @@ matrix() {
   echo
   echo "== $setup: capacity (closed loop, the game's request sequences, $capacity_connections connections, ${seconds}s)"
   local summary capacity before after
+  # The 1,000 players sign in once first, each a password check with argon2id, tens of seconds
+  # for all: the club remembers a check it has made, so the runs after this one are not held up by
+  # their start.
+  echo
+  echo "== $setup: 1,000 players sign in"
+  load "$setup-signin" --sessions --connections 1000 --seconds 1 --warmup 0 "$@" >/dev/null
+  grep "signed in" "$work/$setup-signin.err" || true
   before="$(server_ticks)"
   summary="$(load "$setup-capacity" --sessions --connections "$capacity_connections" "$@")"
   after="$(server_ticks)"
