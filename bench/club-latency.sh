@@ -7,8 +7,11 @@
 #   - vexil-club on SQLite,
 #   - vexil-club on PostgreSQL (a throwaway cluster with fsync on, as a club runs it),
 #   - two vexil-club processes on that PostgreSQL database (--at-once 4 each, as in club-load.sh).
-# Every run is 20 s timed after 3 s not counted; every club listens on loopback on a free port
-# and is stopped at the end. Prints a table, then checks it against the goals.
+# Every run is 20 s timed after 5 s of the same traffic not counted (the players begin all at
+# once: 1,000 connections that sat idle while the others signed in were closed by the club after
+# its 5 s and open again together, a second or two of slow answers no player makes); every club
+# listens on loopback on a free port and is stopped at the end. Prints a table, then checks it
+# against the goals. The load generator shares the machine's cores with the club and its database.
 #   bash bench/club-latency.sh                 (builds build-release/ first)
 #   CLUB_LATENCY_SETUPS="sqlite" CLUB_LATENCY_SECONDS=5 bash bench/club-latency.sh
 #   CLUB_LATENCY_PG_OPTIONS="-c fsync=off" …   (server options for the throwaway PostgreSQL)
@@ -21,7 +24,7 @@ cmake --build "$build_dir" --target vexil-club vexil_club_load >/dev/null
 
 seconds="${CLUB_LATENCY_SECONDS:-20}"
 [ "$seconds" -le 20 ] || seconds=20
-warmup=3
+warmup=5
 setups=" ${CLUB_LATENCY_SETUPS:-sqlite postgresql two} "
 runs() { [[ "$setups" == *" $1 "* ]]; }
 capacity_connections=64
@@ -62,8 +65,6 @@ server_ticks() {
 matrix() {
   local setup="$1"
   shift
-  echo
-  echo "== $setup: capacity (closed loop, the game's request sequences, $capacity_connections connections, ${seconds}s)"
   local summary capacity before after
   # The 1,000 players sign in once first, each a password check with argon2id, tens of seconds
   # for all: the club remembers a check it has made, so the runs after this one are not held up by
@@ -72,6 +73,8 @@ matrix() {
   echo "== $setup: 1,000 players sign in"
   load "$setup-signin" --sessions --connections 1000 --seconds 1 --warmup 0 "$@" >/dev/null
   grep "signed in" "$work/$setup-signin.err" || true
+  echo
+  echo "== $setup: capacity (closed loop, the game's request sequences, $capacity_connections connections, ${seconds}s)"
   before="$(server_ticks)"
   summary="$(load "$setup-capacity" --sessions --connections "$capacity_connections" "$@")"
   after="$(server_ticks)"

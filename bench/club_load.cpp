@@ -168,6 +168,9 @@ struct Tally {
     std::vector<std::uint32_t> Micros[OpCount];
     long long Errors[OpCount] = {};
     long long WarmupErrors = 0;
+    // Open loop, for a look at where the time goes: from a request's leaving to its answer, and
+    // how late the load itself sent it (its thread woken late, with the connection free).
+    std::vector<std::uint32_t> Answered, SentLate;
     struct Timed {
         std::uint32_t Start, Micros;
         std::uint8_t Op;
@@ -540,6 +543,7 @@ int main(int argc, char **argv)
             };
             if (openLoop) {
                 // This connection's requests are due at (c + j·N) / R seconds from the start.
+                Clock::time_point free = startedAt;
                 for (long long j = 0;; ++j) {
                     const auto due = startedAt
                                    + std::chrono::duration_cast<Clock::duration>(
@@ -547,9 +551,19 @@ int main(int argc, char **argv)
                     if (due >= until)
                         break;
                     std::this_thread::sleep_until(due);
+                    const auto sent = Clock::now();
                     const Step s = player.Next();
                     const bool good = player.Send(s, debug, due >= timedFrom);
                     record(s, due, good);
+                    if (due >= timedFrom && !Operations[s.Operation].Argon) {
+                        const auto micros = [](Clock::duration d) {
+                            return std::uint32_t(std::max<long long>(
+                                0, std::chrono::duration_cast<std::chrono::microseconds>(d).count()));
+                        };
+                        tally.Answered.push_back(micros(Clock::now() - sent));
+                        tally.SentLate.push_back(micros(sent - std::max(due, free)));
+                    }
+                    free = Clock::now();
                 }
             } else {
                 while (Clock::now() < until) {
@@ -629,6 +643,17 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "all, ms: p10 %.1f  p25 %.1f  p50 %.1f  p75 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f\n",
                  Percentile(all, 0.1), Percentile(all, 0.25), Percentile(all, 0.5), Percentile(all, 0.75),
                  Percentile(all, 0.9), Percentile(all, 0.99), Percentile(all, 0.999), Percentile(all, 1.0));
+    if (openLoop) {
+        std::vector<std::uint32_t> answered, late;
+        for (const Tally &t : tallies) {
+            answered.insert(answered.end(), t.Answered.begin(), t.Answered.end());
+            late.insert(late.end(), t.SentLate.begin(), t.SentLate.end());
+        }
+        std::fprintf(stderr, "all, ms, from leaving to the answer: p50 %.1f  p99 %.1f  p99.9 %.1f;"
+                             " sent late by the load itself: p50 %.1f  p99 %.1f  p99.9 %.1f\n",
+                     Percentile(answered, 0.5), Percentile(answered, 0.99), Percentile(answered, 0.999),
+                     Percentile(late, 0.5), Percentile(late, 0.99), Percentile(late, 0.999));
+    }
     const double argonRate = double(argon.size()) / elapsed;
     const double argonP99 = Percentile(argon, 0.99);
     std::printf("summary %.1f %.2f %.2f %.2f %lld %.2f %lld %.1f\n", allRate + argonRate, Percentile(all, 0.5),
