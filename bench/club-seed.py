@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """SQL that fills a fresh club for the load benchmark: members p0 ... p<N-1> (all with the
-password hash given, so that every one of them can sign in with "pw12"), their game records,
+password hash given, so that every one of them can sign in with "pw12", and ZuMs to give away),
+their game records (no rated cycle under way),
 some profiles, and records in the world Top Ten tables and the chat. The same SQL serves SQLite
 and PostgreSQL.
 
@@ -32,14 +33,17 @@ def main():
     member_rows = []
     game_rows = []
     profile_rows = []
+    balance = 1000000  # ZuMs enough for every transfer of a load run
     for i in range(members):
         nick = "p%d" % i
         member_rows.append([text(nick), text(nick), text(pw_hash), text(cities[i % 5]), text("Russia"),
                             text("1-001"), text("W" if i % 2 else "M"), text(nick + "@example.org"),
-                            text("15.12.2026"), text("xxx"), text("xxx"), text("xxx"), "0", "0", "0", str(i)])
-        game_rows.append([text(nick), text("vexum"), str(rnd.randint(1, 20)), str(rnd.randint(0, 100)),
-                          "%.1f" % rnd.uniform(0, 100), str(rnd.randint(0, 20)), str(rnd.randint(0, 100)),
-                          str(rnd.randint(0, 100)), "0", text("#"), str(i)])
+                            text("15.12.2026"), text("xxx"), text("xxx"), text("xxx"), str(balance), "0", "0",
+                            str(i)])
+        # Cycles played and finished, none under way: the load's rated play starts a new one.
+        kon = rnd.randint(1, 20)
+        game_rows.append([text(nick), text("vexum"), str(kon), str(rnd.randint(0, 100)),
+                          "%.1f" % rnd.uniform(0, 100), str(rnd.randint(0, kon)), "0", "0", "0", text("#"), str(i)])
         if i % 10 == 0:
             profile_rows.append([text(nick)] + [text("#")] * 14)
     for chunk in rows("members", ["nick_key", "nick", "pw_hash", "city", "country1", "country2", "sex", "email",

@@ -5,6 +5,7 @@
 // write transaction, with the helpers and queries the operations use.
 
 #include "server/ClubStore.h"
+#include "server/RequestWorkers.h"
 #include "server/store/StoreBackend.h"
 
 #include "core/ClubTables.h"
@@ -669,8 +670,13 @@ public:
           exceptions_(std::uncaught_exceptions())
     {
         if (batched_) {
-            // The request's read connection is not held while it queues for the writer.
+            // The request's read connection is not held while it queues for the writer, nor its
+            // place in the line of requests: a write waits mostly for the others of its batch
+            // and for their commit's sync, and a reader may use the processor meanwhile.
+            // (Holding the places, a few writes waiting for a sync kept the processor idle
+            // while the line grew.) One writer works at a time, so at most one runs beyond them.
             RequestScope::Pause();
+            aside_.emplace();
             ++store.writersWaiting_;
             lock_ = std::unique_lock<std::mutex>(store.writeMutex_);
             --store.writersWaiting_;
@@ -738,6 +744,7 @@ public:
             FinishUsed();
             done_ = true;
             store_.FinishBatchedWrite(lock_);
+            aside_.reset(); // back in the line, before anyone still waiting there
         } else {
             if (!autocommit_)
                 *sql_ << "COMMIT";
@@ -760,6 +767,7 @@ private:
     int exceptions_;
     std::vector<soci::statement *> used_;
     std::optional<Lease> lease_;
+    std::optional<RequestWorkers::StepAside> aside_; // left after the writer's lock (declared before it)
     std::unique_lock<std::mutex> lock_;
     soci::session *sql_ = nullptr;
     bool done_ = false;

@@ -1,8 +1,12 @@
 // The club's line of requests: a bounded number worked on at once, the rest first come first
 // served, and a request that waits for a password check giving its place to the next.
 #include "server/RequestWorkers.h"
+#include "server/ClubStore.h"
+#include "server/store/StoreBackend.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <soci/soci.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+using vexil::club::ClubStore;
 using vexil::club::RequestWorkers;
 
 namespace {
@@ -155,4 +160,38 @@ TEST(RequestWorkers, OneBackFromItsWaitGoesBeforeThoseStillInLine)
     held.Open();
     workers.shutdown();
     EXPECT_EQ(order, (std::vector<char>{'B', 'A', 'C'}));
+}
+
+TEST(RequestWorkers, AWriteWaitingForTheDatabaseDoesNotHoldThePlace)
+{
+    // One place, and a write that cannot go on: another connection holds the SQLite club's write
+    // lock (as a long change of `vexil-club admin` may). The write waits for it, as a write waits
+    // for its batch's commit and sync, and the request after it runs meanwhile.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string url = "sqlite:" + (dir.path() + QStringLiteral("/club.db")).toStdString();
+    ClubStore store(url);
+    soci::session other;
+    vexil::club::StoreBackend::ForUrl(url)->Open(other);
+    other << "BEGIN IMMEDIATE";
+    RequestWorkers workers(1, 8);
+    std::promise<void> writing, written, read;
+    workers.enqueue([&] {
+        writing.set_value();
+        ClubStore::RequestScope scope(store);
+        try {
+            store.NoteAttempt({"a:192.0.2.1"}, 1000, 0);
+        } catch (...) {
+            // the lock held too long is not what this test is about
+        }
+        written.set_value();
+    });
+    ASSERT_EQ(writing.get_future().wait_for(Patience), std::future_status::ready);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the write is waiting for the lock
+    workers.enqueue([&] { read.set_value(); });
+    const std::future_status answered = read.get_future().wait_for(std::chrono::seconds(3));
+    other << "ROLLBACK";
+    EXPECT_EQ(answered, std::future_status::ready); // the lock was still held: the write had stepped aside
+    EXPECT_EQ(written.get_future().wait_for(Patience), std::future_status::ready);
+    workers.shutdown();
 }
