@@ -159,7 +159,7 @@ std::string FtpScript()
 {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString &candidate : {dir + QStringLiteral("/vexil-club-ftp.py"),
-                                     dir + QStringLiteral("/../share/vexil/vexil-club-ftp.py")})
+                                     dir + QStringLiteral("/../share/vexil-club/vexil-club-ftp.py")})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath().toStdString();
     return {};

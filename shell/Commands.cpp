@@ -255,7 +255,7 @@ void TForm1::PostRoundCounters()
 
 bool TForm1::SaveSettingsOrSay()
 {
-    if (SaveSettings(state_.ExeDir, state_))
+    if (SaveSettings(state_.SettingsDir, state_))
         return true;
     MessageBoxes().Error(this, Text(TextId::CanntSaveOptions, state_));
     return false;
