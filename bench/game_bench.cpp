@@ -16,6 +16,7 @@
 #include "media/SoundEffects.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
+#include "play/PuzzleScreen.h"
 #include "shell/MainWindow.h"
 
 using namespace vexil;
@@ -88,10 +89,10 @@ void BM_PressLetter_Mode5(benchmark::State &st)
     w.form->StartPuzzle(true);
     // Ten letters already in the strip: every press redraws eleven tiles, the heaviest case.
     for (int i = 0; i < 10; ++i)
-        w.form->PressLetter(QChar(0x042A));
+        w.form->PuzzleScreen->PressLetter(QChar(0x042A));
     for (auto _ : st) {
-        w.form->PressLetter(QChar(0x042A));
-        w.form->PressLetter(QLatin1Char('#'));
+        w.form->PuzzleScreen->PressLetter(QChar(0x042A));
+        w.form->PuzzleScreen->PressLetter(QLatin1Char('#'));
     }
     // Each iteration is two presses: a letter and its deletion.
     st.counters["seconds_per_press"] =

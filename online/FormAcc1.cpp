@@ -16,16 +16,12 @@
 #include "media/Theme.h"
 #include "online/AccountTabs.h"
 #include "online/AccountZuMsPage.h"
-#include "online/ClubRequests.h"
 #include "online/ClubUser.h"
 #include "online/FormAcc2.h"
-#include "online/PhotoFetch.h"
-#include "online/ServerConfig.h"
 #include "online/TypingFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +67,7 @@ int StateIndex(int clubState)
 TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *parent)
     : TQuizDialog(parent, QStringLiteral("FAcc1"), ClientW, ClientH)
     , env_(env)
-    , userFilePath_(userFilePath)
+    , session_(env, userFilePath)
 {
     FollowWindowMode(&env_.State);
     Notice = [this](const QString &text) { ShowNotice(this, text); };
@@ -191,11 +187,7 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool rated) {
         if (filling_)
             return;
-        GameState &st = env_.State;
-        if (rated && st.ClubState == ClubSignedIn)
-            st.ClubState = ClubRatedGame;
-        else if (!rated && st.ClubState == ClubRatedGame)
-            st.ClubState = ClubSignedIn;
+        session_.ChooseRatedGame(rated);
         DrawAccountIcon();
         StartStar();
     });
@@ -223,27 +215,12 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     connect(Button4, &QPushButton::clicked, this, &TFAcc1::Button4Click);
 
     // What the club knows, read as the dialog opens.
-    d.ClubTopRead = ReadClubTop(env_.Http, Script(), d.ClubTop);
-    if (s.ClubState > ClubLocal)
-        ReadOwnGame();
-    d.MemberCount = ReadMemberCount(env_.Http, Script());
-    d.MemberCountRead = d.MemberCount >= 0;
-    if (s.ClubState > ClubLocal)
-        ReadOwnProfileAndPhoto(true);
-    ReadChairman();
+    session_.ReadOnOpen();
 
     background_ = LoadJpegResource(QStringLiteral("BGAccount"));
     CheckBox1->setChecked(true);
     Edit2->setEchoMode(QLineEdit::Password);
     UpdateSaveButtons();
-    if (s.ClubState == ClubLocal) {
-        d.User.City.clear();
-        d.User.Country2 = "1-001";
-        d.User.Country1 = "Russia";
-        d.User.Sex = 'M';
-        d.User.EMail.clear();
-        d.User.DateR = NoDate;
-    }
     for (QPushButton *b : {static_cast<QPushButton *>(ButtonOk), static_cast<QPushButton *>(Button1),
                            static_cast<QPushButton *>(Button2), static_cast<QPushButton *>(Button3),
                            static_cast<QPushButton *>(Button4)})
@@ -251,38 +228,9 @@ TFAcc1::TFAcc1(const TAccountEnv &env, const QString &userFilePath, QWidget *par
     PageControl1->setFont(AccountFont(16));
 }
 
-QString TFAcc1::Script() const
-{
-    return env_.Config.AccountAddress();
-}
-
 void TFAcc1::AddPage(TAccountPage *page, const QString &caption)
 {
     PageControl1->addTab(page, caption);
-}
-
-void TFAcc1::ReadOwnGame()
-{
-    TAccountData &d = env_.Data;
-    d.Game = TZuMGame();
-    d.GameRecordRead = ReadGameRecord(env_.Http, Script(), d.User.Nick, d.User.Pw, d.Game);
-    d.Game.Place = PostRating(env_.Http, Script(), d.Game.Rating);
-}
-
-void TFAcc1::ReadOwnProfileAndPhoto(bool photo)
-{
-    TAccountData &d = env_.Data;
-    if (photo)
-        d.OwnPhotoLoaded = FetchPhoto(env_.Config, d.User.Nick, d.OwnPhoto);
-    d.User.Info = ReadProfile(env_.Http, Script(), d.User.Nick);
-}
-
-void TFAcc1::ReadChairman()
-{
-    TAccountData &d = env_.Data;
-    const QByteArray chairman = d.ClubTopRead ? d.ClubTop[0].Nick : QByteArray();
-    d.ChairmanInfo = ReadProfile(env_.Http, Script(), chairman);
-    d.ChairmanPhotoLoaded = FetchPhoto(env_.Config, chairman, d.ChairmanPhoto);
 }
 
 void TFAcc1::paintEvent(QPaintEvent *event)
@@ -548,41 +496,14 @@ void TFAcc1::DrawLamp(int field)
 
 void TFAcc1::Button1Click()
 {
-    GameState &s = env_.State;
-    TAccountData &d = env_.Data;
-    // The Russian short date the club shows, whatever this machine's locale: "18.12.2026".
-    d.User.DateR = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
-    d.User.R01 = d.User.R02 = d.User.R03 = "xxx";
-    d.User.R04 = d.User.R05 = d.User.R06 = 0;
-    const int result = RegisterMember(env_.Http, Script(), d.User);
-    const TextId told[3] = {TextId::YourAccountHasBeenSuccessfullyCreated,
-                            TextId::TheClubAlreadyHasAPlayerWithTheSameNick, TextId::CouldNotCreateAccount};
-    Notice(Text(told[qBound(0, result, 2)], s));
-    if (result != 0) {
-        s.ClubState = ClubLocal;
-        d.User.DateR = NoDate;
-    } else {
-        d.MemberCount = ReadMemberCount(env_.Http, Script());
-        d.MemberCountRead = d.MemberCount >= 0;
-        const QByteArray nick = d.User.Nick, pw = d.User.Pw;
-        TZuMUser signedIn;
-        d.OwnPhotoLoaded = false;
-        if (SignIn(env_.Http, Script(), nick, pw, signedIn)) {
-            s.ClubState = ClubSignedIn;
-            signedIn.PwC = EncipherPassword(pw);
-            d.User = signedIn;
-            ReadOwnGame();
-            ReadOwnProfileAndPhoto(false);
-        } else {
-            // The account exists, but nobody is signed in to it: the placeholders with the nick
-            // and password, so "Login to account" can try again at once.
-            s.ClubState = ClubLocal;
-            ReadSignInAnswer({}, nick, pw, d.User);
-            d.User.PwC = EncipherPassword(pw);
-            d.GameRecordRead = false;
-            Notice(Text(TextId::LoginFailed, s));
-        }
-    }
+    const GameState &s = env_.State;
+    const ClubSession::Registration result = session_.Register();
+    const TextId told = result == ClubSession::Registration::NickTaken ? TextId::TheClubAlreadyHasAPlayerWithTheSameNick
+                      : result == ClubSession::Registration::Failed    ? TextId::CouldNotCreateAccount
+                                                                       : TextId::YourAccountHasBeenSuccessfullyCreated;
+    Notice(Text(told, s));
+    if (result == ClubSession::Registration::CreatedNotSignedIn)
+        Notice(Text(TextId::LoginFailed, s));
     UpdateSaveButtons(); // a new member signed in may keep the sign-in at once
     DrawAccountIcon();
     DrawAccountTab();
@@ -590,55 +511,34 @@ void TFAcc1::Button1Click()
 
 void TFAcc1::Button2Click()
 {
-    GameState &s = env_.State;
-    TAccountData &d = env_.Data;
-    if (s.ClubState > ClubLocal) {
-        // Sign out: the fields stay for editing, so signing in again is one press away.
-        s.ClubState = ClubLocal;
-        d.OwnPhotoLoaded = false;
-        d.User.R04 = d.User.R05 = d.User.R06 = 0;
+    if (env_.State.ClubState > ClubLocal) {
+        session_.SignOut();
         RefreshAccountControls();
         UpdateSaveButtons();
         DrawAccountIcon();
         StartStar();
         return;
     }
-    TZuMUser signedIn;
-    if (!SignIn(env_.Http, Script(), d.User.Nick, d.User.Pw, signedIn)) {
-        Notice(Text(TextId::LoginFailed, s));
-        d.GameRecordRead = false;
-        d.MemberCountRead = false;
+    if (!session_.SignIn()) {
+        Notice(Text(TextId::LoginFailed, env_.State));
         return;
     }
-    signedIn.PwC = EncipherPassword(signedIn.Pw);
-    s.ClubState = ClubSignedIn;
-    d.User = signedIn;
     RefreshAccountControls();
     UpdateSaveButtons();
     DrawAccountIcon();
-    ReadOwnGame();
-    d.MemberCount = ReadMemberCount(env_.Http, Script());
-    d.MemberCountRead = d.MemberCount >= 0;
     StartStar();
-    ReadOwnProfileAndPhoto(true);
-    ReadChairman();
 }
 
 void TFAcc1::Button3Click()
 {
-    GameState &s = env_.State;
-    if (WriteUserFile(userFilePath_, env_.Data.User.Nick, env_.Data.User.PwC)) {
-        s.UserFileSaved = true;
+    if (session_.SaveSignIn())
         Button3->setEnabled(false);
-    }
-    Button4->setEnabled(s.UserFileSaved);
+    Button4->setEnabled(env_.State.UserFileSaved);
 }
 
 void TFAcc1::Button4Click()
 {
-    GameState &s = env_.State;
-    DeleteUserFile(userFilePath_);
-    s.UserFileSaved = false;
+    session_.ForgetSignIn();
     Button3->setEnabled(true);
     Button4->setEnabled(false);
 }

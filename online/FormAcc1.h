@@ -2,6 +2,7 @@
 
 #include "media/QuizDialog.h"
 #include "online/AccountPage.h"
+#include "online/ClubSession.h"
 #include "online/CountryPictures.h"
 
 #include <functional>
@@ -20,7 +21,8 @@ class TGifAnimator;
 class TZuMQuizButton;
 
 // The club account: registration, sign-in and sign-out, the saved sign-in, and five more tabs
-// on what the club knows of the member and of itself.
+// on what the club knows of the member and of itself. The club session does the work; the
+// window shows it.
 class TFAcc1 : public TQuizDialog {
     Q_OBJECT
 public:
@@ -67,19 +69,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ReadOwnGame();
-    void ReadOwnProfileAndPhoto(bool photo);
-    void ReadChairman();
     void FieldChanged(int field);
     void UpdateLampsAndButtons(int changedField);
     void DrawLamp(int field);
     void FillCountries();
     void ShowCountryShortName();
     void StartStar();
-    QString Script() const;
 
     TAccountEnv env_;
-    QString userFilePath_;
+    ClubSession session_;
     QImage background_;
     QImage tabBase_; // the first tab without its lamps
     TFlagBitmaps flags_;

@@ -28,6 +28,7 @@
 #include "online/WaitCursor.h"
 #include "play/FormCount.h"
 #include "play/FormEndGame.h"
+#include "play/PuzzleScreen.h"
 #include "play/PuzzleSet.h"
 #include "players/FormFont.h"
 #include "players/FormOptions.h"
@@ -253,17 +254,7 @@ void TForm1::FormCreate()
     ImSt = CreateImage(QStringLiteral("ImSt"));
     ImCh = CreateImage(QStringLiteral("ImCh"));
     ImWT = CreateImage(QStringLiteral("ImWT"));
-    ImageRamka = CreateImage(QStringLiteral("ImageRamka"));
-    ImageWord = CreateImage(QStringLiteral("ImageWord"));
-    ImGeld = CreateImage(QStringLiteral("ImGeld"));
-    ImTick = CreateImage(QStringLiteral("ImTick"));
-    ImageBase = CreateImage(QStringLiteral("ImageBase"));
-    Button8 = CreateButton(QStringLiteral("Button8"));
-    ButtonN = CreateButton(QStringLiteral("ButtonN"));
-    // Between checkpoints only "Дальше" works, at a checkpoint only "Exit": the one that does not
-    // work shows a silver caption, so the player sees which to press.
-    Button8->SetGrayDis(true);
-    ButtonN->SetGrayDis(true);
+    PuzzleScreen = new TPuzzleScreen(state_, backgroundPicture_, this);
     for (TZuMQuizButton *panel : {Panel1, Panel2, Panel3})
         panel->setEnabled(false);
 
@@ -300,7 +291,7 @@ void TForm1::FormCreate()
     });
 
     // 2. The colour theme.
-    for (TZuMQuizButton *button : {Button6, Button11, Button9, Button10, Button8, ButtonN})
+    for (TZuMQuizButton *button : {Button6, Button11, Button9, Button10})
         ApplyCommandTheme(button);
     for (TZuMQuizButton *button : SlotButtons())
         ApplySlotTheme(button);
@@ -348,13 +339,7 @@ void TForm1::FormCreate()
     SetWindowColor(Theme::WindowSilver);
     state_.ShuttingDown = false;
 
-    // 12. The 32 letter buttons.
-    for (int i = 1; i <= LetterCount; ++i) {
-        TZuMQuizButton *letter = CreateButton(QStringLiteral("BLetter%1").arg(i, 2, 10, QLatin1Char('0')));
-        letter->setCursor(Qt::PointingHandCursor);
-        letter->SetLightRect(true);
-        BLetters[i] = letter;
-    }
+    // 12. The 32 letter buttons: the puzzle screen's.
 
     Timer1.setInterval(IntroInterval);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -558,9 +543,7 @@ void TForm1::TakeStartSignIn(bool signedIn, bool userFileSaved, const TZuMUser &
     GameState &st = state_;
     if (closed_)
         return;
-    Account.User = user;
-    st.UserFileSaved = userFileSaved;
-    st.ClubState = signedIn ? ClubSignedIn : ClubLocal;
+    Club().TakeStartSignIn(signedIn, userFileSaved, user);
     // On the menu the member's icon and line show at once; elsewhere the next menu shows them.
     if (signedIn && st.MenuActive && !QApplication::activeModalWidget()) {
         ShowAccountIcon(st.ClubState);
@@ -682,10 +665,8 @@ void TForm1::ConnectCommands()
     for (int k = 1; k <= SlotCount; ++k)
         connect(slotButtons[k - 1], &QPushButton::clicked, this, [this, k] { ChooseSlot(k); });
     connect(Button6, &QPushButton::clicked, this, [this] { ChooseSlot(NewPlayerSlot); });
-    for (int k = 1; k <= LetterCount; ++k)
-        connect(BLetters[k], &QPushButton::clicked, this, [this, k] { PressLetter(LetterOf(k)); });
-    connect(ButtonN, &QPushButton::clicked, this, &TForm1::ButtonNClick);
-    connect(Button8, &QPushButton::clicked, this, &TForm1::FinishGame);
+    connect(PuzzleScreen, &TPuzzleScreen::NextPuzzleAsked, this, [this] { StartPuzzle(false); });
+    connect(PuzzleScreen, &TPuzzleScreen::ExitAsked, this, &TForm1::FinishGame);
     connect(Button11, &QPushButton::clicked, this, [this] {
         PlaySoundResource(QString::fromLatin1(SoundClick), state_.SoundOn);
         close();
@@ -886,9 +867,9 @@ void TForm1::LayoutFonts()
     const double f = s.WindowSizeMode == 1 ? 1.0 : 0.9;
     const int extra = s.NoOwnFont ? 0 : s.Scaled(4);
     const QFont game = CellHeightFont(s.GameFont, Round(Extended(18) * s.Scale * f + extra), true);
-    for (TZuMQuizButton *button : {Button6, Button8, Button9, Button10, Button11, Panel1, Panel2, Panel3})
+    for (TZuMQuizButton *button : {Button6, PuzzleScreen->Button8, Button9, Button10, Button11, Panel1, Panel2, Panel3})
         button->setFont(game);
-    ButtonN->setFont(CellHeightFont(s.GameFont, Round(Extended(18) * s.Scale * f), true));
+    PuzzleScreen->ButtonN->setFont(CellHeightFont(s.GameFont, Round(Extended(18) * s.Scale * f), true));
     const bool small = s.WindowSizeMode == 1;
     const QFont list = small ? CellHeightFont(s.ListFont, 11, false, true)
                              : CellHeightFont(QStringLiteral("Courier New"), Round(Extended(16) * s.Scale), true, true);

@@ -15,9 +15,11 @@
 #include "core/GameState.h"
 #include "online/AccountPage.h"
 #include "online/ClubRecords.h"
+#include "online/ClubSession.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
 #include "players/PlayersFile.h"
+#include "play/WordEntry.h"
 #include "players/SettingsFile.h"
 #include "shell/IntroCard.h"
 
@@ -40,9 +42,9 @@ class TFormPassword;
 class TFormTopTen;
 class TGifAnimator;
 class TMediaPlayer;
+class TPuzzleScreen;
 class TZuMQuizButton;
 
-inline constexpr int LetterCount = 32;
 inline constexpr int IntroInterval = 20;      // milliseconds, Timer1 on the intro
 inline constexpr int AfterGameInterval = 55;  // milliseconds, Timer1 once a game has ended
 inline constexpr int MusicCheckInterval = 1000; // milliseconds, Timer2
@@ -82,34 +84,23 @@ public:
     void ChooseSlot(int k);
     void ShowAccountIcon(int clubState);
 
-    // Game screen.
+    // A game: each puzzle on the puzzle screen, the keys while it shows, and leaving it.
     void StartPuzzle(bool first);
-    void ShowPuzzle();
-    void ShowScoreBoxes(int score, int kon);
-    void PressLetter(QChar code);
-    void DrawLetterTile(QChar code, const QRect &rect);
     bool FormKeyPress(QKeyEvent *event); // true when the key was taken
-    void ButtonNClick();
     void HideGameScreen();
     void ChangePlayerName();
     void LoadSlot(int slot);
-    static QChar LetterOf(int i);
 
     // End of a game, and leaving one.
     void FinishGame();
     void QuitClick();
 
-    // The club member's rated game.
+    // The club member's session, and his rated game (its club steps are RatedCycle's).
+    ClubSession Club();
     void RatedStart();
     void LoadClubProgress();
     void PostRatedProgress(qint32 score);
-    // Progress of a rated cycle kept on this machine, sent to the club; false while there is
-    // still no contact (it stays kept).
-    bool SendKeptProgress();
     void FinishRatedCycle();
-    // The finished rated cycle's score posted to the club's world rating, with its bonus; false
-    // when the club did not take it.
-    bool PostRatedResult(qint32 score);
     bool ShowClubMemberLine();
     void ExecAccountDialog();
     void ReturnToMenu();
@@ -205,11 +196,8 @@ public:
                  *RxGIFAnClock = nullptr;
     ImageControl *ImOnLineL = nullptr, *ImageAn = nullptr, *ImAc = nullptr, *ImOnLineR = nullptr,
                  *ImHp = nullptr, *ImSt = nullptr, *ImCh = nullptr, *ImWT = nullptr;
-    // Game screen.
-    ImageControl *ImageRamka = nullptr, *ImageWord = nullptr, *ImGeld = nullptr, *ImTick = nullptr,
-                 *ImageBase = nullptr;
-    TZuMQuizButton *Button8 = nullptr, *ButtonN = nullptr;
-    std::array<TZuMQuizButton *, LetterCount + 1> BLetters{}; // 1 .. 32
+    // Game screen, over the menu's controls while a game runs.
+    TPuzzleScreen *PuzzleScreen = nullptr;
     // Always there.
     QMenu *PopupMenu1 = nullptr;
     QAction *GenCount = nullptr, *Quit = nullptr, *ChangeName = nullptr, *Help = nullptr, *About = nullptr,
@@ -256,7 +244,6 @@ private:
 
     void ShowHelpOrSay(int context);
     void ReportWrite(PlayersFile::WriteResult result);
-    QRect IndicatorSquare() const;
 
     GameState &state_;
     QImage backgroundPicture_;

@@ -22,6 +22,7 @@
 #include "media/ImageControl.h"
 #include "media/PictureHelpers.h"
 #include "media/QuizButton.h"
+#include "online/ClubSession.h"
 #include "online/ClubUser.h"
 #include "online/FormAcc1.h"
 #include "online/FormChat.h"
@@ -269,6 +270,61 @@ TEST(AccountDialog, ACreatedAccountWhoseSignInFailsLeavesThePlayerSignedOut)
     EXPECT_EQ(dialog->Button2->text(), QStringLiteral("Войти в аккаунт"));
     EXPECT_TRUE(dialog->Button2->isEnabled()) << "signing in again is one press away";
     EXPECT_TRUE(dialog->Edit1->isEnabled());
+}
+
+// The session alone, with no window made: each answer of the club to a registration, then the
+// rated game's choice and the saved sign-in.
+TEST(ClubSession, RegistersSignsInAndKeepsTheClubStateWithoutAWindow)
+{
+    using Registration = ClubSession::Registration;
+    struct Case {
+        const char *registration, *signIn;
+        Registration outcome;
+        int clubState;
+    };
+    const Case cases[] = {
+        {"ok", MemberAnswer, Registration::SignedIn, ClubSignedIn},
+        {"ok", "no", Registration::CreatedNotSignedIn, ClubLocal},
+        {"is", MemberAnswer, Registration::NickTaken, ClubLocal},
+        {"", MemberAnswer, Registration::Failed, ClubLocal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.registration) + " / " + c.signIn);
+        AccountClub club(c.registration, c.signIn);
+        ClubSession session(club.env, club.UserFile());
+        session.ReadOnOpen();
+        EXPECT_EQ(club.data.User.Country2, "1-001") << "a registration starts from the defaults";
+        club.data.User.Nick = "Ann";
+        club.data.User.Pw = "pw12";
+        club.data.User.City = "Kazan";
+        club.data.User.EMail = "ann@example.org";
+        EXPECT_EQ(session.Register(), c.outcome);
+        EXPECT_EQ(club.state.ClubState, c.clubState);
+        EXPECT_EQ(club.data.GameRecordRead, c.outcome == Registration::SignedIn);
+        EXPECT_EQ(club.data.User.DateR == "00.00.0000", c.outcome != Registration::SignedIn);
+
+        // The rated game is a signed-in member's only.
+        session.ChooseRatedGame(true);
+        EXPECT_EQ(club.state.ClubState, c.clubState == ClubSignedIn ? ClubRatedGame : ClubLocal);
+        session.ChooseRatedGame(false);
+        EXPECT_EQ(club.state.ClubState, c.clubState);
+    }
+
+    AccountClub club;
+    ClubSession session(club.env, club.UserFile());
+    club.data.User.Nick = "Ann";
+    club.data.User.Pw = "pw12";
+    ASSERT_TRUE(session.SignIn());
+    EXPECT_EQ(club.data.MemberCount, 340);
+    EXPECT_TRUE(session.SaveSignIn());
+    EXPECT_TRUE(club.state.UserFileSaved);
+    ASSERT_TRUE(ReadUserFile(club.UserFile()).has_value());
+    EXPECT_EQ(ReadUserFile(club.UserFile())->Nick, "Ann");
+    session.SignOut();
+    EXPECT_EQ(club.state.ClubState, ClubLocal);
+    session.ForgetSignIn();
+    EXPECT_FALSE(QFile::exists(club.UserFile()));
+    EXPECT_FALSE(club.state.UserFileSaved);
 }
 
 TEST(AccountDialog, TheAccountIconSignsInAndTheMenuShowsTheMemberAfterwards)

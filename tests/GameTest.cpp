@@ -38,6 +38,7 @@
 #include "players/FormPassword.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
+#include "play/PuzzleScreen.h"
 #include "shell/MainWindow.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestClubServer.h"
@@ -109,9 +110,9 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
     EXPECT_EQ(g.PasswordShown, QStringLiteral("####"));
     EXPECT_EQ(g.state.KonNo, 1);
     EXPECT_EQ(g.state.Score, 0);
-    EXPECT_TRUE(form.ImageRamka->isVisible());
-    EXPECT_TRUE(form.BLetters[1]->isVisible());
-    EXPECT_EQ(form.BLetters[1]->text(), QStringLiteral("А"));
+    EXPECT_TRUE(form.PuzzleScreen->ImageRamka->isVisible());
+    EXPECT_TRUE(form.PuzzleScreen->BLetters[1]->isVisible());
+    EXPECT_EQ(form.PuzzleScreen->BLetters[1]->text(), QStringLiteral("А"));
     EXPECT_EQ(form.HelpContext(), 5);
 
     // Puzzle 1: a wrong letter first, taken back with Backspace, then the answer in small letters.
@@ -126,15 +127,15 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
     EXPECT_EQ(g.state.AnswerLine, first);
     EXPECT_TRUE(g.state.KonClosed);
     EXPECT_EQ(g.state.Score, 1);
-    EXPECT_TRUE(form.ButtonN->isEnabled());
-    EXPECT_FALSE(form.Button8->isEnabled());
+    EXPECT_TRUE(form.PuzzleScreen->ButtonN->isEnabled());
+    EXPECT_FALSE(form.PuzzleScreen->Button8->isEnabled());
     g.Type(QStringLiteral("А"));
     EXPECT_EQ(g.state.AnswerLine, first) << "letters after a right answer are ignored";
 
     // Puzzle 2 is skipped with "Дальше".
-    QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    QTest::mouseClick(form.PuzzleScreen->ButtonN, Qt::LeftButton);
     EXPECT_EQ(g.state.KonNo, 2);
-    QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+    QTest::mouseClick(form.PuzzleScreen->ButtonN, Qt::LeftButton);
     EXPECT_EQ(g.state.KonNo, 3);
     EXPECT_EQ(g.state.Score, 1);
 
@@ -144,17 +145,17 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
         g.Type(g.Answer());
         EXPECT_TRUE(g.state.KonClosed);
         if (kon < 5)
-            QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+            QTest::mouseClick(form.PuzzleScreen->ButtonN, Qt::LeftButton);
     }
     EXPECT_EQ(g.state.Score, 4);
     // At the checkpoint only "Exit" remains.
-    EXPECT_FALSE(form.ButtonN->isEnabled());
-    EXPECT_TRUE(form.Button8->isEnabled());
+    EXPECT_FALSE(form.PuzzleScreen->ButtonN->isEnabled());
+    EXPECT_TRUE(form.PuzzleScreen->Button8->isEnabled());
 
-    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    QTest::mouseClick(form.PuzzleScreen->Button8, Qt::LeftButton);
     EXPECT_TRUE(g.state.MenuActive);
     EXPECT_FALSE(g.state.GameActive);
-    EXPECT_FALSE(form.ImageRamka->isVisible());
+    EXPECT_FALSE(form.PuzzleScreen->ImageRamka->isVisible());
 
     const PlayersLines lines = g.Lines();
     ASSERT_EQ(lines.size(), 17);
@@ -186,9 +187,9 @@ TEST(Game, NewPlayerPlaysFivePuzzlesSavesAndComesBack)
         ASSERT_EQ(g.state.KonNo, kon);
         g.Type(g.Answer());
         if (kon < 10)
-            QTest::mouseClick(form.ButtonN, Qt::LeftButton);
+            QTest::mouseClick(form.PuzzleScreen->ButtonN, Qt::LeftButton);
     }
-    QTest::mouseClick(form.Button8, Qt::LeftButton);
+    QTest::mouseClick(form.PuzzleScreen->Button8, Qt::LeftButton);
     ASSERT_TRUE(g.state.MenuActive);
     EXPECT_EQ(SlotKon(g.Lines()[0]), 10);
     EXPECT_EQ(SlotScore(g.Lines()[0]), 9);
@@ -271,7 +272,7 @@ TEST(Game, KeysDuringAGameTypeOnlyAndPressNoHiddenButton)
     } presses[] = {
         {g.form->Button1, Qt::Key_Space}, {g.form->Button1, Qt::Key_Return}, {g.form->Button6, Qt::Key_Space},
         {g.form->Button6, Qt::Key_Enter}, {g.form->Button9, Qt::Key_Space},  {g.form->Button10, Qt::Key_Return},
-        {g.form->ButtonN, Qt::Key_Space}, {g.form.get(), Qt::Key_Tab},       {g.form.get(), Qt::Key_Escape},
+        {g.form->PuzzleScreen->ButtonN, Qt::Key_Space}, {g.form.get(), Qt::Key_Tab},       {g.form.get(), Qt::Key_Escape},
     };
     for (const auto &press : presses) {
         if (QApplication::focusWidget() != press.target && press.target != g.form.get())
@@ -314,6 +315,50 @@ TEST(Game, KeysTypeTheRussianLetterOfTheirKey)
         reached.insert(WordKeyLetter(QChar(l)));
     EXPECT_EQ(reached.size(), 26);
     EXPECT_FALSE(reached.contains(0));
+}
+
+// The rules of spelling, without a window: what each entry does to the word and the score.
+TEST(Game, EnteringALetterChangesTheWordUntilItIsTheAnswer)
+{
+    const QChar del = DeleteCode;
+    struct Case {
+        const char *name;
+        QString typed;       // the word before the entry
+        bool closed;         // the puzzle solved already
+        QChar entered;
+        LetterOutcome outcome;
+        QString after;       // the word after it
+    };
+    const QString full = QString(MaxAnswerLength, LetterOf(1));
+    const Case cases[] = {
+        {"a first letter", QString(), false, LetterOf(13), LetterOutcome::Typed, QStringLiteral("М")},
+        {"a letter that completes the answer", QStringLiteral("МИ"), false, LetterOf(17), LetterOutcome::Solved,
+         QStringLiteral("МИР")},
+        {"a deletion that makes the answer", QStringLiteral("МИРА"), false, del, LetterOutcome::Solved,
+         QStringLiteral("МИР")},
+        {"a deletion", QStringLiteral("МА"), false, del, LetterOutcome::Typed, QStringLiteral("М")},
+        {"a deletion of nothing", QString(), false, del, LetterOutcome::Refused, QString()},
+        {"a letter past the longest word", full, false, LetterOf(2), LetterOutcome::Refused, full},
+        {"a deletion of a full word", full, false, del, LetterOutcome::Typed, full.left(MaxAnswerLength - 1)},
+        {"a letter after the solution", QStringLiteral("МИР"), true, LetterOf(1), LetterOutcome::Ignored,
+         QStringLiteral("МИР")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState s;
+        s.CurAnswer = ToAnsi(QStringLiteral("МИР"));
+        s.AnswerLine = c.typed;
+        s.KonClosed = c.closed;
+        s.Score = 7;
+        EXPECT_EQ(EnterLetter(s, c.entered), c.outcome);
+        EXPECT_EQ(s.AnswerLine, c.after);
+        const bool solvedNow = c.outcome == LetterOutcome::Solved;
+        EXPECT_EQ(s.Score, solvedNow ? 8 : 7);
+        EXPECT_EQ(s.KonClosed, c.closed || solvedNow);
+    }
+    EXPECT_EQ(LetterIndex(LetterOf(LetterCount)), LetterCount);
+    EXPECT_EQ(LetterIndex(QChar(u'Ё')), 0);
+    EXPECT_EQ(LetterIndex(del), 0);
 }
 
 TEST(Game, MenuHelpOpensTheContentsAndF1ThePageOfTheScreen)
@@ -393,8 +438,8 @@ TEST(Game, EveryLetterStandsWholeOnItsButtonAndTileAtEveryWindowSize)
         g.state.ChosenSlot = NewPlayerSlot;
         form.StartPuzzle(true);
         for (int k = 1; k <= LetterCount; ++k) {
-            TZuMQuizButton *button = form.BLetters[k];
-            SCOPED_TRACE(QString(TForm1::LetterOf(k)).toStdString());
+            TZuMQuizButton *button = form.PuzzleScreen->BLetters[k];
+            SCOPED_TRACE(QString(LetterOf(k)).toStdString());
             const QString caption = button->text();
             const QImage glyph = button->Glyph;
             const QRect ink = InkRect(
@@ -415,16 +460,16 @@ TEST(Game, EveryLetterStandsWholeOnItsButtonAndTileAtEveryWindowSize)
         for (int from = 0; from < alphabet.size(); from += 11) {
             const QString letters = alphabet.mid(from, 11);
             const QRect ink = InkRect(
-                form.ImageWord, [&] { while (!g.state.AnswerLine.isEmpty()) form.PressLetter(QLatin1Char('#')); },
-                [&] { for (QChar l : letters) form.PressLetter(l); });
+                form.PuzzleScreen->ImageWord, [&] { while (!g.state.AnswerLine.isEmpty()) form.PuzzleScreen->PressLetter(QLatin1Char('#')); },
+                [&] { for (QChar l : letters) form.PuzzleScreen->PressLetter(l); });
             ASSERT_EQ(g.state.AnswerLine, letters);
-            const int tileH = qRound(0.3 * form.ImageWord->height());
+            const int tileH = qRound(0.3 * form.PuzzleScreen->ImageWord->height());
             EXPECT_GE(ink.height(), tileH - 1);
             EXPECT_GE(ink.top(), 1);
-            EXPECT_LE(ink.bottom(), form.ImageWord->height() - 2);
-            EXPECT_LE(ink.right(), form.ImageWord->width() - 2);
+            EXPECT_LE(ink.bottom(), form.PuzzleScreen->ImageWord->height() - 2);
+            EXPECT_LE(ink.right(), form.PuzzleScreen->ImageWord->width() - 2);
             while (!g.state.AnswerLine.isEmpty())
-                form.PressLetter(QLatin1Char('#'));
+                form.PuzzleScreen->PressLetter(QLatin1Char('#'));
         }
     });
 }
@@ -442,12 +487,12 @@ TEST(Game, CheckpointLocksWhenSkippedAndClosingAsks)
     EXPECT_EQ(g.state.KonNo, 11);
     EXPECT_EQ(g.state.Score, 8);
     for (int i = 0; i < 4; ++i)
-        QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+        QTest::mouseClick(g.form->PuzzleScreen->ButtonN, Qt::LeftButton);
     ASSERT_EQ(g.state.KonNo, 15);
-    QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+    QTest::mouseClick(g.form->PuzzleScreen->ButtonN, Qt::LeftButton);
     EXPECT_TRUE(g.state.KonClosed);
-    EXPECT_FALSE(g.form->ButtonN->isEnabled());
-    EXPECT_TRUE(g.form->Button8->isEnabled());
+    EXPECT_FALSE(g.form->PuzzleScreen->ButtonN->isEnabled());
+    EXPECT_TRUE(g.form->PuzzleScreen->Button8->isEnabled());
     EXPECT_EQ(g.state.Score, 8);
 
     // Closing during a game asks; "No" keeps it.
@@ -487,7 +532,7 @@ TEST_P(UnsavableEnd, IsToldAndChangesNothing)
     for (int kon = c.savedKon + 1; kon <= c.savedKon + 5; ++kon) {
         g.Type(g.Answer());
         if (kon < c.savedKon + 5)
-            QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+            QTest::mouseClick(g.form->PuzzleScreen->ButtonN, Qt::LeftButton);
     }
     const QString path = PlayersFile(g.dir.path()).Path();
     QFile file(path);
@@ -512,7 +557,7 @@ TEST_P(UnsavableEnd, IsToldAndChangesNothing)
         }
     });
     answer.start();
-    QTest::mouseClick(g.form->Button8, Qt::LeftButton);
+    QTest::mouseClick(g.form->PuzzleScreen->Button8, Qt::LeftButton);
     answer.stop();
     EXPECT_TRUE(g.state.MenuActive);
     EXPECT_TRUE(test::Boxes().Shown.contains(QString::fromUtf8(c.told))) << qPrintable(test::Boxes().Shown.join('|'));
@@ -546,7 +591,7 @@ TEST(Game, FinishedCycleEntersTheChampionsTable)
     for (int kon = 96; kon <= 100; ++kon) {
         g.Type(g.Answer());
         if (kon < 100)
-            QTest::mouseClick(g.form->ButtonN, Qt::LeftButton);
+            QTest::mouseClick(g.form->PuzzleScreen->ButtonN, Qt::LeftButton);
     }
     ASSERT_EQ(g.state.Score, 98);
     // The end-of-game scroll, then, for 90 points or more, the world Top Ten offer, which first
@@ -568,7 +613,7 @@ TEST(Game, FinishedCycleEntersTheChampionsTable)
             QTest::mouseClick(offer->Button3, Qt::LeftButton);
     });
     answer.start();
-    QTest::mouseClick(g.form->Button8, Qt::LeftButton);
+    QTest::mouseClick(g.form->PuzzleScreen->Button8, Qt::LeftButton);
     answer.stop();
     ASSERT_GE(dialogs.size(), 3);
     EXPECT_EQ(dialogs.front(), QStringLiteral("FormEndGame"));

@@ -29,6 +29,7 @@
 #include "core/CipherKeys.h"
 #include "online/InfoPage.h"
 #include "online/ServerConfig.h"
+#include "play/PuzzleScreen.h"
 #include "shell/MainWindow.h"
 #include "tests/ClippedText.h"
 #include "tests/TestClubServer.h"
@@ -69,10 +70,10 @@ TEST(MainWindow, IsCreatedWithEveryControlHiddenAndTheEnglishCaption)
         EXPECT_TRUE(control->isHidden()) << name;
     }
     for (int i = 1; i <= LetterCount; ++i) {
-        ASSERT_NE(form.BLetters[i], nullptr);
-        EXPECT_TRUE(form.BLetters[i]->isHidden());
-        EXPECT_TRUE(form.BLetters[i]->LightRect());
-        EXPECT_EQ(form.BLetters[i]->cursor().shape(), Qt::PointingHandCursor);
+        ASSERT_NE(form.PuzzleScreen->BLetters[i], nullptr);
+        EXPECT_TRUE(form.PuzzleScreen->BLetters[i]->isHidden());
+        EXPECT_TRUE(form.PuzzleScreen->BLetters[i]->LightRect());
+        EXPECT_EQ(form.PuzzleScreen->BLetters[i]->cursor().shape(), Qt::PointingHandCursor);
     }
     EXPECT_FALSE(form.GenCount->isEnabled());
     EXPECT_FALSE(form.Quit->isEnabled());
@@ -91,7 +92,7 @@ TEST(MainWindow, ThemeColoursTheCommandAndSlotButtons)
 {
     GameState state;
     TForm1 form(state);
-    for (TZuMQuizButton *b : {form.Button6, form.Button8, form.Button9, form.Button10, form.Button11, form.ButtonN}) {
+    for (TZuMQuizButton *b : {form.Button6, form.PuzzleScreen->Button8, form.Button9, form.Button10, form.Button11, form.PuzzleScreen->ButtonN}) {
         EXPECT_EQ(b->ColorSB(), TColorSB::DRed);
         EXPECT_EQ(b->FontColor(), QColor(255, 255, 0));
         EXPECT_EQ(b->ColorMouse(), QColor(255, 255, 255));

@@ -18,6 +18,7 @@
 #include "online/ClubUser.h"
 #include "online/FormAcc1.h"
 #include "play/FormEndGame.h"
+#include "play/PuzzleScreen.h"
 #include "play/RatedGame.h"
 #include "tests/TestClubServer.h"
 #include "tests/WindowFixture.h"
@@ -106,7 +107,7 @@ struct RatedFixture : test::WindowFixture {
         for (int kon = state.KonNo; kon <= last; ++kon) {
             Type(FromAnsi(state.CurAnswer));
             if (kon < last)
-                QTest::mouseClick(form->ButtonN, Qt::LeftButton);
+                QTest::mouseClick(form->PuzzleScreen->ButtonN, Qt::LeftButton);
         }
     }
     // "Exit" at the end of a cycle; the lines of the end scroll, which is closed (none: not shown).
@@ -121,7 +122,7 @@ struct RatedFixture : test::WindowFixture {
             }
         });
         answer.start(5);
-        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        QTest::mouseClick(form->PuzzleScreen->Button8, Qt::LeftButton);
         return shown;
     }
 };
@@ -148,7 +149,7 @@ TEST(RatedGame, AMemberContinuesFromTheClubRecordAndExitSavesTheProgressThere)
 
     f.PlayTo(20);
     ASSERT_EQ(f.state.Score, 14);
-    QTest::mouseClick(f.form->Button8, Qt::LeftButton);
+    QTest::mouseClick(f.form->PuzzleScreen->Button8, Qt::LeftButton);
     EXPECT_NE(f.WrittenRecord().find("vexumkonl=20&vexumscore=14"), std::string::npos) << f.WrittenRecord();
     EXPECT_EQ(f.state.ClubState, ClubSignedIn);
     EXPECT_FALSE(f.state.RatedGameRunning);
@@ -297,7 +298,7 @@ TEST(RatedGame, ProgressTheClubCouldNotTakeIsKeptHereAndSentAtTheNextStart)
         f.form->Config.AccountPath = EncodeText("http://127.0.0.1:9/account", AccountKey);
         f.form->Config.ServerPath = QStringLiteral("http://127.0.0.1:9/records");
         Boxes().Answers = {false};
-        QTest::mouseClick(f.form->Button8, Qt::LeftButton);
+        QTest::mouseClick(f.form->PuzzleScreen->Button8, Qt::LeftButton);
         EXPECT_TRUE(Boxes().Shown.join(u'\n').contains(QStringLiteral("question: (yes first) ")))
             << c.what << ": " << Boxes().Shown.join(u'\n').toStdString();
         EXPECT_TRUE(Boxes().Shown.contains(QStringLiteral("info: ") + Text(TextId::TheProgressIsKeptOnThisComputer, 1)))

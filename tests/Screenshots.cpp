@@ -16,6 +16,7 @@
 #include "play/FormEndGame.h"
 #include "players/PlayersFile.h"
 #include "players/SettingsFile.h"
+#include "play/PuzzleScreen.h"
 #include "shell/MainWindow.h"
 
 using namespace vexil;
@@ -53,16 +54,16 @@ bool SaveLetterSheet(TForm1 &form, GameState &state, const QString &folder)
         state.MenuActive = false;
         state.GameActive = true;
         form.StartPuzzle(true);
-        const QRect rows = form.BLetters[1]->geometry().united(form.BLetters[LetterCount]->geometry())
+        const QRect rows = form.PuzzleScreen->BLetters[1]->geometry().united(form.PuzzleScreen->BLetters[LetterCount]->geometry())
                                .adjusted(-6, -6, 6, 6);
         const QImage letters = form.grab(rows).toImage();
         QList<QImage> strips;
         for (int from = 0; from < alphabet.size(); from += 11) {
             while (!state.AnswerLine.isEmpty())
-                form.PressLetter(QLatin1Char('#'));
+                form.PuzzleScreen->PressLetter(QLatin1Char('#'));
             for (QChar letter : alphabet.mid(from, 11))
-                form.PressLetter(letter);
-            strips << form.ImageWord->grab().toImage();
+                form.PuzzleScreen->PressLetter(letter);
+            strips << form.PuzzleScreen->ImageWord->grab().toImage();
         }
         int stripsW = 0;
         for (const QImage &strip : strips)
@@ -87,7 +88,7 @@ bool SaveLetterSheet(TForm1 &form, GameState &state, const QString &folder)
         p.end();
         parts << part;
         while (!state.AnswerLine.isEmpty())
-            form.PressLetter(QLatin1Char('#'));
+            form.PuzzleScreen->PressLetter(QLatin1Char('#'));
         form.HideGameScreen();
         state.GameActive = false;
     }
@@ -176,10 +177,10 @@ int main(int argc, char *argv[])
     form.StartPuzzle(true);
     const QString answer = FromAnsi(state.CurAnswer);
     for (int i = 0; i < answer.size() - 1; ++i)
-        form.PressLetter(answer[i]);
+        form.PuzzleScreen->PressLetter(answer[i]);
     QTest::qWait(200);
     ok &= Save(&form, out, QStringLiteral("puzzle"));
-    form.PressLetter(answer.back());
+    form.PuzzleScreen->PressLetter(answer.back());
     ok &= Save(&form, out, QStringLiteral("puzzle-solved"));
 
     // The end scroll of a cycle, as the state stands.
