@@ -45,13 +45,19 @@ protected:
         } else if (onToTheMenu_ && introTold_ && !menuTold_ && state_.MenuActive) {
             menuTold_ = true;
             Tell("menu painted");
-            QTimer::singleShot(MenuStandsMs, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(MenuStandsMs(), qApp, &QCoreApplication::quit);
         }
         return false;
     }
 
 private:
-    static constexpr int MenuStandsMs = 1500;
+    // How long the menu stands with its music before the end: 1.5 s, or VEXIL_MENU_STANDS_MS.
+    static int MenuStandsMs()
+    {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("VEXIL_MENU_STANDS_MS", &ok);
+        return ok && ms >= 0 ? ms : 1500;
+    }
 
     static void Tell(const char *what)
     {
