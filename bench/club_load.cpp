@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crowd of players against a club: every connection is one player who signs in once and then
 // sends what the game sends, in the proportions of its request sequences (start-up, the account
 // dialog, menus, the world Top Ten view, the chat, the statistics). Each operation's answers are

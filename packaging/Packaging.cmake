@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation (`cmake --install`) and the Debian packages (CPack, see scripts/package).
 #
 # The game:      vexil, vexil-tool, the help pages and the fresh players file, the menu entry,

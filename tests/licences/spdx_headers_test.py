@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/spdx-headers on a table of files: each gets the two lines it lacks, in its own comment
 style and after a "#!" line, and nothing else changes; files that cannot carry a comment are left
 alone; a second run changes nothing, and --check then finds nothing.

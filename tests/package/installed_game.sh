@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a player gets it. The Debian package is built from a build folder, unpacked into
 # a scratch root, checked by the desktop's validators, then started under a virtual display with
 # a fresh home, as a user who may not write the installation (nobody, when this runs as root;
