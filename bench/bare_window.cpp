@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the game's start-up: a plain Qt program that opens a 760 x 500 window,
 // says so on the standard output when that window is first painted, and ends.
 #include <QApplication>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The club's limits under load: a burst of sign-ins, a thousand idle https connections, and a
 database restart in the middle of a game's writes.
 

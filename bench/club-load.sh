@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A club of 10,000 members and 100,000 records under a crowd of players, on loopback: the game's
 # mix of requests (bench/club_load.cpp) at 64 and 256 connections, 30 seconds each, against
 #   - the bare cpp-httplib handler (the floor),

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SQL that fills a fresh club for the load benchmark: members p0 ... p<N-1> (all with the
 password hash given, so that every one of them can sign in with "pw12", and ZuMs to give away),
 their game records (no rated cycle under way),

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Slow clients beside a normal one: how long does the normal client wait for the club?
 
 Opens N connections to a vexil-club that each misbehave in one of three ways, and meanwhile a

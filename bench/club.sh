@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The club server under load, on loopback, in one run: ReadTopRecords, ReadBalance and a chat
 # PostRecord (a durable write) against vexil-club on SQLite, beside a bare cpp-httplib handler
 # that answers a constant. wrk, 2 threads, 64 connections, 10 seconds each.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the club's benchmarks: cpp-httplib answering every POST with a constant, set up
 // as vexil-club sets up its server (thread pool, keep-alive, listen backlog), so the difference is the club's work.
 

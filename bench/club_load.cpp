@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crowd of players against a club: every connection is one player who signs in once and then
 // sends what the game sends. Each operation's answers are timed and checked on their own, so the
 // report gives the throughput and the latency per operation.

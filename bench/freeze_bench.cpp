@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window stays deaf while the club is slow: the intro at start-up, and the world
 // Top Ten view as it opens, each against a club on this machine that accepts and never answers
 // (silent) or answers a byte a second (trickle).

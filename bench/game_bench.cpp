@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the game screen and the menu: a letter press with its redraw, storing a result,
 // one intro tick, building the menu, and starting up to the intro's first paint.
 #include <benchmark/benchmark.h>

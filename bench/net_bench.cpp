@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club's request layer against a club server on this machine, each beside a bare libcurl
 // request doing the same transfer, so the layer's own cost per request can be read off one run;
 // and the answer scans on an answer far larger than the club ever sends.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a click costs the user-interface thread: PlaySoundResource on the real mixer (the dummy
 // driver unless SDL_AUDIODRIVER says otherwise), 100 calls in a row, wall time per call
 // (what the window waits, the mixing thread included).

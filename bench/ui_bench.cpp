@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing costs of the game's own pictures and buttons, each beside the stock Qt way of doing
 // the same job, so the ratio can be read off one run.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every picture, sound, tune, font and puzzle file under resources/ is compiled into the
 # program. Each is found by its name without extension and without regard to case, so the
 # resource file is generated from the folder contents: dropping a new asset in is enough.

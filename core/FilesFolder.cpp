@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FilesFolder.h"
 
 #include "core/GameState.h"
@@ -11,7 +13,7 @@
 #include <unistd.h>
 
 #ifndef VEXIL_SHARE_FROM_BIN
-#define VEXIL_SHARE_FROM_BIN "../share/vexil"
+#define VEXIL_SHARE_FROM_BIN "../share/games/vexil"
 #endif
 
 namespace vexil {
@@ -38,6 +40,20 @@ bool MakePrivateFolder(const QString &path)
     return true;
 }
 
+// Copies a small file whole, under a temporary name renamed at the end; nothing when it is
+// larger than any file of the game's own.
+bool CopyWhole(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = source.read(MaxPlayersFileBytes + 1);
+    if (content.size() > MaxPlayersFileBytes)
+        return false;
+    QSaveFile copy(to);
+    return copy.open(QIODevice::WriteOnly) && copy.write(content) == content.size() && copy.commit();
+}
+
 } // namespace
 
 QString ClubUserFilePath(const QString &exeDir)
@@ -59,17 +75,27 @@ QString PlayerDataHome(const QString &xdgDataHome, const QString &home)
     return WithSeparator(QDir::cleanPath(home + QStringLiteral("/.local/share")));
 }
 
-FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, const QString &dataHome)
+QString PlayerConfigHome(const QString &xdgConfigHome, const QString &home)
+{
+    if (!xdgConfigHome.isEmpty() && QDir::isAbsolutePath(xdgConfigHome))
+        return WithSeparator(QDir::cleanPath(xdgConfigHome));
+    return WithSeparator(QDir::cleanPath(home + QStringLiteral("/.config")));
+}
+
+FilesPlace ChooseFilesPlace(const QString &programDir, bool programDirWritable, const QString &dataHome,
+                            const QString &configHome)
 {
     FilesPlace place;
     if (programDirWritable) {
         place.Folder = WithSeparator(programDir);
+        place.SettingsFolder = place.Folder;
         place.ClubUserFile = ClubUserFilePath(place.Folder);
         place.BesideProgram = true;
         return place;
     }
     const QString home = WithSeparator(dataHome);
     place.Folder = home + QString::fromLatin1(DataFolderName) + QLatin1Char('/');
+    place.SettingsFolder = WithSeparator(configHome) + QString::fromLatin1(DataFolderName) + QLatin1Char('/');
     place.ClubUserFile = home + QString::fromLatin1(ClubDataFolderName) + QLatin1Char('/')
                          + QString::fromLatin1(ClubUserFileName);
     place.BesideProgram = false;
@@ -92,7 +118,8 @@ FilesPlace FindFilesPlace(const QString &programDir)
     const bool installed = !QFileInfo(WithSeparator(programDir) + QString::fromLatin1(PlayersFileName)).exists()
                         && QFileInfo(ShippedDataFolder(programDir) + QString::fromLatin1(PlayersFileName)).isFile();
     return ChooseFilesPlace(programDir, QFileInfo(programDir).isWritable() && !installed,
-                            PlayerDataHome(qEnvironmentVariable("XDG_DATA_HOME"), home));
+                            PlayerDataHome(qEnvironmentVariable("XDG_DATA_HOME"), home),
+                            PlayerConfigHome(qEnvironmentVariable("XDG_CONFIG_HOME"), home));
 }
 
 QString ShippedDataFolder(const QString &programDir)
@@ -116,18 +143,22 @@ bool PrepareFilesPlace(const FilesPlace &place, const QString &shippedPlayersFil
     ok = MakePrivateFolder(QFileInfo(place.ClubUserFile).absolutePath()) && ok;
     if (!ok)
         return false;
+    // Without a settings folder the game still plays; saving the settings then says it failed.
+    const bool settingsFolderMade = MakePrivateFolder(place.SettingsFolder);
 
-    // The settings of a copy of the game in a folder the player may no longer write come along,
-    // once: without them the font question and every choice would come back.
-    const QString settings = place.Folder + QString::fromLatin1(SettingsFileName);
-    const QString oldSettings = QFileInfo(shippedPlayersFile).dir().filePath(QString::fromLatin1(SettingsFileName));
-    if (!QFileInfo::exists(settings) && QFileInfo(oldSettings).isFile()) {
-        QFile old(oldSettings);
-        QSaveFile copy(settings);
-        if (old.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
-            const QByteArray content = old.read(MaxPlayersFileBytes);
-            if (copy.write(content) == content.size())
-                copy.commit();
+    // Settings kept where an earlier start left them come along, once: without them the font
+    // question and every choice would come back. Those of the data folder, where the game kept
+    // them before it had a settings folder, move; those beside a copy of the game that the player
+    // may no longer write are copied.
+    const QString settings = place.SettingsFolder + QString::fromLatin1(SettingsFileName);
+    if (settingsFolderMade && !QFileInfo::exists(settings)) {
+        const QString inDataFolder = place.Folder + QString::fromLatin1(SettingsFileName);
+        const QString besideCopy = QFileInfo(shippedPlayersFile).dir().filePath(QString::fromLatin1(SettingsFileName));
+        if (QFileInfo(inDataFolder).isFile()) {
+            if (CopyWhole(inDataFolder, settings))
+                QFile::remove(inDataFolder);
+        } else if (QFileInfo(besideCopy).isFile()) {
+            CopyWhole(besideCopy, settings);
         }
     }
 

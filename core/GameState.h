@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -69,7 +71,8 @@ struct GameState : WindowGeometry {
     bool FirstPaintPending = true;
     bool ShuttingDown = false;
 
-    QString ExeDir; // the folder of the players and settings files; always ends in a separator
+    QString ExeDir; // the folder of the players file; always ends in a separator
+    QString SettingsDir; // the folder of the settings file, often ExeDir; always ends in a separator
     QString ClubUserFile; // where the club user file is
     QString GameFont = QStringLiteral("Old Standard TT");
     QString ListFont = QStringLiteral("FixedSys");

@@ -1,13 +1,18 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation (`cmake --install`) and the Debian packages (CPack, see scripts/package).
 #
 # The game:      vexil, vexil-tool, the help pages and the fresh players file, the menu entry,
 #                its icons, the AppStream metainfo and the manual pages.   -> package "vexil"
 # The club:      vexil-club, its systemd unit (not enabled) and settings.  -> package "vexil-club"
 #
-# The game finds what it ships from its own folder (<bindir>/<relative path>/share/vexil), so
-# the prefix can be anything.
+# The game's programs go where Debian puts games (<prefix>/games), what they read in
+# <prefix>/share/games/vexil; the game finds it from its own folder, so the prefix can be
+# anything. Both packages carry the project's licences as Debian's machine-readable copyright
+# file, made from the REUSE information of the tree, and a changelog.
 
-set(VEXIL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/vexil")
+set(VEXIL_DATA_DIR "${VEXIL_INSTALL_GAMEDATADIR}")
+set(VEXIL_COPYRIGHT "2026 The makers of Vexil <vexil@example.org>")
 set(VEXIL_APP_ID "org.example.vexil.Vexil")
 set(_pkg "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -34,21 +39,76 @@ foreach(_page IN LISTS _man_pages ITEMS "${_pkg}/man/vexil-club.8")
       VERBATIM)
   list(APPEND _man_outputs "${_out}")
 endforeach()
-add_custom_target(vexil_install_files ALL DEPENDS "${VEXIL_FRESH_PLAYERS}" ${_man_outputs})
 
-install(TARGETS vexil vexil-tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT vexil)
+# The changelog, compressed as Debian wants it.
+set(_changelog "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+add_custom_command(OUTPUT "${_changelog}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh "${_pkg}/changelog" "${_changelog}"
+    DEPENDS "${_pkg}/changelog"
+    VERBATIM)
+
+# Debian's copyright file: the tree's .reuse/dep5, after a first paragraph for everything else
+# (the files that carry their licence in a header), and the text of each licence it names that
+# Debian does not keep in /usr/share/common-licenses.
+set(_copyright "${CMAKE_BINARY_DIR}/packaging/copyright")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/.reuse/dep5" "${PROJECT_SOURCE_DIR}/LICENSES")
+file(READ "${PROJECT_SOURCE_DIR}/.reuse/dep5" _dep5)
+string(FIND "${_dep5}" "\n\n" _header_end)
+string(SUBSTRING "${_dep5}" 0 ${_header_end} _dep5_header)
+math(EXPR _rest_start "${_header_end} + 2")
+string(SUBSTRING "${_dep5}" ${_rest_start} -1 _dep5_rest)
+set(_text "${_dep5_header}\n\nFiles: *\nCopyright: ${VEXIL_COPYRIGHT}\nLicense: GPL-3.0-or-later\n\n${_dep5_rest}")
+file(GLOB _licences RELATIVE "${PROJECT_SOURCE_DIR}/LICENSES" "${PROJECT_SOURCE_DIR}/LICENSES/*.txt")
+list(SORT _licences)
+set(_common GPL-3.0-or-later=GPL-3 Apache-2.0=Apache-2.0)
+foreach(_file IN LISTS _licences)
+  string(REGEX REPLACE "\\.txt$" "" _id "${_file}")
+  set(_in_common "")
+  foreach(_pair IN LISTS _common)
+    if(_pair MATCHES "^${_id}=(.*)$")
+      set(_in_common "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(_in_common)
+    string(APPEND _text "\nLicense: ${_id}\n On Debian systems, the complete text of this licence is in\n"
+                        " /usr/share/common-licenses/${_in_common}.\n")
+  else()
+    file(READ "${PROJECT_SOURCE_DIR}/LICENSES/${_file}" _body)
+    string(STRIP "${_body}" _body)
+    string(REGEX REPLACE "[ \t]+\n" "\n" _body "${_body}")
+    string(REPLACE "\n" "\n " _body "${_body}")
+    string(REPLACE "\n \n" "\n .\n" _body "${_body}")
+    string(REPLACE "\n \n" "\n .\n" _body "${_body}")
+    string(APPEND _text "\nLicense: ${_id}\n ${_body}\n")
+  endif()
+endforeach()
+file(WRITE "${_copyright}" "${_text}")
+
+add_custom_target(vexil_install_files ALL DEPENDS "${VEXIL_FRESH_PLAYERS}" ${_man_outputs} "${_changelog}")
+
+install(TARGETS vexil vexil-tool RUNTIME DESTINATION "${VEXIL_INSTALL_GAMESDIR}" COMPONENT vexil)
 install(FILES "${VEXIL_FRESH_PLAYERS}" DESTINATION "${VEXIL_DATA_DIR}" COMPONENT vexil)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/help/" DESTINATION "${VEXIL_DATA_DIR}/help" COMPONENT vexil)
-install(FILES "${_pkg}/${VEXIL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT vexil)
+# The menu entry starts the game where it is installed: its Exec is written at install time,
+# with the prefix of that installation (the package's /usr, or the one given to cmake --install).
+configure_file("${_pkg}/${VEXIL_APP_ID}.desktop" "${CMAKE_BINARY_DIR}/packaging/${VEXIL_APP_ID}.desktop.in" COPYONLY)
+install(CODE "
+  file(READ \"${CMAKE_BINARY_DIR}/packaging/${VEXIL_APP_ID}.desktop.in\" _entry)
+  string(REGEX REPLACE \"\\nExec=vexil\\n\" \"\\nExec=\${CMAKE_INSTALL_PREFIX}/${VEXIL_INSTALL_GAMESDIR}/vexil\\n\" _entry \"\${_entry}\")
+  file(WRITE \"${CMAKE_BINARY_DIR}/packaging/${VEXIL_APP_ID}.desktop\" \"\${_entry}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+       FILES \"${CMAKE_BINARY_DIR}/packaging/${VEXIL_APP_ID}.desktop\")
+  " COMPONENT vexil)
 install(FILES "${_pkg}/${VEXIL_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT vexil)
 install(DIRECTORY "${_pkg}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor" COMPONENT vexil
         FILES_MATCHING PATTERN "*.png")
 install(FILES "${CMAKE_BINARY_DIR}/man/vexil.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT vexil)
 install(FILES "${CMAKE_BINARY_DIR}/man/vexil-tool.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT vexil)
-install(FILES "${PROJECT_SOURCE_DIR}/resources/CREDITS.md"
-              "${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-OldStandard.txt"
-              "${PROJECT_SOURCE_DIR}/resources/pictures/LICENSE-MaterialDesignIcons.txt"
-              "${PROJECT_SOURCE_DIR}/resources/sounds/LICENSE-FluidR3_GM.txt"
+# The licences of the game and of what its pictures, sounds and font draw on are in copyright;
+# the credits say which generator made what from which source.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/CREDITS.md" "${_copyright}" "${_changelog}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vexil" COMPONENT vexil)
 
 # The club server is built in server/; its install rules and package follow it, whenever the
@@ -59,9 +119,10 @@ function(vexil_packaging)
   if(TARGET vexil-club)
     list(APPEND _components club)
     install(TARGETS vexil-club RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT club)
-    # The photo upload's FTP side, which the server starts; it looks in ../share/vexil for it.
-    install(PROGRAMS "${CMAKE_SOURCE_DIR}/server/vexil-club-ftp.py" DESTINATION "${CMAKE_INSTALL_DATADIR}/vexil"
+    # The photo upload's FTP side, which the server starts; it looks in ../share/vexil-club for it.
+    install(PROGRAMS "${CMAKE_SOURCE_DIR}/server/vexil-club-ftp.py" DESTINATION "${CMAKE_INSTALL_DATADIR}/vexil-club"
             COMPONENT club)
+    install(FILES "${_copyright}" "${_changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vexil-club" COMPONENT club)
     install(FILES "${CMAKE_BINARY_DIR}/man/vexil-club.8.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8"
             COMPONENT club)
     install(FILES "${_pkg}/vexil-club.service" DESTINATION lib/systemd/system COMPONENT club)
@@ -104,7 +165,9 @@ a checkpoint where the game is saved. Up to five players, a table of champions,
 and an online club with rated games, a world Top Ten and a chat.")
 
   set(CPACK_DEBIAN_CLUB_PACKAGE_NAME vexil-club)
-  set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION games)
+  # A network service rather than a game: Debian's games section is for packages with a game in
+  # /usr/games (lintian's package-section-games-but-contains-no-game).
+  set(CPACK_DEBIAN_CLUB_PACKAGE_SECTION net)
   # The FTP side of the photo upload runs on Python's pyftpdlib, its TLS on pyOpenSSL.
   set(CPACK_DEBIAN_CLUB_PACKAGE_DEPENDS "python3, python3-pyftpdlib, python3-openssl")
   set(CPACK_DEBIAN_CLUB_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/packaging/club/conffiles;${CMAKE_BINARY_DIR}/packaging/club/postinst")

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen: one puzzle at a time, spelled with the letter buttons or the keyboard,
 // checked after every letter.
 #include "play/PuzzleScreen.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts (sourced, not run).
 
 # Installs those of the named Debian packages that are not installed yet, with apt-get (through

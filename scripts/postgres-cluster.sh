@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A throwaway PostgreSQL cluster of our own, for the club's tests and benchmarks: sourced, then
 # `start_postgres [OPTIONS]` (extra server options, e.g. "-c fsync=off") sets VEXIL_TEST_POSTGRES
 # to its address, and `stop_postgres` removes it. Without PostgreSQL installed it says so and

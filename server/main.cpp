@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-club: the Vexil club server and its operator's commands.
 
 #include "server/ClubAdmin.h"
@@ -159,7 +161,7 @@ std::string FtpScript()
 {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString &candidate : {dir + QStringLiteral("/vexil-club-ftp.py"),
-                                     dir + QStringLiteral("/../share/vexil/vexil-club-ftp.py")})
+                                     dir + QStringLiteral("/../share/vexil-club/vexil-club-ftp.py")})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath().toStdString();
     return {};

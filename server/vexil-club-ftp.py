@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Vexil club's photo upload: an FTP server where each member logs in with the club nick
 and password and may store exactly one file, "<nick>.jpg", in the folder "photos". Nothing can
 be listed, read, renamed or deleted. The club checks every login and every uploaded file itself

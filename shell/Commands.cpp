@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the menu screen, its icons and the context menu.
 #include "shell/MainWindow.h"
 
@@ -255,7 +257,7 @@ void TForm1::PostRoundCounters()
 
 bool TForm1::SaveSettingsOrSay()
 {
-    if (SaveSettings(state_.ExeDir, state_))
+    if (SaveSettings(state_.SettingsDir, state_))
         return true;
     MessageBoxes().Error(this, Text(TextId::CanntSaveOptions, state_));
     return false;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Exit" at a checkpoint and "Exit to menu": the two ways back from a game to the menu.
 #include "shell/MainWindow.h"
 

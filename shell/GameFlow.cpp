@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game from the main window's side: choosing a slot and its password, starting a game and
 // each puzzle on the puzzle screen, and leaving that screen.
 #include "shell/MainWindow.h"

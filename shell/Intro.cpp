@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro: a title card whose letters change colour while four pictures travel round it.
 #include "shell/IntroCard.h"
 #include "shell/MainWindow.h"

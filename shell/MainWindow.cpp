@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MainWindow.h"
 
 #include "core/AnsiText.h"
@@ -305,11 +307,13 @@ void TForm1::FormCreate()
         const FilesPlace place = FindFilesPlace(programDir);
         PrepareFilesPlace(place, ShippedPlayersFile(programDir));
         state_.ExeDir = place.Folder;
+        state_.SettingsDir = place.SettingsFolder;
         state_.ClubUserFile = place.ClubUserFile;
     } else {
         state_.ExeDir = exeDirOverride_;
         if (!state_.ExeDir.endsWith(QLatin1Char('/')))
             state_.ExeDir += QLatin1Char('/');
+        state_.SettingsDir = state_.ExeDir;
         state_.ClubUserFile = ClubUserFilePath(state_.ExeDir);
     }
 
@@ -408,7 +412,7 @@ void TForm1::FirstPaint()
     st.LangIndex = 1;
     // The settings. The club's stored records address counts as soon as its line was read;
     // the rest of the club's addresses follow only when the file was read through.
-    const SettingsStep settingsReached = LoadSettings(st.ExeDir, st);
+    const SettingsStep settingsReached = LoadSettings(st.SettingsDir, st);
     // The dialogs are made once the intro is on the screen, unless the font question comes first.
     // Fonts are used from the question on, or from the intro's card: the own face is installed by
     // then (FinishOwnFontInstall). Qt's own texts (its dialogs' buttons) are Russian before the
@@ -432,7 +436,7 @@ void TForm1::FirstPaint()
     LayoutFonts();
     // Copies of the saves that a writer killed half-way left behind are ours to clear; nothing
     // read so far is a copy.
-    for (const QString &path : {Players().Path(), SettingsFilePath(st.ExeDir), st.ClubUserFile})
+    for (const QString &path : {Players().Path(), SettingsFilePath(st.SettingsDir), st.ClubUserFile})
         RemoveStaleCopies(path);
     CreateDialogs();
     if (!CheckPlayersFile()) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club member's rated game: its start from the menu, its progress kept on the club server
 // at every "Exit", and the end of a rated cycle posted to the club's world rating.
 #include "shell/MainWindow.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the results, Top 10, "About me" and chairman tabs of the account dialog off screen with a
 // lifelike club. With VEXIL_SCREENSHOT_DIR set the pictures are saved there as PNG
 // (docs/screenshots holds the committed ones):

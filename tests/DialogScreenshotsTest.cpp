@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the secondary dialogs off screen with lifelike content. With VEXIL_SCREENSHOT_DIR set the
 // pictures are saved there as PNG (docs/screenshots holds the committed ones):
 //   VEXIL_SCREENSHOT_DIR=docs/screenshots build/tests/vexil_tests --gtest_filter='DialogScreenshots.*'

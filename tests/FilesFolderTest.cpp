@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,19 +42,24 @@ constexpr QFileDevice::Permissions AnyoneButOwner = QFileDevice::ReadGroup | QFi
 
 TEST(FilesFolder, PlayerDataHomeFollowsTheXdgRule)
 {
+    // The data home and the settings home follow one rule, each from its own variable.
     struct Case {
-        const char *xdg, *home, *expected;
+        const char *xdg, *home, *expectedData, *expectedConfig;
     } cases[] = {
-        {"", "/home/ann", "/home/ann/.local/share/"},
-        {"/data/ann", "/home/ann", "/data/ann/"},
-        {"/data/ann/", "/home/ann", "/data/ann/"},
-        {"/data//ann/../bob", "/home/ann", "/data/bob/"},
-        {"data/ann", "/home/ann", "/home/ann/.local/share/"}, // relative: invalid, ignored
-        {"", "/home/ann/", "/home/ann/.local/share/"},
+        {"", "/home/ann", "/home/ann/.local/share/", "/home/ann/.config/"},
+        {"/data/ann", "/home/ann", "/data/ann/", "/data/ann/"},
+        {"/data/ann/", "/home/ann", "/data/ann/", "/data/ann/"},
+        {"/data//ann/../bob", "/home/ann", "/data/bob/", "/data/bob/"},
+        {"data/ann", "/home/ann", "/home/ann/.local/share/", "/home/ann/.config/"}, // relative: invalid, ignored
+        {"", "/home/ann/", "/home/ann/.local/share/", "/home/ann/.config/"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(PlayerDataHome(QString::fromUtf8(c.xdg), QString::fromUtf8(c.home)), QString::fromUtf8(c.expected))
+    for (const Case &c : cases) {
+        EXPECT_EQ(PlayerDataHome(QString::fromUtf8(c.xdg), QString::fromUtf8(c.home)), QString::fromUtf8(c.expectedData))
             << "XDG_DATA_HOME=" << c.xdg << " HOME=" << c.home;
+        EXPECT_EQ(PlayerConfigHome(QString::fromUtf8(c.xdg), QString::fromUtf8(c.home)),
+                  QString::fromUtf8(c.expectedConfig))
+            << "XDG_CONFIG_HOME=" << c.xdg << " HOME=" << c.home;
+    }
 }
 
 TEST(FilesFolder, AWritableProgramFolderKeepsTheFilesBesideTheProgramOtherwiseThePlayersDataFolder)
@@ -60,22 +67,28 @@ TEST(FilesFolder, AWritableProgramFolderKeepsTheFilesBesideTheProgramOtherwiseTh
     struct Case {
         const char *programDir;
         bool writable;
-        const char *folder, *clubUserFile;
+        const char *folder, *settingsFolder, *clubUserFile;
         bool beside;
     } cases[] = {
         // A copy of its own: as it always was, the club user file in the folder above.
-        {"/home/ann/games/vexil", true, "/home/ann/games/vexil/", "/home/ann/games/ZuMUser.zum", true},
-        {"/home/ann/games/vexil/", true, "/home/ann/games/vexil/", "/home/ann/games/ZuMUser.zum", true},
-        {"/vexil", true, "/vexil/", "/ZuMUser.zum", true},
-        // Installed: the player's data folder, the club's sign-in in a folder of its own beside it.
-        {"/usr/bin", false, "/home/ann/.local/share/vexil/", "/home/ann/.local/share/vexil-club/ZuMUser.zum", false},
-        {"/opt/vexil/bin/", false, "/home/ann/.local/share/vexil/", "/home/ann/.local/share/vexil-club/ZuMUser.zum",
-         false},
+        {"/home/ann/games/vexil", true, "/home/ann/games/vexil/", "/home/ann/games/vexil/", "/home/ann/games/ZuMUser.zum",
+         true},
+        {"/home/ann/games/vexil/", true, "/home/ann/games/vexil/", "/home/ann/games/vexil/",
+         "/home/ann/games/ZuMUser.zum", true},
+        {"/vexil", true, "/vexil/", "/vexil/", "/ZuMUser.zum", true},
+        // Installed: the saves in the player's data folder, the club's sign-in in a folder of its
+        // own beside them, the settings in the player's settings folder.
+        {"/usr/games", false, "/home/ann/.local/share/vexil/", "/home/ann/.config/vexil/",
+         "/home/ann/.local/share/vexil-club/ZuMUser.zum", false},
+        {"/opt/vexil/bin/", false, "/home/ann/.local/share/vexil/", "/home/ann/.config/vexil/",
+         "/home/ann/.local/share/vexil-club/ZuMUser.zum", false},
     };
     for (const Case &c : cases) {
-        const FilesPlace place =
-            ChooseFilesPlace(QString::fromUtf8(c.programDir), c.writable, QStringLiteral("/home/ann/.local/share/"));
+        const FilesPlace place = ChooseFilesPlace(QString::fromUtf8(c.programDir), c.writable,
+                                                  QStringLiteral("/home/ann/.local/share/"),
+                                                  QStringLiteral("/home/ann/.config"));
         EXPECT_EQ(place.Folder, QString::fromUtf8(c.folder)) << c.programDir;
+        EXPECT_EQ(place.SettingsFolder, QString::fromUtf8(c.settingsFolder)) << c.programDir;
         EXPECT_EQ(place.ClubUserFile, QString::fromUtf8(c.clubUserFile)) << c.programDir;
         EXPECT_EQ(place.BesideProgram, c.beside) << c.programDir;
     }
@@ -86,12 +99,15 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
     QTemporaryDir dir;
     const QString dataHome = dir.filePath(QStringLiteral("data"));
     const test::ScopedEnv xdg("XDG_DATA_HOME", dataHome.toUtf8());
+    const QString configHome = dir.filePath(QStringLiteral("config"));
+    const test::ScopedEnv xdgConfig("XDG_CONFIG_HOME", configHome.toUtf8());
 
     const QString program = dir.filePath(QStringLiteral("game"));
     ASSERT_TRUE(QDir().mkpath(program));
     const FilesPlace beside = FindFilesPlace(program);
     EXPECT_TRUE(beside.BesideProgram);
     EXPECT_EQ(beside.Folder, program + QLatin1Char('/'));
+    EXPECT_EQ(beside.SettingsFolder, program + QLatin1Char('/'));
 
     // An installation in a prefix the player may write (~/.local) keeps the saves in the data
     // folder all the same: its players file is shipped under share/, none lies beside it.
@@ -104,6 +120,7 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
     const FilesPlace installed = FindFilesPlace(prefix + QStringLiteral("/bin"));
     EXPECT_FALSE(installed.BesideProgram);
     EXPECT_EQ(installed.Folder, dataHome + QStringLiteral("/vexil/"));
+    EXPECT_EQ(installed.SettingsFolder, configHome + QStringLiteral("/vexil/"));
     // A players file beside it makes it a copy of its own again.
     QFile own(prefix + QStringLiteral("/bin/Vexil.clb"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -118,20 +135,23 @@ TEST(FilesFolder, FindFilesPlaceLooksAtTheProgramFolderAndTheEnvironment)
 
     // Without HOME the player's home comes from the password database, not "/".
     const test::ScopedEnv noXdg("XDG_DATA_HOME", QByteArray());
+    const test::ScopedEnv noXdgConfig("XDG_CONFIG_HOME", QByteArray());
     const test::ScopedEnv noHome("HOME", QByteArray());
     const QString passwdHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
-    EXPECT_EQ(FindFilesPlace(dir.filePath(QStringLiteral("gone/bin"))).Folder,
-              QDir::cleanPath(passwdHome + QStringLiteral("/.local/share/vexil")) + QLatin1Char('/'));
+    const FilesPlace fromPasswd = FindFilesPlace(dir.filePath(QStringLiteral("gone/bin")));
+    EXPECT_EQ(fromPasswd.Folder, QDir::cleanPath(passwdHome + QStringLiteral("/.local/share/vexil")) + QLatin1Char('/'));
+    EXPECT_EQ(fromPasswd.SettingsFolder, QDir::cleanPath(passwdHome + QStringLiteral("/.config/vexil")) + QLatin1Char('/'));
 }
 
 TEST(FilesFolder, TheShippedFilesAreFoundFromTheProgramsFolder)
 {
     QTemporaryDir dir;
     const QString prefix = dir.path();
-    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
-    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/vexil/help")));
-    const QString bin = prefix + QStringLiteral("/bin");
-    const QString share = prefix + QStringLiteral("/share/vexil/");
+    // Debian's places for a game: the programs in games/, their data in share/games/.
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/games")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/games/vexil/help")));
+    const QString bin = prefix + QStringLiteral("/games");
+    const QString share = prefix + QStringLiteral("/share/games/vexil/");
     EXPECT_EQ(ShippedDataFolder(bin), share);
     EXPECT_EQ(ShippedDataFolder(bin + QLatin1Char('/')), share);
 
@@ -167,10 +187,11 @@ TEST(FilesFolder, TheFirstStartCopiesTheShippedPlayersFileAndLaterStartsKeepTheS
                                                           | QFileDevice::ReadOther)); // as installed
 
     const QString dataHome = dir.filePath(QStringLiteral("home/.local/share"));
-    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/bin"), false, dataHome);
+    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/games"), false, dataHome,
+                                               dir.filePath(QStringLiteral("home/.config")));
     ASSERT_TRUE(PrepareFilesPlace(place, shipped.Path()));
 
-    for (const QString &folder : {place.Folder, QFileInfo(place.ClubUserFile).absolutePath()}) {
+    for (const QString &folder : {place.Folder, place.SettingsFolder, QFileInfo(place.ClubUserFile).absolutePath()}) {
         ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
         EXPECT_EQ(QFile::permissions(folder) & AnyoneButOwner, 0) << folder.toStdString();
         EXPECT_EQ(QFile::permissions(folder) & OwnerOnly, OwnerOnly) << folder.toStdString();
@@ -202,7 +223,8 @@ TEST(FilesFolder, TheFirstStartCopiesTheShippedPlayersFileAndLaterStartsKeepTheS
 TEST(FilesFolder, WithoutAShippedFileOrAFolderToWriteNothingIsMadeUp)
 {
     QTemporaryDir dir;
-    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/bin"), false, dir.filePath(QStringLiteral("data")));
+    const FilesPlace place = ChooseFilesPlace(QStringLiteral("/usr/games"), false, dir.filePath(QStringLiteral("data")),
+                                              dir.filePath(QStringLiteral("config")));
 
     // No shipped file (or an empty or oversized one): the start-up check reports the missing
     // players file, as for a copy of the game without one.
@@ -221,12 +243,19 @@ TEST(FilesFolder, WithoutAShippedFileOrAFolderToWriteNothingIsMadeUp)
     ASSERT_TRUE(WriteAll(blocked, "x"));
     const PlayersFile shipped(dir.path());
     ASSERT_TRUE(shipped.WriteNew());
-    EXPECT_FALSE(PrepareFilesPlace(ChooseFilesPlace(QStringLiteral("/usr/bin"), false, blocked), shipped.Path()));
+    EXPECT_FALSE(PrepareFilesPlace(ChooseFilesPlace(QStringLiteral("/usr/games"), false, blocked, dir.path()),
+                                   shipped.Path()));
+    // A settings home that is a file keeps only the settings from being saved: the players file
+    // is there to play with.
+    const FilesPlace noSettings = ChooseFilesPlace(QStringLiteral("/usr/games"), false,
+                                                   dir.filePath(QStringLiteral("data2")), blocked);
+    EXPECT_TRUE(PrepareFilesPlace(noSettings, shipped.Path()));
+    EXPECT_TRUE(QFileInfo(noSettings.Folder + QStringLiteral("Vexil.clb")).isFile());
 
     // Beside the program there is nothing to prepare: a missing players file stays missing.
     const QString program = dir.filePath(QStringLiteral("game"));
     ASSERT_TRUE(QDir().mkpath(program));
-    EXPECT_TRUE(PrepareFilesPlace(ChooseFilesPlace(program, true, dir.path()), shipped.Path()));
+    EXPECT_TRUE(PrepareFilesPlace(ChooseFilesPlace(program, true, dir.path(), dir.path()), shipped.Path()));
     EXPECT_TRUE(QDir(program).isEmpty());
 }
 
@@ -258,10 +287,11 @@ TEST(FilesFolder, ASettingsFileBesideAReadOnlyCopyComesAlongWithTheSaves)
     settings.write("the player's settings");
     settings.close();
 
-    const FilesPlace place = ChooseFilesPlace(program, false, dir.filePath(QStringLiteral("home/.local/share")));
+    const FilesPlace place = ChooseFilesPlace(program, false, dir.filePath(QStringLiteral("home/.local/share")),
+                                              dir.filePath(QStringLiteral("home/.config")));
     ASSERT_FALSE(place.BesideProgram);
     ASSERT_TRUE(PrepareFilesPlace(place, ShippedPlayersFile(program)));
-    const QString moved = place.Folder + QStringLiteral("Vexil.ini");
+    const QString moved = place.SettingsFolder + QStringLiteral("Vexil.ini");
     EXPECT_EQ(ReadAll(moved), "the player's settings");
 
     QFile changed(moved);
@@ -270,4 +300,56 @@ TEST(FilesFolder, ASettingsFileBesideAReadOnlyCopyComesAlongWithTheSaves)
     changed.close();
     ASSERT_TRUE(PrepareFilesPlace(place, ShippedPlayersFile(program)));
     EXPECT_EQ(ReadAll(moved), "changed since") << "carried over once, never again";
+}
+
+// Where an earlier start left the settings, and what the first start with a settings folder
+// makes of it: the data folder's file (the game's place for it before) moves, the one beside a
+// copy the player may no longer write is copied, and a file already in the settings folder is
+// the player's own and wins. Files too large to be the game's own stay where they are.
+TEST(FilesFolder, SettingsFromAnEarlierPlaceComeToTheSettingsFolderOnce)
+{
+    const QByteArray huge(128 * 1024, '#');
+    struct Case {
+        const char *name;
+        QByteArray inSettingsFolder, inDataFolder, besideCopy; // empty: no such file
+        QByteArray expected; // in the settings folder afterwards; empty: none
+        bool dataFolderFileStays;
+    } cases[] = {
+        {"nothing anywhere", {}, {}, {}, {}, false},
+        {"the data folder's", {}, "old place", {}, "old place", false},
+        {"beside the read-only copy", {}, {}, "beside", "beside", false},
+        {"the data folder's before the copy's", {}, "old place", "beside", "old place", false},
+        {"the player's own stays", "own", "old place", "beside", "own", true},
+        {"too large to be ours", {}, huge, {}, {}, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("game"));
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(PlayersFile(program).WriteNew());
+        const FilesPlace place = ChooseFilesPlace(program, false, dir.filePath(QStringLiteral("data")),
+                                                  dir.filePath(QStringLiteral("config")));
+        const QString settings = place.SettingsFolder + QStringLiteral("Vexil.ini");
+        const QString inData = place.Folder + QStringLiteral("Vexil.ini");
+        const QString beside = program + QStringLiteral("/Vexil.ini");
+        const std::pair<QString, QByteArray> before[] = {
+            {settings, c.inSettingsFolder}, {inData, c.inDataFolder}, {beside, c.besideCopy}};
+        for (const auto &[path, content] : before) {
+            if (content.isEmpty())
+                continue;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            ASSERT_TRUE(WriteAll(path, content)) << c.name;
+        }
+
+        ASSERT_TRUE(PrepareFilesPlace(place, ShippedPlayersFile(program))) << c.name;
+        EXPECT_EQ(QFileInfo::exists(settings), !c.expected.isEmpty()) << c.name;
+        EXPECT_EQ(ReadAll(settings), c.expected) << c.name;
+        if (!c.inDataFolder.isEmpty())
+            EXPECT_EQ(QFileInfo::exists(inData), c.dataFolderFileStays) << c.name;
+        if (!c.besideCopy.isEmpty())
+            EXPECT_EQ(ReadAll(beside), c.besideCopy) << c.name << ": the copy's own file is never touched";
+        EXPECT_TRUE(QFileInfo(place.Folder + QStringLiteral("Vexil.clb")).isFile()) << c.name;
+        const QStringList leftovers = QDir(place.SettingsFolder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_LE(leftovers.size(), 1) << c.name << ": " << leftovers.join(QLatin1Char(' ')).toStdString();
+    }
 }

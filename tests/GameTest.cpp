@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing for real through the main window, off screen: the password dialog, letters typed on
 // the keyboard, "Дальше", "Exit" at the checkpoint and the players file afterwards.
 #include <gtest/gtest.h>

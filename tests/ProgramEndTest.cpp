@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as a program: however it ends, by a quit, by Ctrl+C or by the system's termination,
 // the own font and the tune it wrote into the temporary folder are gone afterwards.
 #include <gtest/gtest.h>

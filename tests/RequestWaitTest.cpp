@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A club that is slow or silent must never hold the window: every request ends within its
 // bound whatever the server sends, and while one runs the windows paint, a window asked to close
 // closes at once, and Esc gives the request up.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the files beside the program: whole or not at all where the folder allows a copy,
 // in place where it does not, never over a file nobody may write, keeping owner and mode, and
 // never leaving a copy of the saves that others could read.

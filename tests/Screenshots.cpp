@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main screens of the game off screen and saves them as PNG pictures, so anyone can
 // see what the game looks like without starting it: vexil_screenshots FOLDER
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window: the grid, the likes, the nick asked for and the counters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A club server for the tests and benchmarks: cpp-httplib on 127.0.0.1 at a port the system

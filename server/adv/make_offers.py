@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the four pictures of a fresh club's offers (48x48 PNG), entirely procedurally: no
 third-party material. Run from anywhere: writes 1.png ... 4.png beside this script."""
 

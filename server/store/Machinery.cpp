@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection pool's request scopes, the batched writer, the store itself, backups.
 #include "server/store/StoreMachinery.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club killed outright (SIGKILL) at random moments while members chat, post results and
 // move ZuMs: whatever it answered "ok" or a place to is still there when it comes back, no
 // transfer is half done, and no ZuM appeared or vanished.

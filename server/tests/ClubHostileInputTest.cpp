@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clients that do not play by the rules: bodies over the limit are refused from the request's
 // head, before the body is sent, and connections that send slowly or not at all do not keep
 // the club from answering a game.

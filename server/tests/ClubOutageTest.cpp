@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The club without its database: every answer must read as a failure to the game, never as data
 // the game would take, show or write back.

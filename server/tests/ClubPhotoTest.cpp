@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo upload: real FTP into the club, then the game's own download over HTTP.
 
 #include "server/tests/ClubProcess.h"

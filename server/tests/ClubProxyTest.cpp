@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A club behind a proxy: the limits it sets per address count each player's own address, which
 // only a proxy the host named may tell it. Played through a real nginx, with the sample
 // configuration the club's package ships, in front of two club processes on one database.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two club processes on one database serve one club: whatever a member did through one, the
 // other knows (as behind a load balancer that sends each request anywhere).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club over https and its photo upload over FTP with TLS, with certificates the test makes
 // itself; the game trusts one of them through VEXIL_CA_FILE, never by switching checks off.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many members moving ZuMs to each other at once, from many games in parallel: every ZuM is
 // still there, no balance went below zero, and the ledger explains each balance line by line.
 

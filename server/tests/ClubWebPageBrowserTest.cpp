@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club's web page as a real browser sees it: headless Chromium loads "/" of a club with
 // members, both world Top Ten tables, a rating, a chat and news, and the tables it parsed must be
 // the ones the game reads; at phone and desktop widths nothing may stick out of the window. With

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club's web page at "/" shows the same tables the game reads, escaped, and nothing private.
 
 #include "server/tests/ClubProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hashing threads' kept memory: a hash and its check come out as with fresh memory, the
 // memory is wiped when argon2 hands it back, and nothing else the thread maps is touched.
 #include "server/HashScratch.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The club's line of requests: a bounded number worked on at once, the rest first come first
 // served, and a request that waits for a password check giving its place to the next.
 #include "server/RequestWorkers.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers kept for a crowd: one reading serves everyone who asks meanwhile, a change
 // forgotten during a reading is never answered with what that reading found, and nothing is
 // kept past its moment.

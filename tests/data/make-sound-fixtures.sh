@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the sound test's fixture: ShortTune.mp3, a 0.4 s tone in the tune's own format
 # (MPEG-1 Layer III, 32 kHz, mono, 96 kbit/s), short enough to hear the player reach its end.
 # Needs sox and lame (scripts/setup-assets installs both).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary answers to every scan of the club's answers and of the information page:
 // whatever a broken or hostile server sends, reading it must neither crash, hang nor read out of
 // bounds, and what the scans return must keep their promises.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the cipher's readers: whatever a damaged settings file, club user file
 // or puzzle line holds, unpacking and decoding must neither crash nor read out of bounds, and
 // the lengths and round trips must hold.

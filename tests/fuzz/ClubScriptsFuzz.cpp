@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary posts to the club server's three scripts, decoded and dispatched exactly as
 // the server does, against a real store on a scratch database with one member who holds a
 // session and some ZuMs. Nothing may crash or throw, an undecodable body gets the error answer,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the club user file's reader, the file the game signs in with at every
 // start: it must never crash, and a sign-in it hands on is one line of nick and one of password.
 #include "online/ClubUser.h"

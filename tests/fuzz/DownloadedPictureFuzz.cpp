@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decoder of what the club sends as pictures: members' photos (JPEG)
 // and offer pictures (any format). Nothing may crash, and nothing larger than the bound is ever
 // decoded, whatever the header claims.

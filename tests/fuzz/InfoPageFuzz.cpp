@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the readers of the club's information page: the news, the links, the
 // world Top Ten and chat switches, the script addresses and the offers. None may crash, and the
 // offers the game would show are real numbers of the list.

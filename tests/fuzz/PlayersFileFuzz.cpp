@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged players files to the start-up check and to everything behind it. Random bytes and
 // mutations of a valid file must never crash the check, and it must never accept a file whose
 // seal does not add up. Most mutations break the seal, so each input is also sealed afresh

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the puzzle data reader and the puzzle lookup: markers, ciphered
 // lines and plain "$" lines in any order. Nothing may crash, a number outside the list changes
 // nothing, and an answer or a picture never carries the hash that ends it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the settings file's reader: random bytes, wrong lengths, another code
 // page or line ends must never crash it, and whatever it takes must be a value the game can use
 // and save: a mode 1-5, a nick and a city within their lengths, a real country code, "M" or "W".

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that every shared library a running program has mapped belongs to a package that the
 program's package depends on, directly or through the installed packages' own dependencies.
 

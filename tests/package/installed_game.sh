@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a player gets it. The Debian package is built from a build folder, unpacked into
 # a scratch root, checked by the desktop's validators, then started under a virtual display with
 # a fresh home, as a user who may not write the installation (nobody, when this runs as root;
 # otherwise the unpacked files are made read-only). It is played through its window to the
-# first checkpoint with real X input; the save must be in ~/.local/share/vexil and the
-# installation untouched.
+# first checkpoint with real X input; the save must be in ~/.local/share/vexil, the settings in
+# ~/.config/vexil and the installation untouched. Lintian examines both packages (the game and
+# the club server): no error, no warning but those the packages override with a reason.
 #
 # Usage: installed_game.sh BUILD_DIR
-# Needs: cpack, dpkg-deb, dpkg-shlibdeps, desktop-file-validate, appstreamcli, groff, Xvfb,
-# xdotool, ImageMagick, python3 (scripts/setup installs them all).
+# Needs: cpack, dpkg-deb, dpkg-shlibdeps, lintian, desktop-file-validate, appstreamcli, groff,
+# Xvfb, xdotool, ImageMagick, python3 (scripts/setup installs them all).
 set -euo pipefail
 # Answers and names are Cyrillic: their letters are counted and looked up as characters.
 export LC_ALL=C.UTF-8
@@ -92,10 +95,12 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/vexil usr/bin/vexil-tool usr/share/vexil/Vexil.clb usr/share/vexil/help/index.html \
-  usr/share/vexil/help/game.html "usr/share/applications/$app_id.desktop" \
+# Debian's places for a game: the programs in /usr/games, their data in /usr/share/games.
+for f in usr/games/vexil usr/games/vexil-tool usr/share/games/vexil/Vexil.clb usr/share/games/vexil/help/index.html \
+  usr/share/games/vexil/help/game.html "usr/share/applications/$app_id.desktop" \
   "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man6/vexil.6.gz \
-  usr/share/man/man1/vexil-tool.1.gz usr/share/doc/vexil/CREDITS.md; do
+  usr/share/man/man1/vexil-tool.1.gz usr/share/doc/vexil/CREDITS.md usr/share/doc/vexil/copyright \
+  usr/share/doc/vexil/changelog.gz; do
   [ -e "$root/$f" ] || fail "the package does not install /$f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -106,18 +111,48 @@ done
 if find "$root" -name 'Vexil.ini' -o -name 'ZuMUser.zum' | grep -q .; then
   fail "the package ships a player's file"
 fi
-"$root/usr/bin/vexil-tool" players check "$root/usr/share/vexil/Vexil.clb" >/dev/null ||
+if [ -e "$root/usr/bin" ] || [ -e "$root/usr/share/vexil" ]; then
+  fail "the game installs outside /usr/games and /usr/share/games: $(cd "$root" && ls -d usr/bin usr/share/vexil 2>/dev/null)"
+fi
+# The menu starts the program where it is installed.
+exec_line="$(grep '^Exec=' "$root/usr/share/applications/$app_id.desktop")"
+[ "$exec_line" = "Exec=/usr/games/vexil" ] || fail "the menu entry's $exec_line is not /usr/games/vexil"
+"$root/usr/games/vexil-tool" players check "$root/usr/share/games/vexil/Vexil.clb" >/dev/null ||
   fail "the shipped players file is not a valid fresh one"
 
-# --- What the desktop's tools say of it ------------------------------------------------------
+# --- What Debian's and the desktop's tools say of it -----------------------------------------
+step "lintian"
+# Both packages; an override inside a package (usr/share/lintian/overrides) says why it is there.
+debs=("$work"/cpack/*.deb)
+[ "${#debs[@]}" -ge 1 ] || fail "no packages to examine"
+timeout 300 lintian --fail-on error,warning --tag-display-limit 0 --show-overrides "${debs[@]}" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian"; }
+sed 's/^/  /' "$work/lintian.log"
+if grep -q '^O: ' "$work/lintian.log"; then
+  for package in "${debs[@]}"; do
+    name="$(dpkg-deb -f "$package" Package)"
+    overrides="$(dpkg-deb --fsys-tarfile "$package" | tar -xO "./usr/share/lintian/overrides/$name" 2>/dev/null || true)"
+    # Every override follows a comment that gives its reason.
+    awk -v name="$name" '/^#/ { reason = 1; next } /^[[:space:]]*$/ { reason = 0; next }
+      { if (!reason) { print "the override \"" $0 "\" of " name " gives no reason"; bad = 1 } }
+      END { exit bad }' <<<"$overrides" || fail "an override without a reason"
+  done
+fi
 step "desktop-file-validate"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 step "appstreamcli validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
-# The metainfo's screenshots are the game's own, published under the maker's web site.
-for shot in $(grep -o 'screenshots/[^<]*\.png' "$root/usr/share/metainfo/$app_id.metainfo.xml"); do
+# The metainfo's screenshots are the game's own, published under the maker's web site, and show
+# the pictures docs/screenshots has now, at their size.
+shots="$(grep -o '<image[^>]*>[^<]*screenshots/[^<]*\.png' "$root/usr/share/metainfo/$app_id.metainfo.xml")"
+[ -n "$shots" ] || fail "the metainfo shows no screenshot"
+while read -r image; do
+  shot="$(grep -o 'screenshots/[^<]*\.png' <<<"$image")"
   [ -f "$here/../../docs/$shot" ] || fail "the metainfo shows $shot, which docs/screenshots does not have"
-done
+  size="$(identify -format '%w %h' "$here/../../docs/$shot")"
+  declared="$(sed -E 's/.*width="([0-9]+)".*height="([0-9]+)".*/\1 \2/' <<<"$image")"
+  [ "$size" = "$declared" ] || fail "the metainfo gives $shot as $declared; it is $size"
+done <<<"$shots"
 step "manual pages"
 for page in "$root"/usr/share/man/man*/*.gz; do
   warnings="$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -K utf8 -Tutf8 2>&1)"
@@ -136,11 +171,17 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   chmod -R a-w "$root"
 fi
-if "${as_player[@]}" test -w "$root/usr/bin"; then fail "the player could write the installation"; fi
+if "${as_player[@]}" test -w "$root/usr/games"; then fail "the player could write the installation"; fi
 manifest() { (cd "$root" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 manifest >"$work/before"
 
 running_now() { kill -0 "$game_pid" 2>/dev/null; }
+
+# An earlier version of the installed game kept its settings beside the saves: the player had
+# switched the music off there. They must move to the settings folder at the first start.
+"${as_player[@]}" mkdir -p -m 700 "$home/.local/share/vexil"
+"${as_player[@]}" "$root/usr/games/vexil-tool" settings new "$home/.local/share/vexil" --music off >/dev/null ||
+  fail "vexil-tool settings new"
 
 # --- The game, in a display of its own --------------------------------------------------------
 step "playing the installed game"
@@ -171,7 +212,7 @@ fi
 # without a network.
 start_game() {
   "${as_player[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 \
-    SDL_AUDIODRIVER=dummy VEXIL_INFO_PAGE=http://127.0.0.1:1/info.txt "$root/usr/bin/vexil" >"$work/game.log" 2>&1 &
+    SDL_AUDIODRIVER=dummy VEXIL_INFO_PAGE=http://127.0.0.1:1/info.txt "$root/usr/games/vexil" >"$work/game.log" 2>&1 &
   game_pid=$!
 }
 # Under a heavy load the display has been seen to turn away the game's very first connection
@@ -208,7 +249,7 @@ xdo windowfocus --sync "$main"
 # The fresh data folder was made at start, from the shipped players file.
 data="$home/.local/share/vexil"
 [ -f "$data/Vexil.clb" ] || fail "no players file in $data at start"
-cmp -s "$data/Vexil.clb" "$root/usr/share/vexil/Vexil.clb" || fail "the first players file is not the shipped one"
+cmp -s "$data/Vexil.clb" "$root/usr/share/games/vexil/Vexil.clb" || fail "the first players file is not the shipped one"
 
 # Menu buttons are red once the intro has given way to the menu.
 pixel_is_red() {
@@ -242,7 +283,7 @@ letter_button() {
     echo "$((380 - (25 - k) * 32 - (24 - k) * 8 - 4 + 16)) 465"
   fi
 }
-mapfile -t answers < <("$root/usr/bin/vexil-tool" puzzles | head -n5 | awk '{ print $2 }')
+mapfile -t answers < <("$root/usr/games/vexil-tool" puzzles | head -n5 | awk '{ print $2 }')
 [ "${#answers[@]}" -eq 5 ] || fail "vexil-tool puzzles did not list the answers"
 for k in 0 1 2 3 4; do
   answer="${answers[$k]}"
@@ -277,16 +318,24 @@ wait "$game_pid" || fail "the game ended with status $?"
 game_pid=""
 
 # --- Where it wrote ----------------------------------------------------------------------------
-"$root/usr/bin/vexil-tool" players check "$data/Vexil.clb" >/dev/null || fail "the saved players file is not valid"
+"$root/usr/games/vexil-tool" players check "$data/Vexil.clb" >/dev/null || fail "the saved players file is not valid"
 line="$(first_slot)"
 [[ "$line" =~ ^Tester\ +#\ +5#\ +5\  ]] || fail "the first slot is not Tester at puzzle 5 with 5 points: '$line'"
-[ -f "$data/Vexil.ini" ] || fail "no settings file in $data"
+config="$home/.config/vexil"
+[ -f "$config/Vexil.ini" ] || fail "no settings file in $config"
+[ ! -e "$data/Vexil.ini" ] || fail "a settings file beside the saves in $data"
+# The second of the switches on the settings' second line is the music: "л" (0xEB) is off.
+music="$(sed -n 2p "$config/Vexil.ini" | head -c2 | tail -c1 | od -An -tx1 | tr -d ' ')"
+[ "$music" = eb ] || fail "the music the player had switched off did not come along (flag $music)"
 [ "$(stat -c %a "$data")" = 700 ] || fail "the data folder is readable by others"
+[ "$(stat -c %a "$config")" = 700 ] || fail "the settings folder is readable by others"
 [ -d "$home/.local/share/vexil-club" ] || fail "no club folder beside the data folder"
 manifest >"$work/after"
 diff -u "$work/before" "$work/after" >&2 || fail "the game changed its installation"
-stray="$(cd "$home" && find . \( -name 'Vexil.*' -o -name 'ZuMUser.zum' \) -not -path './.local/share/vexil/*')"
+stray="$(cd "$home" && find . \( -name 'Vexil.*' -o -name 'ZuMUser.zum' \) -not -path './.local/share/vexil/*' \
+  -not -path './.config/vexil/Vexil.ini')"
 [ -z "$stray" ] || fail "the game's files outside its data folder: $stray"
 echo "saved in ~/.local/share/vexil: $(cd "$data" && ls | tr '\n' ' ')"
+echo "settings in ~/.config/vexil: $(cd "$config" && ls | tr '\n' ' ')"
 echo "first slot: $line"
 echo "OK"

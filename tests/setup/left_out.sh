@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The set-up check names a package that scripts/setup leaves out but the build or the tests use.
 # Each row takes one package out of a copy of the list and says which package the check must then

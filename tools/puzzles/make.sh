@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds the puzzle set from tools/puzzles/puzzles.txt: paints the pictures, enciphers DATA01
 # with the game's own cipher (vexil-tool build-puzzles), checks it by reading it back from the
 # program, and draws the contact sheet docs/puzzles-sheet.png.

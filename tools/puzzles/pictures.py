@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Paints the puzzle pictures: each flag of the list waving on a pole over an old-map parchment.
 
     /usr/bin/python3 tools/puzzles/pictures.py [PICTURE ...]

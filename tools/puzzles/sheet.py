@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the contact sheet of the puzzle set: every picture small, in playing order, with its
 number and answer underneath, as the program reads them back from its own DATA01.
 

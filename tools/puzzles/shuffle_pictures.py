@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Deals the picture names VEXIL001 ... VEXIL100 out to the puzzles of puzzles.txt in a fixed
 shuffled order, so that a picture's number says nothing about its place in the game.
 

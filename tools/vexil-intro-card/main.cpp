@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the intro's still card as the game draws it by default (its own face, Russian, the
 // design size) and writes it as a PNG, which the build compiles into the game: at the start the
 // game then shows its card without waiting for the font system, and installs its face after.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-tool encode|decode|pack|unpack: the game's text cipher from the command line.
 #include "core/AnsiText.h"
 #include "core/Cipher.h"

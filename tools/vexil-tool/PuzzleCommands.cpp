@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-tool puzzles|build-puzzles: the puzzle set as the game reads it, and its builder.
 #include "core/AnsiText.h"
 #include "core/GameState.h"

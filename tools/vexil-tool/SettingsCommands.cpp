@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-tool settings new FOLDER [--sound on|off] [--music on|off] [--own-font on|off]
 //                                [--ask-font on|off] [--window-size 1..5]
 #include <QDir>

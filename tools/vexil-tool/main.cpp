@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-tool: the game's files and data without a window, for maintainers.
 #include <QCoreApplication>
 #include <QStringList>

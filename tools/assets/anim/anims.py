@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Paints Vexil's animated GIFs: waving flags, turning globes, a spinning medal, stars, a
 champions ribbon, a bunting of world flags and a compass.
 

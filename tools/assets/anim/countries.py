@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The six continent tables of the country lists, row by row, with the flag each row shows.
 
 Each entry is (display name, ISO 3166 code of the flag-icons picture). A code of None means the

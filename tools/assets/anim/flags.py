@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the six continent flag strips ILEuro ... ILAfri (14 x 12 RGBA pictures side by side).
 
 Each flag is rendered from the flag-icons SVG of its country at 8x size, reduced by area

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the animations, the continent flag strips and the review sheet.
 #   bash tools/assets/anim/make.sh            everything
 #   bash tools/assets/anim/make.sh GSv GLeft  only these animations (strips and sheet too)

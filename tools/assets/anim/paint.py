@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small painting kit for the animations: premultiplied float layers drawn at SS times the final
 size, shaded shapes (cylinders, spheres, faceted stars, waving cloth, a globe), an outline pass
 and the GIF writer.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contact sheet for review: frames of every animation (on the menu's dark red and on
 parchment) and the six continent flag strips magnified three times.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game's icon for the desktop's menu: the shield of GIcon048, drawn again at every size of
 the hicolor theme from the same design, so that the small sizes are not a blurred 48 px picture.
 

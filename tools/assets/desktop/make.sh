@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates packaging/icons: the game's icon at the hicolor sizes of the desktop's menu, from
 # the same design as resources/pictures/GIcon048.png. Needs what scripts/setup-assets installs.
 set -euo pipefail

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shared drawing helpers of the picture generator.
 
 Everything is drawn at a multiple of the final size on float RGBA arrays with premultiplied

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws every still picture of the game into resources/pictures and the contact sheet
 docs/art/pictures-sheet.png.  Usage: gen.py [group ...]  (groups: letters, icons, frames, art)."""
 import os

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The 32 letter tiles Bu01a … Bu32y: a gilded letter of the game's font on a red lacquer tile."""
 import numpy as np
 

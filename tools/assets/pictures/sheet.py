@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contact sheet of every picture, with names and sizes, for a reviewer."""
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """numpy helpers shared by the effect and music generators: reading and
 writing WAV files, fades, loudness and the final encode through sox."""
 import subprocess

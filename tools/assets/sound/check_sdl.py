@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Loads every effect and the tune through SDL2_mixer, as the game does, and
 checks that each decodes to about its expected length. Exits non-zero when
 one does not. Needs libSDL2 and libSDL2_mixer; runs without a sound card.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Copies the game's own display font, Old Standard TT Bold from Debian's
 fonts-oldstandard, checks that it is a TrueType-outline font that covers the
 Russian alphabet, and writes its licence beside it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the game's sound effects, its menu tune and its own font:
 #   resources/sounds/{WClick,WG_Ai,WGMil,WFGut,WFBad}.wav, resources/sounds/MMusic.mp3,
 #   resources/sounds/LICENSE-FluidR3_GM.txt,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A tiny Standard MIDI File writer (format 1) and the fluidsynth render step.
 
 Notes are given in beats; the writer turns them into ticks. Each track owns one

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Composes the menu tune "MMusic": a gentle minuet in G major with a trio in
 E minor, played by harpsichord, flute, oboe, recorder, harp and strings.
 

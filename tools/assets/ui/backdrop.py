@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The main background: an antique oval world map on parchment.
 
 Raster parts (paper, land, coast and water-lining) are computed with numpy at twice the final

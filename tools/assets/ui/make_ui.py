@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the button pieces, the blank template, the dialog texture and the main background.
 
 Usage: make_ui.py [pieces] [gfree] [fo] [bg] [preview] [check]   (no argument: all of them)

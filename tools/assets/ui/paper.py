@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Old-paper textures.
 
 All noise here is filtered white noise in the frequency domain, so a texture made on a W x H grid

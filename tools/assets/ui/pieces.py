@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Glossy button pieces: left cap, 1-pixel body strip and right cap, plain and lit.
 
 Every piece is drawn in red. The body is a vertical gradient whose key rows are fixed for the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A review sheet: button faces in every colour scheme, plain and lit, the dialog texture tiled,
 and the main background at the smallest window size."""
 import os
