@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The latency players see, at a steady rate: a club of 10,000 members and 100,000 records first
 # under a closed loop of the game's request sequences (bench/club_load.cpp --sessions, 64
 # connections), whose throughput is the club's capacity; then under an open loop of the same

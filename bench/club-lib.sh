@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the club's load scripts share, sourced after `cd` to the tree and with $build_dir set: a
 # folder for the run ($work), the clubs started ($pids, stopped by the trap), free ports on
 # loopback, a club process (serve), and a club of $members members and $records records seeded
