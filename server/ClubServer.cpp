@@ -314,6 +314,30 @@ void ClubServer::Route()
             Answer(res, QString::fromLatin1(ErrorAnswer));
         });
 
+    // For a load balancer or a monitor: 200 while the club reaches its database, 503 while it
+    // does not. A connection the database ended is opened anew once, as a request's would be.
+    // Only a change of the answer is logged: a monitor asks every few seconds.
+    http_->Get("/healthz", [this](const httplib::Request &, httplib::Response &res) {
+        std::string problem;
+        bool healthy = false;
+        for (int attempt = 1; attempt <= 2 && !healthy; ++attempt) {
+            try {
+                ClubStore::RequestScope scope(store_);
+                healthy = store_.Reachable();
+            } catch (const std::exception &e) {
+                problem = e.what();
+                if (!(attempt == 1 && ClubStore::TakeConnectionLost()))
+                    break;
+            }
+        }
+        if (healthy != healthy_.exchange(healthy))
+            Log(healthy ? std::string("health: the database answers again")
+                        : "health: the database cannot be reached: " + problem);
+        res.set_header("Cache-Control", "no-store");
+        res.status = healthy ? 200 : 503;
+        res.set_content(healthy ? "ok\n" : "the database cannot be reached\n", "text/plain; charset=utf-8");
+    });
+
     http_->Get("/info.txt", [this](const httplib::Request &, httplib::Response &res) {
         try {
             ClubStore::RequestScope scope(store_);

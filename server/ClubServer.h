@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<ClubHttpServer> http_;
     int port_ = 0;
     int listenSocket_ = -1;
+    std::atomic<bool> healthy_{true}; // the health check's last answer
 };
 
 long long NowMs();

@@ -197,6 +197,8 @@ public:
 
     // The club's own settings (news, pauses, moved addresses) and its offers.
     std::optional<std::string> Setting(const std::string &name);
+    // True when the database answers a query now (the health check's question).
+    bool Reachable();
     // Every setting at once, as of one moment.
     std::map<std::string, std::string> Settings();
     void SetSetting(const std::string &name, const std::string &value);

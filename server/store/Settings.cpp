@@ -55,6 +55,14 @@ std::optional<std::string> ClubStore::Setting(const std::string &name)
     return value;
 }
 
+bool ClubStore::Reachable()
+{
+    Lease lease(*this);
+    int one = 0;
+    lease.Sql() << "SELECT 1", into(one);
+    return one == 1;
+}
+
 std::map<std::string, std::string> ClubStore::Settings()
 {
     Lease lease(*this);

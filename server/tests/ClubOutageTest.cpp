@@ -174,3 +174,33 @@ TEST(ClubOutage, EndedDatabaseConnectionsAreOpenedAnewAndNoRequestFails)
         EXPECT_EQ(failed, 0) << "round " << round << "\n" << club.Log().constData();
     }
 }
+
+// The health check a load balancer asks: 200 while the club reaches its database, 503 while it
+// does not, and 200 again by itself once the database is back.
+TEST(ClubOutage, TheHealthCheckFollowsTheDatabase)
+{
+    ClubProcess club;
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    httplib::Client client("127.0.0.1", club.Port());
+    client.set_read_timeout(10, 0);
+    const auto health = [&] {
+        const httplib::Result result = client.Get("/healthz");
+        return result ? result->status : -1;
+    };
+    EXPECT_EQ(health(), 200);
+    if (!OnPostgres())
+        return; // a SQLite club's database is a file beside it: it cannot go away from under it
+
+    ASSERT_TRUE(SetReachable(club, false));
+    EXPECT_EQ(health(), 503);
+    ASSERT_TRUE(SetReachable(club, true));
+    int status = -1;
+    for (int i = 0; i < 100 && status != 200; ++i) {
+        status = health();
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 200) << "still unhealthy 10 s after the database came back\n" << club.Log().constData();
+    EXPECT_TRUE(club.Log().contains("health: the database cannot be reached"));
+    EXPECT_TRUE(club.Log().contains("health: the database answers again"));
+}
