@@ -450,7 +450,7 @@ TEST(StartUp, OneFetchOfTheInformationPageServesEveryLookup)
     qputenv(InfoPageOverrideVariable, saved);
     ASSERT_TRUE(introShown);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form->ClubStartupRunning(); }, 10000));
-    QTest::qWaitFor([&] { return !notices.isEmpty(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 2000)) << "the news never showed";
 
     int pageFetches = 0;
     for (const test::RecordedRequest &request : server.Requests())
