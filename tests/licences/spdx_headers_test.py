@@ -18,8 +18,8 @@ import tempfile
 source = sys.argv[1]
 script = os.path.join(source, "scripts", "spdx-headers")
 loader = importlib.machinery.SourceFileLoader("spdx_headers", script)
-spec = importlib.util.spec_from_loader("spdx_headers", loader)
-headers = importlib.util.module_from_spec(spec)
+module_plan = importlib.util.spec_from_loader("spdx_headers", loader)
+headers = importlib.util.module_from_spec(module_plan)
 loader.exec_module(headers)
 C, L = headers.COPYRIGHT, headers.LICENSE
 
