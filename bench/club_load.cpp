@@ -118,7 +118,7 @@ struct SequenceKind {
     double Weight; // how often a player goes through it, against the others
 };
 
-// The game's request sequences (docs/club-hosting.md, the client flows of the club protocol), and
+// The game's request sequences (docs/club-hosting.md: what the game sends at each step), and
 // how often a player in an evening goes through each: a start, a menu after every game, the
 // account dialog now and then, the Top Ten view and the chat while they are open, a rated cycle's
 // checkpoint every five puzzles, a game's end, a transfer of ZuMs rarely, a registration rarely.
@@ -127,6 +127,22 @@ const SequenceKind Sequences[SequenceCount] = {
     {"chat read", 6},       {"chat post", 1},      {"rated play", 3},       {"local game's end", 2},
     {"ZuM transfer", 0.5},  {"statistics window", 1}, {"registration", 0.02},
 };
+
+// An index drawn at random in proportion to the items' weights; an item of weight 0 never.
+template <typename Item, std::size_t N>
+std::size_t DrawWeighted(const Item (&items)[N], std::mt19937 &random)
+{
+    double total = 0;
+    for (const Item &item : items)
+        total += item.Weight;
+    double p = std::uniform_real_distribution<double>(0, total)(random);
+    std::size_t k = 0;
+    while (k + 1 < N && (items[k].Weight == 0 || p >= items[k].Weight)) {
+        p -= items[k].Weight;
+        ++k;
+    }
+    return k;
+}
 
 // A member's game record as the club last answered it (A6).
 struct GameState {
@@ -211,19 +227,7 @@ public:
     // The next request of the closed loop's request-by-request mix.
     Step Drawn()
     {
-        static const double total = [] {
-            double t = 0;
-            for (const Operation &o : Operations)
-                t += o.Weight;
-            return t;
-        }();
-        double p = std::uniform_real_distribution<double>(0, total)(random_);
-        std::size_t op = 0;
-        while (op + 1 < OpCount && (Operations[op].Weight == 0 || p >= Operations[op].Weight)) {
-            p -= Operations[op].Weight;
-            ++op;
-        }
-        return {Op(op)};
+        return {Op(DrawWeighted(Operations, random_))};
     }
 
     // The next request of the game's request sequences, one sequence after another.
@@ -260,19 +264,7 @@ public:
 private:
     Sequence PickSequence()
     {
-        static const double total = [] {
-            double t = 0;
-            for (const SequenceKind &k : Sequences)
-                t += k.Weight;
-            return t;
-        }();
-        double p = std::uniform_real_distribution<double>(0, total)(random_);
-        int k = 0;
-        while (k + 1 < SequenceCount && p >= Sequences[k].Weight) {
-            p -= Sequences[k].Weight;
-            ++k;
-        }
-        return Sequence(k);
+        return Sequence(DrawWeighted(Sequences, random_));
     }
 
     void Queue(Sequence k)

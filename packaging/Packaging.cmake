@@ -26,27 +26,29 @@ add_custom_command(OUTPUT "${VEXIL_FRESH_PLAYERS}"
     DEPENDS vexil-tool
     VERBATIM)
 
-# Manual pages, compressed as Debian wants them.
+# A file compressed as Debian wants it: best compression, no name nor time in the header.
+function(vexil_debian_gzip input output)
+  get_filename_component(_dir "${output}" DIRECTORY)
+  add_custom_command(OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${_dir}"
+      COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh "${input}" "${output}"
+      DEPENDS "${input}"
+      VERBATIM)
+endfunction()
+
+# Manual pages.
 set(_man_pages "${_pkg}/man/vexil.6" "${_pkg}/man/vexil-tool.1")
 set(_man_outputs)
 foreach(_page IN LISTS _man_pages ITEMS "${_pkg}/man/vexil-club.8")
   get_filename_component(_name "${_page}" NAME)
   set(_out "${CMAKE_BINARY_DIR}/man/${_name}.gz")
-  add_custom_command(OUTPUT "${_out}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
-      COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh "${_page}" "${_out}"
-      DEPENDS "${_page}"
-      VERBATIM)
+  vexil_debian_gzip("${_page}" "${_out}")
   list(APPEND _man_outputs "${_out}")
 endforeach()
 
-# The changelog, compressed as Debian wants it.
+# The changelog.
 set(_changelog "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
-add_custom_command(OUTPUT "${_changelog}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
-    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh "${_pkg}/changelog" "${_changelog}"
-    DEPENDS "${_pkg}/changelog"
-    VERBATIM)
+vexil_debian_gzip("${_pkg}/changelog" "${_changelog}")
 
 # Debian's copyright file: the tree's .reuse/dep5, after a first paragraph for everything else
 # (the files that carry their licence in a header), and the text of each licence it names that
