@@ -3,6 +3,7 @@
 #include "server/ClubAdmin.h"
 
 #include "server/ClubInfo.h"
+#include "server/ClubLog.h"
 #include "server/ClubRules.h"
 #include "server/ClubServer.h"
 #include "server/ClubStore.h"
@@ -50,6 +51,20 @@ std::string NewPassword()
     for (int i = 0; i < 12; ++i)
         pw += alphabet[randombytes_uniform(sizeof alphabet - 1)];
     return pw;
+}
+
+// The commands that change the club (the rest only show it), by their first word and, where
+// it tells, their second: these are logged.
+bool ChangesTheClub(const std::vector<std::string> &a)
+{
+    static const std::pair<const char *, const char *> changes[] = {
+        {"news", "set"}, {"news", "show"}, {"news", "hide"}, {"pause", nullptr}, {"move", nullptr},
+        {"links", nullptr}, {"offers", "add"}, {"offers", "remove"}, {"members", "remove"},
+        {"reset-password", nullptr}, {"chat", "delete"}, {"restore", nullptr}};
+    for (const auto &[first, second] : changes)
+        if (!a.empty() && a[0] == first && (!second || (a.size() > 1 && a[1] == second)))
+            return true;
+    return false;
 }
 
 class Admin {
@@ -368,7 +383,16 @@ int RunAdmin(std::vector<std::string> args, const std::string &defaultDataDir, s
     ClubStore store(database.empty() ? "sqlite:" + dataDir + "/club.db" : database);
     EnsureClubDefaults(store);
     Admin admin(store, QString::fromStdString(dataDir), out, err, in);
-    return admin.Run(args);
+    const int code = admin.Run(args);
+    if (code == 0 && ChangesTheClub(args)) {
+        // The command as given, its words after the first two as a detail: none of them is ever
+        // a password (a new one is printed, or read from standard input).
+        std::string detail;
+        for (std::size_t i = 2; i < args.size(); ++i)
+            detail += (i > 2 ? " " : "") + args[i];
+        LogEvent("admin", {{"command", args[0] + (args.size() > 1 ? " " + args[1] : "")}, {"detail", detail}});
+    }
+    return code;
 }
 
 } // namespace vexil::club

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/ClubRules.h"
 
+#include "server/ClubLog.h"
+#include "server/ClubMetrics.h"
 #include "server/HashScratch.h"
 #include "server/RequestWorkers.h"
 
@@ -135,7 +137,17 @@ public:
     {
         ClubStore::RequestScope::Pause(); // no database connection is held while the queue moves
         RequestWorkers::StepAside aside;  // nor a place: the next request goes on meanwhile
-        std::packaged_task<int()> task(std::move(job));
+        ClubMetrics &metrics = ClubMetrics::Get();
+        const auto queued = std::chrono::steady_clock::now();
+        std::packaged_task<int()> task([&metrics, queued, job = std::move(job)] {
+            const auto started = std::chrono::steady_clock::now();
+            metrics.HashQueue.Add(-1);
+            metrics.HashWait.Observe(started - queued);
+            const int result = job();
+            metrics.HashWork.Observe(std::chrono::steady_clock::now() - started);
+            return result;
+        });
+        metrics.HashQueue.Add(1);
         std::future<int> done = task.get_future();
         Instance().Push(std::move(task));
         return done.get();
@@ -147,6 +159,7 @@ private:
     Hashers()
     {
         const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+        ClubMetrics::Get().HashThreads.Set(count);
         for (unsigned i = 0; i < count; ++i)
             std::thread([this] { Work(); }).detach();
     }
@@ -281,17 +294,28 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
     ClubStore::SignInCheck check = store_.CheckSignIn(key, pairKey, addressKey, since, game ? GameKey : "");
     if (game)
         *game = std::move(check.Game);
-    if (!ownSession && check.RecentFailures >= limit)
+    // Refusals are counted and logged with the address, never the nick: a nick field sometimes
+    // holds a password typed in the wrong box.
+    const auto refuse = [&](SignInRefusal reason) {
+        ClubMetrics::Get().SignInRefusals[std::size_t(reason)].Add();
+        LogEvent("sign_in_refused",
+                 {{"reason", reason == SignInRefusal::TooManyFailures ? "too_many_failures" : "wrong_credentials"},
+                  {"address", address}},
+                 LogLevel::Notice);
         return std::nullopt;
+    };
+    if (!ownSession && check.RecentFailures >= limit)
+        return refuse(SignInRefusal::TooManyFailures);
     const std::vector<std::string> keys = {pairKey, addressKey, nickKey};
     if (!ownSession) {
         // The attempt counts before the slow check: guesses sent all at once are held to the
         // limit like guesses sent one by one, in every process of the club.
         const std::vector<long long> attempts = store_.NoteAttempt(keys, now, since); // pair, address, nick
         if (attempts[0] > limit || attempts[1] > limit)
-            return std::nullopt;
+            return refuse(SignInRefusal::TooManyFailures);
         if (attempts[2] > NickAttemptsBeforeWaiting * limit) {
             // A nick guessed at from many addresses: each check waits, the member still gets in.
+            ClubMetrics::Get().SignInWaits.Add();
             ClubStore::RequestScope::Pause();
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
@@ -306,7 +330,7 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
         Hashers::Run([&] { return crypto_pwhash_str_verify(decoy.c_str(), bytes.constData(), bytes.size()); });
     }
     if (!member || !VerifyPassword(*member, pw))
-        return std::nullopt;
+        return refuse(SignInRefusal::WrongCredentials);
     if (!ownSession)
         store_.ForgetSignInAttempt(keys, now); // only failures count
     return member;
@@ -528,8 +552,12 @@ Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
     // New members from one address are bounded: a script cannot fill the club with nicks. The
     // attempt counts first, so that registrations sent at once are bounded too.
     const std::string registrationKey = "r:" + c.Address;
-    if (store_.NoteAttempt({registrationKey}, c.Now, c.Now - 3600 * 1000)[0] > options_.RegistrationsPerHour)
+    if (store_.NoteAttempt({registrationKey}, c.Now, c.Now - 3600 * 1000)[0] > options_.RegistrationsPerHour) {
+        ClubMetrics::Get().RegistrationRefusals.Add();
+        LogEvent("registration_refused", {{"reason", "too_many_from_address"}, {"address", c.Address}},
+                 LogLevel::Notice);
         return Error();
+    }
     Member m;
     m.NickKey = NickKey(*nick);
     m.Nick = U(*nick);

@@ -4,6 +4,8 @@
 
 #include "server/ClubHttpServer.h"
 #include "server/ClubInfo.h"
+#include "server/ClubLog.h"
+#include "server/ClubMetrics.h"
 #include "server/ClubWebPage.h"
 #include "server/ClubWire.h"
 #include "server/PhotoIntake.h"
@@ -35,11 +37,6 @@ namespace {
 
 constexpr std::size_t MaxBodyBytes = 64 * 1024;
 constexpr char IntakeKeyHeader[] = "X-Vexil-Intake-Key";
-
-void Log(const std::string &line)
-{
-    std::fprintf(stderr, "vexil-club: %s\n", line.c_str());
-}
 
 void Answer(httplib::Response &res, const QString &text)
 {
@@ -166,6 +163,15 @@ std::string ClientAddress(const std::string &peer, const std::vector<std::string
     }
     return address;
 }
+std::string RequestAddress(const httplib::Request &req, const std::vector<std::string> &trustedProxies)
+{
+    std::vector<std::string> forwardedFor;
+    if (!trustedProxies.empty())
+        for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+            forwardedFor.push_back(req.get_header_value("X-Forwarded-For", i));
+    return ClientAddress(req.remote_addr, forwardedFor, trustedProxies);
+}
+
 long long NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -263,6 +269,32 @@ void ClubServer::Stop()
     http_->stop();
 }
 
+bool ClubServer::CheckHealth()
+{
+    // A connection the database ended is opened anew once, as a request's would be. Only a
+    // change of the answer is logged: a monitor asks every few seconds.
+    std::string problem;
+    bool healthy = false;
+    for (int attempt = 1; attempt <= 2 && !healthy; ++attempt) {
+        try {
+            ClubStore::RequestScope scope(store_);
+            healthy = store_.Reachable();
+        } catch (const std::exception &e) {
+            problem = ProblemText(e);
+            if (!(attempt == 1 && ClubStore::TakeConnectionLost()))
+                break;
+        }
+    }
+    ClubMetrics::Get().DatabaseUp.Set(healthy ? 1 : 0);
+    if (healthy != healthy_.exchange(healthy)) {
+        if (healthy)
+            LogEvent("database_regained", {}, LogLevel::Notice);
+        else
+            LogEvent("database_lost", {{"problem", problem}}, LogLevel::Error);
+    }
+    return healthy;
+}
+
 void ClubServer::Route()
 {
     using Script = Reply (ClubRules::*)(const WireFields &, const RequestContext &);
@@ -270,15 +302,13 @@ void ClubServer::Route()
         return [this, operation, which](const httplib::Request &req, httplib::Response &res) {
             const std::optional<WireFields> fields = WireFields::Parse(QByteArray::fromStdString(req.body));
             if (!fields) {
+                request_trace::NoteError(ErrorKind::BadInput);
                 Answer(res, QString::fromLatin1(ErrorAnswer));
                 return;
             }
-            std::vector<std::string> forwardedFor;
-            if (!options_.TrustedProxies.empty())
-                for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
-                    forwardedFor.push_back(req.get_header_value("X-Forwarded-For", i));
-            RequestContext context{ClientAddress(req.remote_addr, forwardedFor, options_.TrustedProxies),
-                                   CookieValue(req, SessionCookieName), NowMs()};
+            request_trace::SetOperation(ScriptOperation(which, *fields));
+            RequestContext context{RequestAddress(req, options_.TrustedProxies), CookieValue(req, SessionCookieName),
+                                   NowMs()};
             ClubStore::TakeConnectionLost();
             // A request that met a connection the database had ended is tried once more, on a
             // connection opened anew: a restarted database costs the players nothing.
@@ -292,13 +322,21 @@ void ClubServer::Route()
                         res.set_header("Set-Cookie", reply.SetCookie);
                     else if (!renewed.empty())
                         res.set_header("Set-Cookie", renewed);
+                    if (reply.Text == QLatin1String(ErrorAnswer))
+                        request_trace::NoteError(ErrorKind::BadInput);
                     Answer(res, reply.Text);
                     return;
                 } catch (const std::exception &e) {
                     const bool again = attempt == 1 && ClubStore::TakeConnectionLost();
-                    Log(std::string("request on ") + req.path + " failed: " + e.what()
-                        + (again ? " (the database connection was lost: trying again)" : ""));
+                    // The database's message alone: what the statement was given can be a
+                    // member's e-mail or a password's hash.
+                    LogEvent(again ? "connection_lost" : "request_failed",
+                             {{"operation", OperationName(ScriptOperation(which, *fields))}, {"problem", ProblemText(e)},
+                              {"retry", again}},
+                             again ? LogLevel::Warning : LogLevel::Error);
                     if (!again) {
+                        ClubMetrics::Get().DatabaseFailures.Add();
+                        request_trace::NoteError(ErrorKind::Database);
                         Answer(res, ClubRules::FailureAnswer(which, *fields));
                         return;
                     }
@@ -315,24 +353,11 @@ void ClubServer::Route()
         });
 
     // For a load balancer or a monitor: 200 while the club reaches its database, 503 while it
-    // does not. A connection the database ended is opened anew once, as a request's would be.
-    // Only a change of the answer is logged: a monitor asks every few seconds.
+    // does not.
     http_->Get("/healthz", [this](const httplib::Request &, httplib::Response &res) {
-        std::string problem;
-        bool healthy = false;
-        for (int attempt = 1; attempt <= 2 && !healthy; ++attempt) {
-            try {
-                ClubStore::RequestScope scope(store_);
-                healthy = store_.Reachable();
-            } catch (const std::exception &e) {
-                problem = e.what();
-                if (!(attempt == 1 && ClubStore::TakeConnectionLost()))
-                    break;
-            }
-        }
-        if (healthy != healthy_.exchange(healthy))
-            Log(healthy ? std::string("health: the database answers again")
-                        : "health: the database cannot be reached: " + problem);
+        const bool healthy = CheckHealth();
+        if (!healthy)
+            request_trace::NoteError(ErrorKind::Unavailable);
         res.set_header("Cache-Control", "no-store");
         res.status = healthy ? 200 : 503;
         res.set_content(healthy ? "ok\n" : "the database cannot be reached\n", "text/plain; charset=utf-8");
@@ -345,7 +370,7 @@ void ClubServer::Route()
                                      PhotoUploadAddress(PublicUrl(), options_.PhotoUploadPort, options_.PhotoUploadTls)),
                             "text/plain; charset=utf-8");
         } catch (const std::exception &e) {
-            Log(std::string("information page failed: ") + e.what());
+            LogEvent("request_failed", {{"operation", "info_page"}, {"problem", ProblemText(e)}}, LogLevel::Error);
             res.status = 500;
         }
     });
@@ -456,6 +481,7 @@ void ClubServer::Route()
         const std::optional<QString> pw = f->Text("pw", BodyForm::FormList);
         const std::optional<QString> peer = f->Text("peer", BodyForm::FormList);
         const bool ok = nick && pw && peer && rules_.CheckLogin(*nick, *pw, peer->toStdString(), NowMs());
+        (ok ? ClubMetrics::Get().FtpLoginsAccepted : ClubMetrics::Get().FtpLoginsRefused).Add();
         res.set_content(ok ? "ok" : "no", "text/plain");
     });
     http_->Post("/club-internal/photo", [this, internal](const httplib::Request &req, httplib::Response &res) {
@@ -465,30 +491,38 @@ void ClubServer::Route()
             return;
         }
         const std::optional<QString> nick = f->Text("nick", BodyForm::FormList);
+        const auto refuse = [&res](const std::string &why, const QString &who) {
+            ClubMetrics::Get().PhotoUploadsRefused.Add();
+            LogEvent("photo_refused", {{"nick", who}, {"reason", why}}, LogLevel::Notice);
+            res.set_content("refused: " + why, "text/plain");
+        };
         if (!nick || nick->contains(u'/') || nick->isEmpty()) {
-            res.set_content("refused: bad name", "text/plain");
+            refuse("bad name", {});
             return;
         }
         const std::string key = ClubRules::NickKey(*nick);
         const QString uploaded = UploadDir() + u'/' + *nick + QStringLiteral(".jpg");
         if (!store_.FindMember(key)) {
             QFile::remove(uploaded);
-            res.set_content("refused: no such member", "text/plain");
+            refuse("no such member", *nick);
             return;
         }
         const QString published = PhotoDir() + u'/' + QString::fromStdString(ClubRules::PhotoFileName(key));
         const std::string problem = PublishPhoto(uploaded, published);
         if (!problem.empty()) {
-            res.set_content("refused: " + problem, "text/plain");
+            refuse(problem, *nick);
             return;
         }
         store_.NotePhoto(key, QFile(published).size(), NowMs());
+        ClubMetrics::Get().PhotoUploadsAccepted.Add();
+        LogEvent("photo_published", {{"nick", *nick}});
         res.set_content("published", "text/plain");
     });
 
     // A body over the limit, or of a length the head does not state, is refused from the head
     // alone: nothing of it is read, and the connection ends with the answer.
-    http_->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+    http_->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        request_trace::Begin(req.path);
         const std::string length = req.get_header_value("Content-Length");
         const bool stated = length.size() <= 9 && std::all_of(length.begin(), length.end(), [](char c) {
             return c >= '0' && c <= '9';
@@ -496,6 +530,9 @@ void ClubServer::Route()
         if (!req.has_header("Transfer-Encoding") && req.get_header_value_count("Content-Length") <= 1 && stated
             && (length.empty() || std::stoul(length) <= MaxBodyBytes))
             return httplib::Server::HandlerResponse::Unhandled;
+        LogEvent("refused_too_large",
+                 {{"address", RequestAddress(req, options_.TrustedProxies)}, {"content_length", length.substr(0, 12)}},
+                 LogLevel::Notice);
         ClubHttpServer::CloseAfterThisAnswer();
         res.set_header("Connection", "close"); // the https side ends the connection on this word
         res.status = 413;
@@ -505,6 +542,8 @@ void ClubServer::Route()
     // What the club serves is what it says it is: no browser takes a photo or a file for a page.
     http_->set_post_routing_handler([](const httplib::Request &req, httplib::Response &res) {
         res.set_header("X-Content-Type-Options", "nosniff");
+        // The id the log's lines about this request carry, for a player's or a proxy's report.
+        res.set_header("X-Request-Id", request_trace::End());
         // A download asked for in several parts goes out whole (the library would call it a
         // multipart answer all the same): it keeps its own type.
         if (req.ranges.size() > 1 && req.path.rfind("/files/", 0) == 0 && res.status == 200) {
@@ -513,6 +552,12 @@ void ClubServer::Route()
         }
     });
     http_->set_error_handler([](const httplib::Request &req, httplib::Response &res) {
+        request_trace::NoteError(res.status == 404   ? ErrorKind::NotFound
+                                 : res.status == 403 ? ErrorKind::Forbidden
+                                 : res.status == 413 ? ErrorKind::TooLarge
+                                 : res.status == 503 ? ErrorKind::Unavailable
+                                 : res.status >= 500 ? ErrorKind::Internal
+                                                     : ErrorKind::BadRequest);
         // Over-long bodies and unknown paths: no letters a scan could take for a verdict.
         if (req.method == "POST" || res.status == 413) {
             res.status = 200;
@@ -520,7 +565,8 @@ void ClubServer::Route()
         }
     });
     http_->set_exception_handler([](const httplib::Request &req, httplib::Response &res, std::exception_ptr) {
-        Log("request on " + req.path + " failed");
+        request_trace::NoteError(ErrorKind::Internal);
+        LogEvent("request_failed", {{"operation", OperationName(PathOperation(req.path))}}, LogLevel::Error);
         res.status = 200;
         res.set_content(ErrorAnswer, AnswerContentType);
     });

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace httplib {
+struct Request;
+}
+
 namespace vexil::club {
 
 class ClubHttpServer;
@@ -59,6 +63,8 @@ public:
     std::string LoopbackUrl() const;
     void Run(); // returns after Stop()
     void Stop();
+    // Whether the database answers now (the health check's answer; a change is logged).
+    bool CheckHealth();
 
     // Folders under the data folder.
     QString PhotoDir() const;
@@ -83,5 +89,7 @@ long long NowMs();
 // order).
 std::string ClientAddress(const std::string &peer, const std::vector<std::string> &forwardedFor,
                           const std::vector<std::string> &trustedProxies);
+// The same, of a request as it came.
+std::string RequestAddress(const httplib::Request &req, const std::vector<std::string> &trustedProxies);
 
 } // namespace vexil::club

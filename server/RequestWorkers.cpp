@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RequestWorkers.h"
 
+#include "server/ClubMetrics.h"
+
 #include <algorithm>
 
 namespace vexil::club {
@@ -25,6 +27,7 @@ void RequestWorkers::enqueue(std::function<void()> job)
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
     PassOn();
+    ClubMetrics::Get().RequestsWaiting.Set(std::int64_t(jobs_.size()));
 }
 
 void RequestWorkers::PassOn()
@@ -64,6 +67,7 @@ void RequestWorkers::Work()
         }
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
+        ClubMetrics::Get().RequestsWaiting.Set(std::int64_t(jobs_.size()));
         ++running_;
         // A thread woken for one request may find two: a wake-up given while it was on its way
         // counted it idle still. So whoever starts one passes on what else may start.

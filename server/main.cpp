@@ -4,6 +4,8 @@
 
 #include "server/ClubAdmin.h"
 #include "server/ClubInfo.h"
+#include "server/ClubLog.h"
+#include "server/ClubMetrics.h"
 #include "server/ClubServer.h"
 #include "server/ClubStore.h"
 #include "server/FtpSidecar.h"
@@ -39,7 +41,7 @@ Usage:
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
                    [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
-                   [--trusted-proxy ADDRESS]... [--threads N]
+                   [--trusted-proxy ADDRESS]... [--threads N] [--metrics-listen HOST:PORT]
   vexil-club admin [--data DIR] [--database URL] COMMAND ...
   vexil-club --help
 
@@ -78,6 +80,13 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
                          everyone.
   --at-once N            requests worked on at once (default four a core, at least 8); the
                          others wait their turn, first come first served.
+  --metrics-listen HOST:PORT  serves the club's numbers for Prometheus at /metrics on this
+                         address of its own (off without it). Keep it on 127.0.0.1 or a private
+                         network: it is not for the players.
+
+The club logs one line per notable event on standard error ("vexil-club: event=NAME ...": start,
+stop, refused sign-ins, the database lost and regained, admin changes), with the request's id
+that its answer carries in X-Request-Id. Passwords, session tokens and e-mails are never logged.
 
 admin    changes the club's data; works while the club runs.
   news                              shows the news item.
@@ -174,6 +183,9 @@ int Serve(const std::vector<std::string> &args)
     std::string ftpListen;
     std::string ftpTlsCert;
     std::string ftpTlsKey;
+    std::string metricsListen;
+    std::string metricsHost;
+    int metricsPort = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -224,6 +236,12 @@ int Serve(const std::vector<std::string> &args)
             options.Rules.MinCycleMs = std::max(0LL, std::stoll(value())) * 1000;
         } else if (a == "--signin-failures" && hasValue) {
             options.Rules.SignInFailuresPerMinute = std::stoi(value());
+        } else if (a == "--metrics-listen" && hasValue) {
+            metricsListen = value();
+            if (!SplitHostPort(metricsListen, metricsHost, metricsPort)) {
+                std::cerr << "vexil-club: --metrics-listen wants HOST:PORT\n";
+                return 2;
+            }
         } else if (a == "--at-once" && hasValue) {
             options.RequestsAtOnce = std::max(1, std::stoi(value()));
         } else if (a == "--threads" && hasValue) {
@@ -303,6 +321,14 @@ int Serve(const std::vector<std::string> &args)
                   << " (is another club running there?)\n";
         return 1;
     }
+    MetricsServer metrics([&server] {
+        server.CheckHealth(); // the database's state as of this scrape
+        return ClubMetrics::Get().Render();
+    });
+    if (!metricsListen.empty() && !metrics.Bind(metricsHost, metricsPort)) {
+        std::cerr << "vexil-club: cannot listen for metrics on " << metricsListen << "\n";
+        return 1;
+    }
     FtpSidecar ftp;
     if (!ftpListen.empty()) {
         const std::string script = FtpScript();
@@ -329,18 +355,22 @@ int Serve(const std::vector<std::string> &args)
         sigwait(&stopSignals, &signal);
         server.Stop();
     });
+    if (!metricsListen.empty())
+        metrics.Start();
     // The games reach an upload that requires TLS through an "ftpes://" address.
-    std::cerr << "vexil-club: serving " << server.PublicUrl() << " (" << store.EngineName() << ", data in "
-              << options.DataDir.toStdString() << ")"
-              << (ftpListen.empty() ? "" : ", photo upload on " + std::string(ftpTlsCert.empty() ? "ftp://" : "ftpes://")
-                                               + ftpListen)
-              << std::endl;
+    LogEvent("start", {{"url", server.PublicUrl()}, {"database", store.EngineName()},
+                       {"data", options.DataDir},
+                       {"photo_upload", ftpListen.empty() ? std::string("none")
+                                                          : (ftpTlsCert.empty() ? "ftp://" : "ftpes://") + ftpListen},
+                       {"metrics", metricsListen.empty() ? std::string("none")
+                                                         : "http://" + metricsListen + "/metrics"}});
     server.Run();
+    metrics.Stop();
     ftp.Stop();
     // Wake the signal thread if the server stopped some other way.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
-    std::cerr << "vexil-club: stopped" << std::endl;
+    LogEvent("stop");
     return 0;
 }
 

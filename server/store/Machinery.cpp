@@ -76,6 +76,8 @@ ClubStore::ClubStore(const std::string &databaseUrl)
     pool_ = std::make_unique<SessionPool>(backend_->PoolSize());
     for (std::size_t i = 0; i < pool_->Size(); ++i)
         backend_->Open(pool_->At(i));
+    ClubMetrics::Get().PoolConnections.Set(std::int64_t(pool_->Size()));
+    ClubMetrics::Get().SetDatabaseEngine(backend_->Name());
     if (backend_->SingleWriter()) {
         writer_ = std::make_unique<soci::session>();
         backend_->Open(*writer_);

@@ -6,6 +6,7 @@
 // on every connection, the connection pool, a call's lease of a connection and the batched
 // write transaction, with the helpers and queries the operations use.
 
+#include "server/ClubMetrics.h"
 #include "server/ClubStore.h"
 #include "server/RequestWorkers.h"
 #include "server/store/StoreBackend.h"
@@ -529,9 +530,15 @@ public:
             free_.pop_back();
             return position;
         }
+        // Only a wait is measured: the quick way above costs nothing more.
+        ClubMetrics &metrics = ClubMetrics::Get();
+        const auto since = std::chrono::steady_clock::now();
+        metrics.PoolWaiting.Add(1);
         Waiter self;
         waiting_.push_back(&self);
         self.Handed.wait(lock, [&] { return self.Given; });
+        metrics.PoolWaiting.Add(-1);
+        metrics.PoolWait.Observe(std::chrono::steady_clock::now() - since);
         return self.Position;
     }
     void GiveBack(std::size_t position)
