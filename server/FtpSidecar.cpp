@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/FtpSidecar.h"
 
+#include "server/ClubLog.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +81,7 @@ void FtpSidecar::Stop()
         }
         usleep(100 * 1000);
     }
-    std::fprintf(stderr, "vexil-club: the FTP side did not stop when asked; ended it\n");
+    LogEvent("ftp_side_killed", {{"why", "it did not stop when asked"}}, LogLevel::Warning);
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -4,6 +4,7 @@
 // the game would take, show or write back.
 
 #include "server/tests/ClubProcess.h"
+#include "server/tests/MetricsScrape.h"
 
 #include "server/ClubRules.h"
 #include "server/ClubWire.h"
@@ -179,8 +180,13 @@ TEST(ClubOutage, EndedDatabaseConnectionsAreOpenedAnewAndNoRequestFails)
 // does not, and 200 again by itself once the database is back.
 TEST(ClubOutage, TheHealthCheckFollowsTheDatabase)
 {
-    ClubProcess club;
+    ClubOptions options;
+    options.Metrics = true;
+    ClubProcess club(options);
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    const auto databaseUp = [&] {
+        return ScrapeMetrics(club.MetricsPort()).Value("vexil_club_database_up", "vexil_club_database_up");
+    };
     httplib::Client client("127.0.0.1", club.Port());
     client.set_read_timeout(10, 0);
     const auto health = [&] {
@@ -188,11 +194,13 @@ TEST(ClubOutage, TheHealthCheckFollowsTheDatabase)
         return result ? result->status : -1;
     };
     EXPECT_EQ(health(), 200);
+    EXPECT_EQ(databaseUp(), 1);
     if (!OnPostgres())
         return; // a SQLite club's database is a file beside it: it cannot go away from under it
 
     ASSERT_TRUE(SetReachable(club, false));
     EXPECT_EQ(health(), 503);
+    EXPECT_EQ(databaseUp(), 0) << "a scrape checks the database itself";
     ASSERT_TRUE(SetReachable(club, true));
     int status = -1;
     for (int i = 0; i < 100 && status != 200; ++i) {
@@ -201,6 +209,7 @@ TEST(ClubOutage, TheHealthCheckFollowsTheDatabase)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(status, 200) << "still unhealthy 10 s after the database came back\n" << club.Log().constData();
-    EXPECT_TRUE(club.Log().contains("health: the database cannot be reached"));
-    EXPECT_TRUE(club.Log().contains("health: the database answers again"));
+    EXPECT_EQ(databaseUp(), 1);
+    EXPECT_TRUE(club.Log().contains("event=database_lost ")) << club.Log().constData();
+    EXPECT_TRUE(club.Log().contains("event=database_regained")) << club.Log().constData();
 }

@@ -194,6 +194,7 @@ struct ClubOptions {
     int MinCycleS = 0;
     int RegistrationsPerHour = 1000; // tests register many members from 127.0.0.1
     std::vector<std::string> TrustedProxies;
+    bool Metrics = false; // serve /metrics on a port of its own (MetricsPort)
 };
 
 class ClubProcess {
@@ -203,6 +204,8 @@ public:
         port_ = FreePort();
         if (options_.Ftp)
             ftpPort_ = FreePort();
+        if (options_.Metrics)
+            metricsPort_ = FreePort();
         std::vector<std::string> args = {VEXIL_CLUB_PROGRAM, "serve", "--listen",
             "127.0.0.1:" + std::to_string(port_), "--data", Data().toStdString(), "--chat-interval",
             std::to_string(options_.ChatIntervalS), "--signin-failures", std::to_string(options_.SignInFailures),
@@ -232,6 +235,8 @@ public:
             args.insert(args.end(), {"--public-url", options_.PublicUrl});
         for (const std::string &proxy : options_.TrustedProxies)
             args.insert(args.end(), {"--trusted-proxy", proxy});
+        if (options_.Metrics)
+            args.insert(args.end(), {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort_)});
         args_ = std::move(args);
         Start();
     }
@@ -284,6 +289,7 @@ public:
     pid_t Pid() const { return pid_; }
     int Port() const { return port_; }
     int FtpPort() const { return ftpPort_; }
+    int MetricsPort() const { return metricsPort_; }
     QString Data() const { return dir_.path() + QStringLiteral("/data"); }
     // The --database address, empty for the SQLite file in the data folder.
     const std::string &Database() const { return database_; }
@@ -335,7 +341,8 @@ private:
         // Bounded wait until both sides answer.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
-            if (Accepts(port_) && (!options_.Ftp || Accepts(ftpPort_))) {
+            if (Accepts(port_) && (!options_.Ftp || Accepts(ftpPort_))
+                && (!options_.Metrics || Accepts(metricsPort_))) {
                 ready_ = true;
                 break;
             }
@@ -355,6 +362,7 @@ private:
     QTemporaryDir dir_;
     int port_ = -1;
     int ftpPort_ = -1;
+    int metricsPort_ = -1;
     pid_t pid_ = -1;
     bool ready_ = false;
 };
