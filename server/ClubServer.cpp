@@ -163,6 +163,7 @@ std::string ClientAddress(const std::string &peer, const std::vector<std::string
     }
     return address;
 }
+
 std::string RequestAddress(const httplib::Request &req, const std::vector<std::string> &trustedProxies)
 {
     std::vector<std::string> forwardedFor;
@@ -349,6 +350,7 @@ void ClubServer::Route()
     http_->Post("/stats", script(&ClubRules::Statistics, ClubRules::Script::Statistics));
     for (const char *path : {"/account", "/records", "/stats"})
         http_->Get(path, [](const httplib::Request &, httplib::Response &res) {
+            request_trace::NoteError(ErrorKind::BadInput);
             Answer(res, QString::fromLatin1(ErrorAnswer));
         });
 
