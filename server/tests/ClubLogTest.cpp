@@ -163,3 +163,37 @@ TEST(ClubLog, NoPasswordTokenOrEMailReachesTheLog)
         if (line.startsWith("vexil-club: "))
             EXPECT_TRUE(line.startsWith("vexil-club: event=")) << line.constData();
 }
+
+// What the operator changes is logged, with the command; what only shows the club, or a change
+// that did not happen, is not.
+TEST(ClubLog, AdminChangesAreLoggedAndLookingIsNot)
+{
+    QTemporaryDir data;
+    struct Case {
+        QStringList Command;
+        const char *Logged; // the line's tail, or nullptr for no line
+    };
+    const Case cases[] = {
+        {{QStringLiteral("pause"), QStringLiteral("chat"), QStringLiteral("on")},
+         "event=admin command=\"pause chat\" detail=on"},
+        {{QStringLiteral("news"), QStringLiteral("set"), QStringLiteral("Hello club")},
+         "event=admin command=\"news set\" detail=\"Hello club\""},
+        {{QStringLiteral("news"), QStringLiteral("hide")}, "event=admin command=\"news hide\" detail=\"\""},
+        {{QStringLiteral("news")}, nullptr},
+        {{QStringLiteral("offers"), QStringLiteral("list")}, nullptr},
+        {{QStringLiteral("members"), QStringLiteral("list")}, nullptr},
+        {{QStringLiteral("chat"), QStringLiteral("delete"), QStringLiteral("99999")}, nullptr}, // no such message
+    };
+    for (const Case &c : cases) {
+        QProcess admin;
+        admin.start(QStringLiteral(VEXIL_CLUB_PROGRAM),
+                    QStringList{QStringLiteral("admin"), QStringLiteral("--data"), data.path()} + c.Command);
+        ASSERT_TRUE(admin.waitForFinished(60000));
+        const QByteArray err = admin.readAllStandardError();
+        const QByteArray joined = c.Command.join(u' ').toUtf8();
+        if (c.Logged)
+            EXPECT_TRUE(err.contains(QByteArray("vexil-club: ") + c.Logged)) << joined.constData() << ": " << err.constData();
+        else
+            EXPECT_FALSE(err.contains("event=admin")) << joined.constData() << ": " << err.constData();
+    }
+}
