@@ -47,12 +47,15 @@ TEST(ClubMetrics, AScrapeFindsEveryFamilyWithWhatTheClubDid)
     ClubOptions options;
     options.Ftp = true;
     options.Metrics = true;
+    options.SignInFailures = 2;
     ClubProcess club(options);
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
 
     Player ann("Ann", "pw12");
     ASSERT_TRUE(ann.Join(club)); // a registration and a sign-in
-    EXPECT_EQ(SignInFrom("127.0.0.1", club.Port(), "Ann", "wrong1"), "no");
+    // Two wrong guesses from another machine, then its third is refused unchecked.
+    for (const char *guess : {"wrong1", "wrong2", "wrong3"})
+        EXPECT_EQ(SignInFrom("127.0.0.2", club.Port(), "Ann", guess), "no");
     httplib::Client http("127.0.0.1", club.Port());
     http.set_read_timeout(10, 0);
     const httplib::Result notANumber = http.Post("/records", "rgid=abc", "application/x-www-form-urlencoded");
@@ -121,7 +124,7 @@ TEST(ClubMetrics, AScrapeFindsEveryFamilyWithWhatTheClubDid)
     };
     const Expected counted[] = {
         {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "register"}}, 1},
-        {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "sign_in"}}, 2},
+        {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "sign_in"}}, 4},
         {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "table_count"}}, 1},
         {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "photo"}}, 1},
         {"vexil_club_requests", "vexil_club_requests_total", {{"operation", "health"}}, 1},
@@ -132,8 +135,8 @@ TEST(ClubMetrics, AScrapeFindsEveryFamilyWithWhatTheClubDid)
         {"vexil_club_error_answers", "vexil_club_error_answers_total", {{"kind", "too_large"}}, 1},
         {"vexil_club_error_answers", "vexil_club_error_answers_total", {{"kind", "database"}}, 0},
         {"vexil_club_error_answers", "vexil_club_error_answers_total", {{"kind", "forbidden"}}, 0},
-        {"vexil_club_sign_in_refusals", "vexil_club_sign_in_refusals_total", {{"reason", "wrong_credentials"}}, 1},
-        {"vexil_club_sign_in_refusals", "vexil_club_sign_in_refusals_total", {{"reason", "too_many_failures"}}, 0},
+        {"vexil_club_sign_in_refusals", "vexil_club_sign_in_refusals_total", {{"reason", "wrong_credentials"}}, 2},
+        {"vexil_club_sign_in_refusals", "vexil_club_sign_in_refusals_total", {{"reason", "too_many_failures"}}, 1},
         {"vexil_club_ftp_logins", "vexil_club_ftp_logins_total", {{"result", "accepted"}}, 2},
         {"vexil_club_ftp_logins", "vexil_club_ftp_logins_total", {{"result", "refused"}}, 0},
         {"vexil_club_photo_uploads", "vexil_club_photo_uploads_total", {{"result", "accepted"}}, 1},
@@ -159,12 +162,12 @@ TEST(ClubMetrics, AScrapeFindsEveryFamilyWithWhatTheClubDid)
         EXPECT_EQ(buckets.empty() ? -1 : buckets.back().second, count) << family;
         return count;
     };
-    EXPECT_EQ(histogram("vexil_club_request_duration_seconds", {{"operation", "sign_in"}}), 2);
+    EXPECT_EQ(histogram("vexil_club_request_duration_seconds", {{"operation", "sign_in"}}), 4);
     EXPECT_GT(scrape.Value("vexil_club_request_duration_seconds", "vexil_club_request_duration_seconds_sum",
                            {{"operation", "sign_in"}}),
               0);
-    // The registration's hash and the two sign-ins' checks at least (a check of a password
-    // already checked is answered from memory).
+    // The registration's hash and three sign-ins' checks at least (a check of a password
+    // already checked is answered from memory, a guess over the limit is not checked).
     EXPECT_GE(histogram("vexil_club_password_hash_duration_seconds", {}), 3);
     EXPECT_EQ(histogram("vexil_club_password_hash_wait_seconds", {}),
               scrape.Value("vexil_club_password_hash_duration_seconds", "vexil_club_password_hash_duration_seconds_count"));
@@ -178,7 +181,7 @@ TEST(ClubMetrics, AScrapeFindsEveryFamilyWithWhatTheClubDid)
             for (const QJsonValue &value : sample.toArray()[1].toObject()) {
                 const QString text = value.toString();
                 EXPECT_FALSE(text.contains(QStringLiteral("Ann"), Qt::CaseInsensitive)
-                             || text.contains(QStringLiteral("127.0.0.1")) || text.contains(u'/'))
+                             || text.contains(QStringLiteral("127.0.0.")) || text.contains(u'/'))
                     << name.toStdString() << ": " << text.toStdString();
             }
 }
@@ -219,6 +222,9 @@ TEST(ClubMetrics, TheListenerServesOnlyTheMetricsAndOnlyWhenAsked)
 
     ClubProcess plain;
     ASSERT_TRUE(plain.Ready()) << plain.Log().constData();
+    // The start is logged once everything listens: a moment after the port takes connections.
+    for (int i = 0; i < 100 && !(plain.Log().contains("event=start ") && club.Log().contains("event=start ")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(plain.Log().contains("event=start ")) << plain.Log().constData();
     EXPECT_TRUE(plain.Log().contains(" metrics=none")) << plain.Log().constData();
     EXPECT_TRUE(club.Log().contains(" metrics=http://127.0.0.1:" + QByteArray::number(club.MetricsPort()) + "/metrics"))
