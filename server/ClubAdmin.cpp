@@ -105,7 +105,8 @@ public:
     int Run(const std::vector<std::string> &a)
     {
         const int code = Dispatch(a);
-        if (code == 0 && IsChange(a)) {
+        // (A list of words is a change when any of them was added or removed.)
+        if ((code == 0 || partlyDone_) && IsChange(a)) {
             std::size_t reasonFrom = a.size();
             if (a[0] == "chat" && (a[1] == "mute" || a[1] == "unmute"))
                 reasonFrom = a[1] == "mute" ? 4 : 3;
@@ -482,7 +483,8 @@ private:
         const std::optional<long long> ends = Ends(duration, now);
         if (!ends || !CheckReason(reason))
             return 1;
-        store_.AddRestriction(Restriction::Kind::Mute, {0, ClubRules::NickKey(text), nick, now, *ends, 0, reason, who_});
+        const std::string key = ClubRules::NickKey(text);
+        store_.AddRestriction(Restriction::Kind::Mute, {0, key, nick, now, *ends, 0, reason, who_});
         out_ << nick << " is muted in the chat " << Until(*ends) << " (UTC).\n";
         return 0;
     }
@@ -550,15 +552,17 @@ private:
                 continue;
             }
             if (a[1] == "add") {
-                if (store_.AddWord(folded.toStdString(), {word, NowMs(), who_}))
+                if (store_.AddWord(folded.toStdString(), {word, NowMs(), who_})) {
                     out_ << "\"" << word << "\" is listed.\n";
-                else
+                    partlyDone_ = true;
+                } else
                     code = Refuse("\"" + word + "\" is listed already (the list compares \"" + folded.toStdString()
                                   + "\")");
             } else {
-                if (store_.RemoveWord(folded.toStdString()))
+                if (store_.RemoveWord(folded.toStdString())) {
                     out_ << "\"" << word << "\" is off the list.\n";
-                else
+                    partlyDone_ = true;
+                } else
                     code = Refuse("\"" + word + "\" is not on the list");
             }
         }
@@ -627,6 +631,7 @@ private:
     ClubStore &store_;
     QString dataDir_;
     std::string who_;
+    bool partlyDone_ = false;
     std::ostream &out_;
     std::ostream &err_;
     std::istream &in_;

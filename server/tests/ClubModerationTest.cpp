@@ -177,7 +177,8 @@ TEST(ClubModeration, AProcessFollowsTheDatabaseAndEndsMutesAndBansOnTime)
         EXPECT_EQ(moderation.HasListedWord(QStringLiteral("X P E H"), m.at), m.word) << m.at - t0;
     }
     // A lifted mute is history: gone for the process, kept for the member's record.
-    store.AddRestriction(club::Restriction::Kind::Mute, {0, "bob", "Bob", t0 + 9000, club::Forever, 0, "again", "test"});
+    store.AddRestriction(club::Restriction::Kind::Mute,
+                         {0, "bob", "Bob", t0 + 9000, club::Forever, 0, "again", "test"});
     EXPECT_TRUE(moderation.Muted("bob", t0 + 10000));
     EXPECT_EQ(store.LiftRestrictions(club::Restriction::Kind::Mute, "bob", t0 + 10500), 1);
     EXPECT_FALSE(moderation.Muted("bob", t0 + 11500));
@@ -367,7 +368,12 @@ TEST(ClubModeration, BadAdminInputIsRefusedClearly)
     EXPECT_TRUE(twice.Err.contains(QStringLiteral("listed already"))) << twice.Err.toStdString();
     EXPECT_TRUE(Admin(club, {"chat", "mutes"}).Out.isEmpty());
     EXPECT_TRUE(Admin(club, {"bans"}).Out.isEmpty());
+    // A list of words of which one was taken is a change, and noted as one.
+    const AdminRun partly = Admin(club, {"words", "add", "x", "scam"});
+    EXPECT_NE(partly.Code, 0);
+    EXPECT_TRUE(Admin(club, {"words", "list"}).Out.contains(QStringLiteral("scam")));
     const QStringList audit = Admin(club, {"audit"}).Out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(audit.size(), 1) << "only the change that was made: " << audit.join(u'\n').toStdString();
-    EXPECT_TRUE(audit[0].endsWith(QStringLiteral("words add spam")));
+    ASSERT_EQ(audit.size(), 2) << "only the changes that were made: " << audit.join(u'\n').toStdString();
+    EXPECT_TRUE(audit[0].endsWith(QStringLiteral("words add x scam"))) << audit[0].toStdString();
+    EXPECT_TRUE(audit[1].endsWith(QStringLiteral("words add spam"))) << audit[1].toStdString();
 }
