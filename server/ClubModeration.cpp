@@ -117,22 +117,31 @@ std::string Network::Text() const
     return text;
 }
 
-bool Network::Contains(const std::string &address) const
+std::optional<Network::Bytes> Network::AddressBytes(const std::string &address)
 {
-    std::array<std::uint8_t, 16> bytes{};
+    Bytes bytes{};
     in_addr v4{};
     if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
         bytes[10] = bytes[11] = 0xff;
         std::memcpy(bytes.data() + 12, &v4, 4);
     } else if (inet_pton(AF_INET6, address.c_str(), bytes.data()) != 1) {
-        return false;
+        return std::nullopt;
     }
-    for (int bit = 0; bit < prefix_; ++bit) {
-        const std::uint8_t mask = std::uint8_t(0x80 >> (bit % 8));
-        if ((bytes[bit / 8] & mask) != (bytes_[bit / 8] & mask))
-            return false;
-    }
-    return true;
+    return bytes;
+}
+
+std::string Network::Key(const Bytes &address, int prefix)
+{
+    std::string key(reinterpret_cast<const char *>(address.data()), std::size_t((prefix + 7) / 8));
+    if (prefix % 8 != 0)
+        key.back() = char(std::uint8_t(key.back()) & std::uint8_t(0xff00 >> (prefix % 8)));
+    return key;
+}
+
+bool Network::Contains(const std::string &address) const
+{
+    const std::optional<Bytes> bytes = AddressBytes(address);
+    return bytes && Key(*bytes, prefix_) == Key();
 }
 
 Moderation::Moderation(ClubStore &store, long long freshForMs) : store_(store), freshForMs_(freshForMs) {}
@@ -153,9 +162,12 @@ std::shared_ptr<const Moderation::State> Moderation::Current(long long now)
     try {
         const ClubStore::ModerationNow read = store_.ReadModeration(now);
         state->ReadAt = now;
-        for (const Restriction &ban : read.Bans)
-            if (const std::optional<Network> network = Network::Parse(ban.Target))
-                state->Bans.emplace_back(*network, ban.Ends);
+        for (const Restriction &ban : read.Bans) {
+            if (const std::optional<Network> network = Network::Parse(ban.Target)) {
+                long long &ends = state->Bans[network->Prefix()][network->Key()];
+                ends = std::max(ends, ban.Ends);
+            }
+        }
         for (const Restriction &mute : read.Mutes) {
             long long &ends = state->Mutes[mute.Target];
             ends = std::max(ends, mute.Ends);
@@ -181,9 +193,16 @@ std::shared_ptr<const Moderation::State> Moderation::Current(long long now)
 bool Moderation::Banned(const std::string &address, long long now)
 {
     const std::shared_ptr<const State> state = Current(now);
-    for (const auto &[network, ends] : state->Bans)
-        if (ends > now && network.Contains(address))
+    if (state->Bans.empty())
+        return false;
+    const std::optional<Network::Bytes> bytes = Network::AddressBytes(address);
+    if (!bytes)
+        return false;
+    for (const auto &[prefix, networks] : state->Bans) {
+        const auto ban = networks.find(Network::Key(*bytes, prefix));
+        if (ban != networks.end() && ban->second > now)
             return true;
+    }
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vexil::club {
@@ -42,8 +43,17 @@ public:
     // Whether the numeric address (either family) lies in this network.
     bool Contains(const std::string &address) const;
 
+    // A numeric address in the 16 bytes of the IPv6 form; nothing when it is none.
+    using Bytes = std::array<std::uint8_t, 16>;
+    static std::optional<Bytes> AddressBytes(const std::string &address);
+    // The first `prefix` bits of an address: equal for every address of a network of that
+    // prefix, so that a network is found by one lookup per prefix length.
+    static std::string Key(const Bytes &address, int prefix);
+    std::string Key() const { return Key(bytes_, prefix_); }
+    int Prefix() const { return prefix_; }
+
 private:
-    std::array<std::uint8_t, 16> bytes_{};
+    Bytes bytes_{};
     int prefix_ = 128; // in the IPv6 form
     bool v4_ = false;
 };
@@ -63,7 +73,8 @@ public:
 private:
     struct State {
         long long ReadAt = 0;
-        std::vector<std::pair<Network, long long>> Bans; // with their ends
+        // Banned networks by prefix length, by key, with their ends.
+        std::map<int, std::unordered_map<std::string, long long>> Bans;
         std::map<std::string, long long> Mutes;          // nick key, end
         std::vector<QString> Words;                      // folded
     };
