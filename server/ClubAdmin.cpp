@@ -117,7 +117,10 @@ public:
             std::string what;
             for (std::size_t i = 0; i < std::min(reasonFrom, a.size()); ++i)
                 what += (i ? " " : "") + Quoted(a[i]);
-            const std::string reason = Joined(a, reasonFrom, a.size());
+            std::string reason = Joined(a, reasonFrom, a.size());
+            // One line each in the audit and the log, whatever was typed.
+            for (std::string *text : {&what, &reason})
+                std::replace_if(text->begin(), text->end(), [](char c) { return (unsigned char)c < 0x20; }, ' ');
             store_.NoteAdminChange({NowMs(), who_, what, reason});
             LogAdminChange(who_, what, reason);
         }

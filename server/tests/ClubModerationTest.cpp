@@ -6,6 +6,7 @@
 #include "server/tests/ClubProcess.h"
 
 #include "core/AnsiText.h"
+#include "online/ChatRoom.h"
 #include "server/ClubModeration.h"
 #include "server/ClubStore.h"
 
@@ -296,6 +297,30 @@ TEST(ClubModeration, TheAdminToolModeratesEveryProcessOfARunningClub)
     EXPECT_TRUE(all.contains(QStringLiteral("chat mute Bob 2h  (spam in the chat)"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("ban address 127.0.0.64/30 forever  (a bot farm)"))) << all.toStdString();
     EXPECT_EQ(all.count(u'\n'), 9) << all.toStdString();
+}
+
+// The game's chat takes a mute's and a listed word's refusal as it takes a message sent too soon,
+// and so tells the player the same: the club did not take the message.
+TEST(ClubModeration, TheGameHearsAMuteOrAListedWordAsAMessageTooSoon)
+{
+    ClubOptions options;
+    options.ChatIntervalS = 15;
+    ClubProcess club(options);
+    ASSERT_TRUE(club.Ready()) << club.Log().constData();
+    ASSERT_EQ(Admin(club, {"chat", "mute", "Bob", "1h", "spam"}).Code, 0);
+    ASSERT_EQ(Admin(club, {"words", "add", "spam"}).Code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // what the club holds is a second old
+    HttpClient http;
+    TChatRoom room(http, club.Records());
+    ASSERT_TRUE(room.Read());
+    const auto post = [&](const QByteArray &nick, const QByteArray &text) {
+        return room.Post(nick, "Kazan", "1-001", 'W', "t", text);
+    };
+    // Nothing has gone in yet, so the first two are not too soon: the mute and the word refuse them.
+    EXPECT_EQ(post("Bob", "hello"), TChatRoom::PostResult::Refused);
+    EXPECT_EQ(post("Cat", "cheap_S.P.A.M"), TChatRoom::PostResult::Refused);
+    EXPECT_EQ(post("Cat", "hello"), TChatRoom::PostResult::Posted);
+    EXPECT_EQ(post("Dan", "hello_again"), TChatRoom::PostResult::Refused) << "too soon from this address";
 }
 
 // A member's page for the host: what the club knows, never the secrets, with the mutes.
