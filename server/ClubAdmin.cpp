@@ -48,6 +48,13 @@ std::string Until(long long ms)
     return ms == Forever ? std::string("forever") : "until " + Date(ms);
 }
 
+// A column of a table: padded by letters, not bytes, so that Cyrillic nicks line up too.
+std::string Padded(const std::string &text, int width)
+{
+    const int letters = int(QString::fromStdString(text).size());
+    return text + std::string(std::size_t(std::max(0, width - letters)), ' ');
+}
+
 // What the log and the screen may show of an address: its first letter and its domain.
 std::string MaskedEMail(const std::string &email)
 {
@@ -469,7 +476,7 @@ private:
 
     void PrintRestriction(const Restriction &r)
     {
-        out_ << std::left << std::setw(20) << r.Shown << std::right << " " << Until(r.Ends) << "  since "
+        out_ << Padded(r.Shown, 20) << " " << Until(r.Ends) << "  since "
              << Date(r.Starts) << "  by " << r.By << ": " << r.Reason;
         if (r.Lifted != 0)
             out_ << "  (lifted " << Date(r.Lifted) << ")";
@@ -488,7 +495,7 @@ private:
             return 1;
         const std::string key = ClubRules::NickKey(text);
         store_.AddRestriction(Restriction::Kind::Mute, {0, key, nick, now, *ends, 0, reason, who_});
-        out_ << nick << " is muted in the chat " << Until(*ends) << " (UTC).\n";
+        out_ << nick << " is muted in the chat " << Until(*ends) << (*ends == Forever ? ".\n" : " (UTC).\n");
         return 0;
     }
 
@@ -513,7 +520,7 @@ private:
             return 1;
         const std::string text = network->Text();
         store_.AddRestriction(Restriction::Kind::Ban, {0, text, text, now, *ends, 0, reason, who_});
-        out_ << text << " is banned " << Until(*ends) << " (UTC).\n";
+        out_ << text << " is banned " << Until(*ends) << (*ends == Forever ? ".\n" : " (UTC).\n");
         return 0;
     }
 
@@ -540,7 +547,7 @@ private:
     {
         if (a.size() == 2 && a[1] == "list") {
             for (const ListedWord &w : store_.Words())
-                out_ << std::left << std::setw(24) << w.Typed << std::right << " added " << Date(w.Added) << " by "
+                out_ << Padded(w.Typed, 24) << " added " << Date(w.Added) << " by "
                      << w.By << "\n";
             return 0;
         }
