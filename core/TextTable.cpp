@@ -180,7 +180,7 @@ constexpr TextRow TextRows[] = {
     {TextId::UpdateInfo, u"Update info", u"Обновить информацию"},
     {TextId::RefreshPhoto, u"Refresh photo", u"Обновить фото"},
     {TextId::TheProgressIsKeptOnThisComputer, u"The progress of the game is kept on this computer and will be sent to the club at the next connection.", u"Ход игры сохранён на этом компьютере и будет отправлен в клуб при следующей связи с сервером."},
-    {TextId::TheClubTakesOneMessageIn15Seconds, u"The club takes one message in 15 seconds: wait a little and send it again.", u"Клуб принимает одно сообщение в 15 секунд: подождите немного и отправьте его снова."},
+    {TextId::TheClubDidNotTakeTheMessage, u"The club did not take the message: it takes one message in 15 seconds, none with words it does not allow, and none from a player it has muted.", u"Клуб не принял сообщение: он принимает одно сообщение в 15 секунд, не принимает слов, которые не допускает, и сообщений от игрока, которому запретил писать."},
     {TextId::TheChatCannotCarryTheseCharacters, u"The chat cannot carry these characters:", u"Чат не может передать эти символы:"},
     {TextId::TheTransferAmountIsAWholeNumberOfZuMs, u"The transfer amount is a whole number of ZuMs.", u"Сумма перевода — целое число Зумов."},
     {TextId::TheNickIsWrittenInLatinLetters, u"A nick: only Latin letters, digits and ! ( ) , - . ? @ _", u"Ник — только латинские буквы, цифры и ! ( ) , - . ? @ _"},

@@ -176,7 +176,7 @@ enum class TextId : int {
     UpdateInfo,
     RefreshPhoto,
     TheProgressIsKeptOnThisComputer,
-    TheClubTakesOneMessageIn15Seconds,
+    TheClubDidNotTakeTheMessage,
     TheChatCannotCarryTheseCharacters,
     TheTransferAmountIsAWholeNumberOfZuMs,
     TheNickIsWrittenInLatinLetters,

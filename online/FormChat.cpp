@@ -222,10 +222,10 @@ void TFormChat::Send()
     const TChatRoom::PostResult result = room_.Post(s.PassportNick, s.PassportCity, s.PassportCountry,
                                                     s.PassportSex, stamp, text);
     if (result != TChatRoom::PostResult::Posted) {
-        // A refusal is the club's pause between two messages of one member; either way the
-        // text stays for the next try.
+        // A refusal is the club's pause between two messages of one member, its word list or a
+        // mute, which the answer does not tell apart; either way the text stays for the next try.
         MessageBoxes().Information(this, Text(result == TChatRoom::PostResult::Refused
-                                                  ? TextId::TheClubTakesOneMessageIn15Seconds
+                                                  ? TextId::TheClubDidNotTakeTheMessage
                                                   : TextId::UnableToSendAMessage,
                                               s));
         return;

@@ -3,7 +3,7 @@
 #include "server/ClubAdmin.h"
 
 #include "server/ClubInfo.h"
-#include "server/ClubLog.h"
+#include "server/ClubModeration.h"
 #include "server/ClubRules.h"
 #include "server/ClubServer.h"
 #include "server/ClubStore.h"
@@ -12,12 +12,17 @@
 
 #include <sodium.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <ctime>
+#include <numeric>
 #include <iomanip>
 #include <iostream>
 
@@ -38,6 +43,49 @@ std::string Date(long long ms)
     return text;
 }
 
+std::string Until(long long ms)
+{
+    return ms == Forever ? std::string("forever") : "until " + Date(ms);
+}
+
+// A column of a table: padded by letters, not bytes, so that Cyrillic nicks line up too.
+std::string Padded(const std::string &text, int width)
+{
+    const int letters = int(QString::fromStdString(text).size());
+    return text + std::string(std::size_t(std::max(0, width - letters)), ' ');
+}
+
+// What the log and the screen may show of an address: its first letter and its domain.
+std::string MaskedEMail(const std::string &email)
+{
+    if (email.empty())
+        return {};
+    const std::size_t at = email.find('@');
+    return email.substr(0, 1) + "***" + (at == std::string::npos ? std::string() : email.substr(at));
+}
+
+// A word of a command line as the operator would type it again.
+std::string Quoted(const std::string &word)
+{
+    return word.find_first_of(" \t\"'") == std::string::npos && !word.empty() ? word : "\"" + word + "\"";
+}
+
+std::string Joined(const std::vector<std::string> &words, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t i = from; i < std::min(to, words.size()); ++i)
+        text += (text.empty() ? "" : " ") + words[i];
+    return text;
+}
+
+// A reason, a word for the list or an operator's name: one line of printable text.
+bool IsPlainLine(const std::string &text, std::size_t maxBytes)
+{
+    return !text.empty() && text.size() <= maxBytes
+        && std::none_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; })
+        && QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() == QByteArray::fromStdString(text);
+}
+
 bool IsWebAddress(const std::string &text)
 {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
@@ -53,28 +101,58 @@ std::string NewPassword()
     return pw;
 }
 
-// The commands that change the club (the rest only show it), by their first word and, where
-// it tells, their second: these are logged.
-bool ChangesTheClub(const std::vector<std::string> &a)
-{
-    static const std::pair<const char *, const char *> changes[] = {
-        {"news", "set"}, {"news", "show"}, {"news", "hide"}, {"pause", nullptr}, {"move", nullptr},
-        {"links", nullptr}, {"offers", "add"}, {"offers", "remove"}, {"members", "remove"},
-        {"reset-password", nullptr}, {"chat", "delete"}, {"restore", nullptr}};
-    for (const auto &[first, second] : changes)
-        if (!a.empty() && a[0] == first && (!second || (a.size() > 1 && a[1] == second)))
-            return true;
-    return false;
-}
-
 class Admin {
 public:
-    Admin(ClubStore &store, QString dataDir, std::ostream &out, std::ostream &err, std::istream &in)
-        : store_(store), dataDir_(std::move(dataDir)), out_(out), err_(err), in_(in)
+    Admin(ClubStore &store, QString dataDir, std::string who, std::ostream &out, std::ostream &err, std::istream &in)
+        : store_(store), dataDir_(std::move(dataDir)), who_(std::move(who)), out_(out), err_(err), in_(in)
     {
     }
 
+    // Every change that succeeds is noted: who, when, what, and why when a reason is given.
     int Run(const std::vector<std::string> &a)
+    {
+        const int code = Dispatch(a);
+        // (A list of words is a change when any of them was added or removed.)
+        if ((code == 0 || partlyDone_) && IsChange(a)) {
+            std::size_t reasonFrom = a.size();
+            if (a[0] == "chat" && (a[1] == "mute" || a[1] == "unmute"))
+                reasonFrom = a[1] == "mute" ? 4 : 3;
+            else if (a[0] == "ban")
+                reasonFrom = 4;
+            else if (a[0] == "unban")
+                reasonFrom = a[1] == "address" ? 3 : 2;
+            std::string what;
+            for (std::size_t i = 0; i < std::min(reasonFrom, a.size()); ++i)
+                what += (i ? " " : "") + Quoted(a[i]);
+            std::string reason = Joined(a, reasonFrom, a.size());
+            // One line each in the audit and the log, whatever was typed.
+            for (std::string *text : {&what, &reason})
+                std::replace_if(text->begin(), text->end(), [](char c) { return (unsigned char)c < 0x20; }, ' ');
+            store_.NoteAdminChange({NowMs(), who_, what, reason});
+            LogAdminChange(who_, what, reason);
+        }
+        return code;
+    }
+
+private:
+    static bool IsChange(const std::vector<std::string> &a)
+    {
+        const std::string &first = a[0], second = a.size() > 1 ? a[1] : std::string();
+        if (first == "news")
+            return a.size() > 1;
+        if (first == "offers")
+            return second != "list";
+        if (first == "members")
+            return second == "remove";
+        if (first == "chat")
+            return second == "delete" || second == "mute" || second == "unmute";
+        if (first == "words")
+            return second == "add" || second == "remove";
+        return first == "pause" || first == "move" || first == "links" || first == "reset-password"
+            || first == "restore" || first == "ban" || first == "unban";
+    }
+
+    int Dispatch(const std::vector<std::string> &a)
     {
         const auto is = [&](std::size_t n, const char *word) { return a.size() > n && a[n] == word; };
         if (is(0, "news"))
@@ -101,10 +179,19 @@ public:
             return Chat(a);
         if ((is(0, "backup") || is(0, "restore")) && a.size() == 2)
             return BackupOrRestore(a[0] == "backup", a[1]);
+        if (is(0, "ban") && is(1, "address") && a.size() >= 5)
+            return Ban(a[2], a[3], Joined(a, 4, a.size()));
+        if (is(0, "unban") && a.size() >= 2)
+            return Unban(a[1] == "address" ? (a.size() > 2 ? a[2] : std::string()) : a[1]);
+        if (is(0, "bans") && a.size() == 1)
+            return Bans();
+        if (is(0, "words"))
+            return Words(a);
+        if (is(0, "audit"))
+            return Audit(a);
         return Usage();
     }
 
-private:
     int BackupOrRestore(bool backup, const std::string &file)
     {
         try {
@@ -292,6 +379,8 @@ private:
                 PrintMember(m);
             return found.empty() ? 1 : 0;
         }
+        if (a.size() == 3 && a[1] == "show")
+            return ShowMember(a[2]);
         if (a.size() == 3 && a[1] == "remove") {
             const std::string key = ClubRules::NickKey(QString::fromStdString(a[2]));
             if (!store_.RemoveMember(key, NowMs()))
@@ -352,11 +441,207 @@ private:
             out_ << "Chat message " << number << " deleted.\n";
             return 0;
         }
+        if (a.size() >= 5 && a[1] == "mute")
+            return Mute(a[2], a[3], Joined(a, 4, a.size()));
+        if (a.size() >= 3 && a[1] == "unmute")
+            return Unmute(a[2]);
+        if (a.size() == 2 && a[1] == "mutes") {
+            for (const Restriction &m : store_.Restrictions(Restriction::Kind::Mute, NowMs()))
+                PrintRestriction(m);
+            return 0;
+        }
         return Usage();
+    }
+
+    // Moderation ------------------------------------------------------------------------------
+
+    std::optional<long long> Ends(const std::string &duration, long long now)
+    {
+        const std::optional<long long> length = ParseDuration(duration);
+        if (!length) {
+            Refuse("\"" + duration + "\" is no duration: write a number and m, h, d or w (30m, 2h, 7d, 2w, at most "
+                   "ten years), or forever");
+            return std::nullopt;
+        }
+        return *length == Forever ? Forever : now + *length;
+    }
+
+    bool CheckReason(const std::string &reason)
+    {
+        if (IsPlainLine(reason, 200))
+            return true;
+        Refuse("give a reason: one line of text, at most 200 bytes");
+        return false;
+    }
+
+    void PrintRestriction(const Restriction &r)
+    {
+        out_ << Padded(r.Shown, 20) << " " << Until(r.Ends) << "  since "
+             << Date(r.Starts) << "  by " << r.By << ": " << r.Reason;
+        if (r.Lifted != 0)
+            out_ << "  (lifted " << Date(r.Lifted) << ")";
+        out_ << "\n";
+    }
+
+    int Mute(const std::string &nick, const std::string &duration, const std::string &reason)
+    {
+        const QString text = QString::fromStdString(nick);
+        // The chat knows players by their passport's nick, members or not.
+        if (CheckPassportText(text, PassportField::Nick) == PassportTextUnusable)
+            return Refuse("\"" + nick + "\" is not a nick the chat can carry");
+        const long long now = NowMs();
+        const std::optional<long long> ends = Ends(duration, now);
+        if (!ends || !CheckReason(reason))
+            return 1;
+        const std::string key = ClubRules::NickKey(text);
+        store_.AddRestriction(Restriction::Kind::Mute, {0, key, nick, now, *ends, 0, reason, who_});
+        out_ << nick << " is muted in the chat " << Until(*ends) << (*ends == Forever ? ".\n" : " (UTC).\n");
+        return 0;
+    }
+
+    int Unmute(const std::string &nick)
+    {
+        if (store_.LiftRestrictions(Restriction::Kind::Mute, ClubRules::NickKey(QString::fromStdString(nick)), NowMs())
+            == 0)
+            return Refuse(nick + " is not muted");
+        out_ << nick << " may chat again.\n";
+        return 0;
+    }
+
+    int Ban(const std::string &address, const std::string &duration, const std::string &reason)
+    {
+        std::string problem;
+        const std::optional<Network> network = Network::Parse(address, &problem);
+        if (!network)
+            return Refuse(problem);
+        const long long now = NowMs();
+        const std::optional<long long> ends = Ends(duration, now);
+        if (!ends || !CheckReason(reason))
+            return 1;
+        const std::string text = network->Text();
+        store_.AddRestriction(Restriction::Kind::Ban, {0, text, text, now, *ends, 0, reason, who_});
+        out_ << text << " is banned " << Until(*ends) << (*ends == Forever ? ".\n" : " (UTC).\n");
+        return 0;
+    }
+
+    int Unban(const std::string &address)
+    {
+        std::string problem;
+        const std::optional<Network> network = Network::Parse(address, &problem);
+        if (!network)
+            return address.empty() ? Usage() : Refuse(problem);
+        if (store_.LiftRestrictions(Restriction::Kind::Ban, network->Text(), NowMs()) == 0)
+            return Refuse(network->Text() + " is not banned (see vexil-club admin bans)");
+        out_ << network->Text() << " is no longer banned.\n";
+        return 0;
+    }
+
+    int Bans()
+    {
+        for (const Restriction &b : store_.Restrictions(Restriction::Kind::Ban, NowMs()))
+            PrintRestriction(b);
+        return 0;
+    }
+
+    int Words(const std::vector<std::string> &a)
+    {
+        if (a.size() == 2 && a[1] == "list") {
+            for (const ListedWord &w : store_.Words())
+                out_ << Padded(w.Typed, 24) << " added " << Date(w.Added) << " by "
+                     << w.By << "\n";
+            return 0;
+        }
+        if (a.size() < 3 || (a[1] != "add" && a[1] != "remove"))
+            return Usage();
+        int code = 0;
+        for (std::size_t i = 2; i < a.size(); ++i) {
+            const std::string &word = a[i];
+            const QString folded = FoldForWords(QString::fromStdString(word));
+            if (!IsPlainLine(word, 80) || folded.size() < 2 || folded.size() > 40) {
+                code = Refuse("\"" + word + "\": a listed word has 2 to 40 letters or digits");
+                continue;
+            }
+            if (a[1] == "add") {
+                if (store_.AddWord(folded.toStdString(), {word, NowMs(), who_})) {
+                    out_ << "\"" << word << "\" is listed.\n";
+                    partlyDone_ = true;
+                } else
+                    code = Refuse("\"" + word + "\" is listed already (the list compares \"" + folded.toStdString()
+                                  + "\")");
+            } else {
+                if (store_.RemoveWord(folded.toStdString())) {
+                    out_ << "\"" << word << "\" is off the list.\n";
+                    partlyDone_ = true;
+                } else
+                    code = Refuse("\"" + word + "\" is not on the list");
+            }
+        }
+        return code;
+    }
+
+    int ShowMember(const std::string &nick)
+    {
+        const std::string key = ClubRules::NickKey(QString::fromStdString(nick));
+        const std::optional<Member> m = store_.FindMember(key);
+        if (!m)
+            return Refuse("there is no member " + nick);
+        const long long now = NowMs();
+        const std::vector<LedgerLine> ledger = store_.Ledger(key);
+        const long long total = std::accumulate(ledger.begin(), ledger.end(), 0LL,
+                                                [](long long sum, const LedgerLine &l) { return sum + l.Delta; });
+        const ClubStore::SessionSummary sessions = store_.MemberSessions(key, now);
+        out_ << "nick:      " << m->Nick << "\n"
+             << "city:      " << m->City << "\n"
+             << "country:   " << m->Country1 << " (" << m->Country2 << ")\n"
+             << "sex:       " << m->Sex << "\n"
+             << "e-mail:    " << MaskedEMail(m->EMail) << "\n"
+             << "joined:    " << Date(m->Registered) << "\n"
+             << "ZuMs:      " << m->Balance << " (ledger total " << total << " in " << ledger.size() << " lines)\n"
+             << "sessions:  " << sessions.Active << " active";
+        if (sessions.Active > 0)
+            out_ << ", the latest ends " << Date(sessions.LatestEnd);
+        out_ << "\n";
+        static const char *const labels[ProfileFieldCount] = {"first name", "last name", "about", "telephone",
+            "e-mail", "web site", "skype", "ok", "vk", "telegram", "facebook", "twitter", "instagram", "youtube"};
+        if (const std::optional<Profile> profile = store_.MemberProfile(key))
+            for (int i = 0; i < ProfileFieldCount; ++i)
+                if (!(*profile)[i].empty())
+                    out_ << "profile:   " << labels[i] << ": " << (i == 4 ? MaskedEMail((*profile)[i]) : (*profile)[i])
+                         << "\n";
+        const std::vector<Restriction> mutes = store_.Restrictions(Restriction::Kind::Mute, now, key);
+        out_ << "mutes:     " << (mutes.empty() ? "none" : "") << "\n";
+        for (const Restriction &r : mutes) {
+            out_ << "  ";
+            PrintRestriction(r);
+        }
+        return 0;
+    }
+
+    int Audit(const std::vector<std::string> &a)
+    {
+        int limit = 20;
+        if (a.size() == 3 && a[1] == "--limit") {
+            try {
+                std::size_t used = 0;
+                limit = std::stoi(a[2], &used);
+                if (used != a[2].size() || limit < 1)
+                    throw std::invalid_argument(a[2]);
+            } catch (const std::exception &) {
+                return Refuse("--limit takes a number of changes, 1 or more");
+            }
+        } else if (a.size() != 1) {
+            return Usage();
+        }
+        for (const AdminChange &c : store_.AdminChanges(limit))
+            out_ << Date(c.At) << "  " << c.By << "  " << c.What << (c.Reason.empty() ? "" : "  (" + c.Reason + ")")
+                 << "\n";
+        return 0;
     }
 
     ClubStore &store_;
     QString dataDir_;
+    std::string who_;
+    bool partlyDone_ = false;
     std::ostream &out_;
     std::ostream &err_;
     std::istream &in_;
@@ -367,11 +652,19 @@ private:
 int RunAdmin(std::vector<std::string> args, const std::string &defaultDataDir, std::ostream &out, std::ostream &err,
              std::istream &in)
 {
-    std::string dataDir = defaultDataDir, database;
-    while (args.size() >= 2 && (args[0] == "--data" || args[0] == "--database")) {
-        (args[0] == "--data" ? dataDir : database) = args[1];
+    std::string dataDir = defaultDataDir, database, as;
+    while (args.size() >= 2 && (args[0] == "--data" || args[0] == "--database" || args[0] == "--as")) {
+        (args[0] == "--data" ? dataDir : args[0] == "--as" ? as : database) = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
+    // Who made a change, for the audit: the system's user, and the name given with --as.
+    const passwd *user = getpwuid(getuid());
+    const std::string system = user ? std::string(user->pw_name) : "uid " + std::to_string(getuid());
+    if (!as.empty() && !IsPlainLine(as, 64)) {
+        err << "vexil-club admin: --as takes a name of one line, at most 64 bytes\n";
+        return 2;
+    }
+    const std::string who = as.empty() || as == system ? system : as + " (" + system + ")";
     if (args.empty()) {
         err << "vexil-club admin: which command? (see vexil-club --help)\n";
         return 2;
@@ -382,17 +675,8 @@ int RunAdmin(std::vector<std::string> args, const std::string &defaultDataDir, s
     }
     ClubStore store(database.empty() ? "sqlite:" + dataDir + "/club.db" : database);
     EnsureClubDefaults(store);
-    Admin admin(store, QString::fromStdString(dataDir), out, err, in);
-    const int code = admin.Run(args);
-    if (code == 0 && ChangesTheClub(args)) {
-        // The command as given, its words after the first two as a detail: none of them is ever
-        // a password (a new one is printed, or read from standard input).
-        std::string detail;
-        for (std::size_t i = 2; i < args.size(); ++i)
-            detail += (i > 2 ? " " : "") + args[i];
-        LogEvent("admin", {{"command", args[0] + (args.size() > 1 ? " " + args[1] : "")}, {"detail", detail}});
-    }
-    return code;
+    Admin admin(store, QString::fromStdString(dataDir), who, out, err, in);
+    return admin.Run(args);
 }
 
 } // namespace vexil::club

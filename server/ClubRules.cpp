@@ -210,7 +210,7 @@ bool IsSex(const std::optional<QString> &text)
 } // namespace
 
 ClubRules::ClubRules(ClubStore &store, RulesOptions options)
-    : store_(store), options_(options), answers_(SharedAnswerLifeMs)
+    : store_(store), options_(options), answers_(SharedAnswerLifeMs), moderation_(store)
 {
     randombytes_buf(cacheKey_, sizeof cacheKey_);
     Hashers::Start();
@@ -339,6 +339,8 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
 std::optional<std::string> ClubRules::CheckLogin(const QString &nick, const QString &pw, const std::string &address,
                                                  long long now)
 {
+    if (moderation_.Banned(address, now))
+        return std::nullopt;
     const std::optional<Member> member = Authenticate(nick, pw, address, now);
     if (!member)
         return std::nullopt;
@@ -494,6 +496,9 @@ ClubRules::AccountOperation ClubRules::AccountOperationOf(const WireFields &f)
 
 Reply ClubRules::Account(const WireFields &f, const RequestContext &c)
 {
+    // A banned address gets each operation's own refusal: what the game reads as "it failed".
+    if (moderation_.Banned(c.Address, c.Now))
+        return Text(FailureAnswer(Script::Account, f));
     switch (AccountOperationOf(f)) {
     case AccountOperation::SignIn:
         return SignIn(f, c);
@@ -548,6 +553,8 @@ Reply ClubRules::Register(const WireFields &f, const RequestContext &c)
     if (!nick || !IsAccountText(*nick, AccountField::Nick) || !pw || !IsAccountText(*pw, AccountField::Password)
         || !city || !IsAccountText(*city, AccountField::City) || !email || !IsAccountText(*email, AccountField::EMail)
         || !code || !IsSex(sex) || !dater || !r01 || !r02 || !r03 || !f.Int("R04") || !f.Int("R05") || !f.Int("R06"))
+        return Error();
+    if (moderation_.HasListedWord(*nick, c.Now) || moderation_.HasListedWord(*city, c.Now))
         return Error();
     // New members from one address are bounded: a script cannot fill the club with nicks. The
     // attempt counts first, so that registrations sent at once are bounded too.
@@ -711,7 +718,7 @@ Reply ClubRules::SaveProfile(const WireFields &f, const RequestContext &c)
     Profile p;
     for (int i = 0; i < ProfileFieldCount; ++i) {
         const std::optional<QString> value = f.Text(ProfileKeys[i], BodyForm::PlainText);
-        if (!value || value->size() > ProfileLimits[i])
+        if (!value || value->size() > ProfileLimits[i] || moderation_.HasListedWord(*value, c.Now))
             return Error();
         p[i] = U(ProfileText(*value));
     }
@@ -758,6 +765,8 @@ bool IsKnownTable(long long gid)
 
 Reply ClubRules::Records(const WireFields &f, const RequestContext &c)
 {
+    if (moderation_.Banned(c.Address, c.Now))
+        return Text(FailureAnswer(Script::Records, f));
     if (f.Has("rgid")) {
         const std::optional<qint32> gid = f.Int("rgid");
         if (!gid)
@@ -826,6 +835,11 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
     if (*gid == ChatTable) {
         if (r9->size() > StampMaxLength || r10->size() > ChatTextMaxLength || AnswerToken(*r10) == u"#")
             return Error();
+        // A muted nick, or a word of the club's list in what the chat shows, is refused as a
+        // message sent too soon is: the game says the club did not take it.
+        if (moderation_.Muted(NickKey(*nick), c.Now) || moderation_.HasListedWord(*r10, c.Now)
+            || moderation_.HasListedWord(*nick, c.Now) || moderation_.HasListedWord(*city, c.Now))
+            return Error();
         e.R09 = U(AnswerToken(*r9));
         e.R10 = U(AnswerToken(*r10));
     } else {
@@ -852,8 +866,10 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
 
 // Statistics script ---------------------------------------------------------------------------
 
-Reply ClubRules::Statistics(const WireFields &f, const RequestContext &)
+Reply ClubRules::Statistics(const WireFields &f, const RequestContext &c)
 {
+    if (moderation_.Banned(c.Address, c.Now))
+        return Text(FailureAnswer(Script::Statistics, f));
     const Reply acknowledged = Text(QStringLiteral("$ ok#"));
     const std::optional<qint32> gid = f.Int("gid");
     if (!gid)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "server/ClubModeration.h"
 #include "server/ClubStore.h"
 #include "server/ClubWire.h"
 #include "server/SharedAnswers.h"
@@ -139,6 +140,8 @@ private:
     const std::string &DecoyHash();
     // The top tens, the tables' counts and the club top.
     SharedAnswers answers_;
+    // Mutes, bans and the word list as the admin tool last set them.
+    Moderation moderation_;
 };
 
 } // namespace vexil::club

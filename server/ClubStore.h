@@ -91,6 +91,28 @@ struct LedgerLine {
     std::string Reason, Other;
 };
 
+// A chat mute of a nick, or a ban of an address or network. Kept after it ends or is lifted,
+// as the member's and the club's history.
+struct Restriction {
+    enum class Kind { Mute, Ban };
+    long long Id = 0;
+    std::string Target; // the nick key, or the network's canonical text
+    std::string Shown;  // the nick as it was typed; the network again for a ban
+    long long Starts = 0, Ends = 0, Lifted = 0; // Ends: Forever for none; Lifted: 0 while in force
+    std::string Reason, By;
+};
+
+struct ListedWord {
+    std::string Typed; // as the host typed it; compared folded
+    long long Added = 0;
+    std::string By;
+};
+
+struct AdminChange {
+    long long At = 0;
+    std::string By, What, Reason;
+};
+
 class ClubStore {
 public:
     explicit ClubStore(const std::string &databaseUrl);
@@ -209,6 +231,29 @@ public:
     void ReplaceOffers(const std::vector<Offer> &offers);
 
     void NotePhoto(const std::string &nickKey, long long bytes, long long now);
+
+    // Moderation. Each process reads what is in force often (ReadModeration); the admin tool
+    // writes it, and notes every change it makes.
+    void AddRestriction(Restriction::Kind kind, const Restriction &restriction);
+    // Lifts every mute (ban) of the target in force at `now`; how many there were.
+    int LiftRestrictions(Restriction::Kind kind, const std::string &target, long long now);
+    // Those in force at `now`, by end; or, with a target, all of the target's, newest first.
+    std::vector<Restriction> Restrictions(Restriction::Kind kind, long long now, const std::string &target = {});
+    // False when the folded form is listed already (or, for removal, is not).
+    bool AddWord(const std::string &folded, const ListedWord &word);
+    bool RemoveWord(const std::string &folded);
+    std::vector<ListedWord> Words();
+    struct ModerationNow {
+        std::vector<Restriction> Mutes, Bans;
+        std::vector<std::string> Words; // as typed
+    };
+    ModerationNow ReadModeration(long long now);
+    void NoteAdminChange(const AdminChange &change);
+    std::vector<AdminChange> AdminChanges(int limit); // newest first
+    struct SessionSummary {
+        long long Active = 0, LatestEnd = 0;
+    };
+    SessionSummary MemberSessions(const std::string &nickKey, long long now);
 
 private:
     class Lease;

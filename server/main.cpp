@@ -42,7 +42,7 @@ Usage:
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
                    [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
                    [--trusted-proxy ADDRESS]... [--threads N] [--metrics-listen HOST:PORT]
-  vexil-club admin [--data DIR] [--database URL] COMMAND ...
+  vexil-club admin [--data DIR] [--database URL] [--as NAME] COMMAND ...
   vexil-club --help
 
 serve    runs the club in the foreground until Ctrl+C or SIGTERM.
@@ -106,6 +106,16 @@ admin    changes the club's data; works while the club runs.
   ledger NICK                       every change of the member's ZuMs.
   chat list                         the latest chat messages with their numbers.
   chat delete NUMBER                removes a chat message.
+  chat mute NICK DURATION REASON    refuses the nick's chat messages for DURATION (30m, 2h, 7d,
+                                    2w or forever); chat unmute NICK lifts it; chat mutes lists.
+  ban address ADDR|CIDR DURATION REASON  refuses every request from an address or network;
+                                    unban ADDR|CIDR lifts it; bans lists those in force.
+  words add|remove WORD...          the word list for nicks, cities, profiles and chat messages,
+  words list                        compared without case, separators, repeated letters, ё and
+                                    Latin or digit look-alikes of Cyrillic letters.
+  members show NICK                 profile, ZuMs and ledger total, sessions and mutes.
+  audit [--limit N]                 the latest admin changes (default 20): when, who, what, why.
+                                    Who is the system user, and the --as NAME given.
   backup FILE                       copies the whole club (SQLite) into FILE while it runs.
   restore FILE                      puts the club back to the copy in FILE (SQLite); for
                                     PostgreSQL use pg_dump and pg_restore.

@@ -119,8 +119,9 @@ TEST(Chat, AFailedSendIsToldAndKeepsTheText)
     EXPECT_EQ(chat.Edit1->text(), QStringLiteral("hello"));
 }
 
-// A message the club does not take keeps its text and says why: the club's pause between two
-// messages, or characters the chat cannot carry (then nothing is sent at all).
+// A message the club does not take keeps its text and says why: the club refused it (its pause
+// between two messages, its word list or a mute), or the chat cannot carry some characters (then
+// nothing is sent at all).
 TEST(Chat, AMessageTheClubWillNotTakeKeepsItsTextAndSaysWhy)
 {
     struct Case {
@@ -131,8 +132,8 @@ TEST(Chat, AMessageTheClubWillNotTakeKeepsItsTextAndSaysWhy)
         bool posted;
     };
     const Case cases[] = {
-        {"too soon after the last one", QStringLiteral("ещё раз"), "error",
-         Text(TextId::TheClubTakesOneMessageIn15Seconds, 1), true},
+        {"refused by the club", QStringLiteral("ещё раз"), "error",
+         Text(TextId::TheClubDidNotTakeTheMessage, 1), true},
         {"characters the chat cannot carry", QStringLiteral("snake_case и 100%"), "$5",
          Text(TextId::TheChatCannotCarryTheseCharacters, 1) + QStringLiteral(" _ %"), false},
     };

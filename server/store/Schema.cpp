@@ -146,6 +146,20 @@ void ClubStore::Migrate()
         sql << "DELETE FROM schema_version";
         sql << "INSERT INTO schema_version (version) VALUES (8)";
     }
+    if (version < 9) {
+        // Moderation: mutes and bans stay as history after they end; every admin change is noted.
+        // (IF NOT EXISTS: a club put back to an older schema by hand may still hold them.)
+        sql << "CREATE TABLE IF NOT EXISTS restrictions (id " + id + ", kind TEXT NOT NULL, target TEXT NOT NULL,"
+               " shown TEXT NOT NULL, starts BIGINT NOT NULL, ends BIGINT NOT NULL,"
+               " lifted BIGINT NOT NULL DEFAULT 0, reason TEXT NOT NULL, by_whom TEXT NOT NULL)";
+        sql << "CREATE INDEX IF NOT EXISTS restrictions_target ON restrictions (kind, target)";
+        sql << "CREATE TABLE IF NOT EXISTS listed_words (folded TEXT PRIMARY KEY, typed TEXT NOT NULL,"
+               " added BIGINT NOT NULL, by_whom TEXT NOT NULL)";
+        sql << "CREATE TABLE IF NOT EXISTS admin_changes (id " + id + ", at BIGINT NOT NULL, by_whom TEXT NOT NULL,"
+               " what TEXT NOT NULL, reason TEXT NOT NULL)";
+        sql << "DELETE FROM schema_version";
+        sql << "INSERT INTO schema_version (version) VALUES (9)";
+    }
     tx.Commit();
 }
 

@@ -47,7 +47,7 @@ inline std::string BetterThan(const std::string &gid, const std::string &score)
         + score + ")";
 }
 
-constexpr int SchemaVersion = 8;
+constexpr int SchemaVersion = 9;
 // Advisory lock numbers, one per purpose.
 constexpr long long MigrationLock = 0x766578696c0001;
 constexpr long long ChatNumberingLock = 0x766578696c0064;

@@ -208,7 +208,9 @@ TEST(ClubAdmin, HelpNamesEveryCommand)
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     for (const char *word : {"serve", "--listen", "--data", "--database", "--ftp-listen", "news", "pause", "offers add",
                              "offers remove", "members list", "members find", "members remove", "reset-password",
-                             "chat delete", "backup", "restore"})
+                             "chat delete", "backup", "restore", "chat mute", "chat unmute", "chat mutes",
+                             "ban address", "unban", "bans", "words add|remove", "words list", "members show",
+                             "audit", "--as"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
 }
 

@@ -175,10 +175,10 @@ TEST(ClubLog, AdminChangesAreLoggedAndLookingIsNot)
     };
     const Case cases[] = {
         {{QStringLiteral("pause"), QStringLiteral("chat"), QStringLiteral("on")},
-         "event=admin command=\"pause chat\" detail=on"},
+         "event=admin command=\"pause chat on\" by="},
         {{QStringLiteral("news"), QStringLiteral("set"), QStringLiteral("Hello club")},
-         "event=admin command=\"news set\" detail=\"Hello club\""},
-        {{QStringLiteral("news"), QStringLiteral("hide")}, "event=admin command=\"news hide\" detail=\"\""},
+         "event=admin command=\"news set \\\"Hello club\\\"\" by="},
+        {{QStringLiteral("news"), QStringLiteral("hide")}, "event=admin command=\"news hide\" by="},
         {{QStringLiteral("news")}, nullptr},
         {{QStringLiteral("offers"), QStringLiteral("list")}, nullptr},
         {{QStringLiteral("members"), QStringLiteral("list")}, nullptr},

@@ -74,15 +74,16 @@ inline int ConnectFrom(const char *source, int port, int boundS = 10)
     return sock;
 }
 
-// A post to the account script sent from a loopback address of our choice (127.0.0.2 is another
-// machine to the club), with any header lines of the client's own; its answer's body.
-inline std::string PostFrom(const char *source, int port, const std::string &body,
-                            const std::string &extraHeader = {})
+// A post to one of the club's scripts sent from a loopback address of our choice (127.0.0.2 is
+// another machine to the club), with any header lines of the client's own; its answer's body.
+inline std::string PostToFrom(const char *source, int port, const std::string &path, const std::string &body,
+                              const std::string &extraHeader = {})
 {
     const int sock = ConnectFrom(source, port);
     std::string answer;
     if (sock >= 0) {
-        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeader
+        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                  + extraHeader
                                   + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                                   + std::to_string(body.size()) + "\r\n\r\n" + body;
         send(sock, request.data(), request.size(), MSG_NOSIGNAL);
@@ -94,6 +95,12 @@ inline std::string PostFrom(const char *source, int port, const std::string &bod
     }
     const std::size_t at = answer.find("\r\n\r\n");
     return at == std::string::npos ? std::string("<no answer>") : answer.substr(at + 4);
+}
+
+inline std::string PostFrom(const char *source, int port, const std::string &body,
+                            const std::string &extraHeader = {})
+{
+    return PostToFrom(source, port, "/account", body, extraHeader);
 }
 
 inline std::string SignInFrom(const char *source, int port, const std::string &nick, const std::string &pw,
