@@ -55,7 +55,7 @@ function play(name) {
 }
 function showMute() {
   $('mute').setAttribute('aria-pressed', String(muted));
-  $('mute').textContent = muted ? '🔇' : '🔊';
+  $('mute').textContent = muted ? '×♪' : '♪';
   $('mute').setAttribute('aria-label', muted ? 'Звук выключен' : 'Звук включён');
 }
 
@@ -365,6 +365,8 @@ async function main() {
 
   $('next').addEventListener('click', nextClick);
   $('exit').addEventListener('click', exitClick);
+  // A phone has no Backspace: the one button the desktop does without.
+  $('erase').addEventListener('click', () => pressLetter(DeleteCode));
   $('go-on').addEventListener('click', () => {
     $('saved').close();
     startPuzzle();
