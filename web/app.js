@@ -84,12 +84,13 @@ function drawWord(outcome) {
   // Only the changed end of the word is touched: a tap costs one tile, not eleven.
   while (tiles.children.length > state.line.length) tiles.lastChild.remove();
   for (let i = tiles.children.length; i < state.line.length; i++) {
-    const img = document.createElement('img');
-    const k = state.line.charCodeAt(i) - 0x0410;
-    img.src = game.letters[k];
-    img.alt = '';
-    img.className = 'tile';
-    tiles.append(img);
+    // The letter itself, on the game's letter picture once that has come: a tile never waits
+    // for the network.
+    const tile = document.createElement('span');
+    tile.className = 'tile';
+    tile.textContent = state.line[i];
+    tile.style.backgroundImage = 'url(' + game.letters[state.line.charCodeAt(i) - 0x0410] + ')';
+    tiles.append(tile);
   }
   const right = state.closed && state.line === state.answer;
   $('verdict').src = right ? 'assets/gyes.png' : 'assets/gno.png';
@@ -362,6 +363,13 @@ async function main() {
   $('game').setAttribute('aria-busy', 'false');
   document.body.dataset.ready = '1';
   performance.mark('vexil-first-flag');
+  document.body.classList.add('dressed');
+  // The letter pictures of the tiles, while the player looks at the flag.
+  Promise.all(game.letters.map((src) => {
+    const img = new Image();
+    img.src = src;
+    return img.decode();
+  })).then(() => document.body.classList.add('letters-ready'), () => {});
 
   $('next').addEventListener('click', nextClick);
   $('exit').addEventListener('click', exitClick);

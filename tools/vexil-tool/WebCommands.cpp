@@ -312,6 +312,14 @@ int RunWebCommand(const QStringList &args)
     };
     files[QStringLiteral("game.json")] = QJsonDocument(game).toJson(QJsonDocument::Compact);
 
+    // A first visit starts at puzzle 1: its flag is asked for with the page, not after the script.
+    QByteArray &page = files[QStringLiteral("index.html")];
+    if (!page.contains("@FIRST_FLAG@")) {
+        Err() << "vexil-tool: index.html has no @FIRST_FLAG@ to fill in\n";
+        return 1;
+    }
+    page.replace("@FIRST_FLAG@", puzzles.first().toObject().value(QStringLiteral("picture")).toString().toUtf8());
+
     // The service worker keeps one copy of every file under a name that changes with any of them,
     // so an installed game updates as a whole and never mixes two builds.
     QCryptographicHash hash(QCryptographicHash::Sha256);

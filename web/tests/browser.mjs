@@ -145,9 +145,9 @@ async function taps(browser) {
   const wrong = second[0] === 'Я' ? 'Ю' : 'Я';
   await tapWord(page, wrong);
   check(await page.$eval('#verdict', (e) => e.alt) === 'неверно', 'a wrong word shows "wrong"');
-  check((await page.$$('#tiles img')).length === 1, 'one tile for one letter');
+  check((await page.$$('#tiles .tile')).length === 1, 'one tile for one letter');
   await page.tap('#erase');
-  check((await page.$$('#tiles img')).length === 0, 'the erase button takes the letter back');
+  check((await page.$$('#tiles .tile')).length === 0, 'the erase button takes the letter back');
   await tapWord(page, second);
   await expectSolved(page, 2);
   await shot(page, 'web-phone.png');
