@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition on a phone-like Chromium (4x slower CPU, a slow 3G-like network), beside a
 // yardstick measured the same way in the same run: a bare page that shows one flag picture.
 //   node bench/web-first-flag.mjs PLAY_FOLDER [ROUNDS]

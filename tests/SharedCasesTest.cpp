@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules both editions play by, from the case tables under tests/cases/ that the browser
 // edition's tests read as well: if either edition changes a rule, one of the two suites fails.
 #include "core/GameState.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition of Vexil: the same 100 flags, the same word entry and scoring as the
 // desktop game, checkpoints kept on the device, and a finished cycle sent to the club's mobile
 // table. The rules themselves live in rules.js.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the browser edition shares with the desktop game: the letters, the keys that type
 // them, what a letter does to the word, the checkpoints, the passport's text rule and the club's
 // single-byte wire. tests/cases/ holds the cases both editions' tests read.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the whole game on the device after the first visit, so it starts and plays offline. The
 // build fills in the list of files and a version that changes with any of them.
 const Version = '@VERSION@';

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition as a club serves it at /play/, played in headless Chromium by
 // web/tests/browser.mjs (puppeteer-core over Debian's Chromium): by touch on a phone, a whole
 // cycle by keys, a reload at a checkpoint, every width without sideways scroll, and a whole cycle

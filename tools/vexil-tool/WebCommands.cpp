@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexil-tool web: the mobile edition's files, made at build time from what the desktop game
 // compiles in (the puzzle data, its pictures, sounds, font and text table) plus the page, script
 // and style under web/. Nothing the browser loads is kept by hand in a second copy.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition in a real headless Chromium (Debian's, never one downloaded), driven by
 // puppeteer-core against a running club:
 //   node browser.mjs SCENARIO --club http://127.0.0.1:PORT [--screenshots DIR]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The makers of Vexil <vexil@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition's rules against the case tables the desktop game's tests read too.
 //   node rules-cases.mjs CASES_FOLDER
 import { readFileSync } from 'node:fs';
