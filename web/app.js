@@ -210,8 +210,7 @@ function showEnd(score, place) {
   }
   const sendable = score >= game.worldTopMinScore;
   $('send-part').hidden = !sendable;
-  $('sent').textContent = '';
-  $('send').disabled = false;
+  $('sent').textContent = $('passport').dataset.sent === 'yes' ? 'World Top Ten ✓' : '';
   if (sendable) fillPassport(score);
   $('end').showModal();
 }
@@ -296,6 +295,12 @@ async function sendClick(event) {
   const outbox = load(Keys.outbox, []);
   outbox.push({ passport: passportOfForm(), score: Number($('passport').dataset.score) });
   save(Keys.outbox, outbox);
+  // A cycle goes to the world Top Ten once, however often its end is shown again.
+  const progress = load(Keys.progress, {});
+  if (progress.finished) {
+    progress.finished.sent = true;
+    save(Keys.progress, progress);
+  }
   if (!(await sendOutbox())) $('sent').textContent = 'Нет связи с клубом: результат уйдёт, когда связь появится.';
 }
 
@@ -354,13 +359,23 @@ async function main() {
   $('sex-w').textContent = T('Female');
   $('send-title').textContent = 'World Top Ten — ' + T('Passport');
 
+  // What the device kept: a closed checkpoint (a multiple of 5, the last flag too), and a
+  // finished cycle whose end was not yet dismissed. Anything else starts a new cycle.
   const progress = load(Keys.progress, {});
-  const konNo = Number.isInteger(progress.konNo) && progress.konNo >= 0 && progress.konNo < game.puzzleCount
+  const konNo = Number.isInteger(progress.konNo) && progress.konNo >= 0 && progress.konNo <= game.puzzleCount
     && isCheckpoint(progress.konNo) ? progress.konNo : 0;
-  state.konNo = konNo;
-  state.score = konNo && Number.isInteger(progress.score) && progress.score >= 0 && progress.score <= konNo ? progress.score : 0;
-  state.startScore = state.score;
+  const score = Number.isInteger(progress.score) && progress.score >= 0 && progress.score <= konNo ? progress.score : 0;
+  const lastFlag = konNo === game.puzzleCount;
+  state.konNo = lastFlag ? konNo - 1 : konNo;
+  state.score = score;
+  state.startScore = score;
   startPuzzle();
+  if (lastFlag) {
+    // The cycle's last flag was closed, but Exit not yet pressed: only Exit remains.
+    state.closed = true;
+    setMoves();
+  }
+  const finished = progress.finished;
   await flagReady;
   $('game').setAttribute('aria-busy', 'false');
   document.body.dataset.ready = '1';
@@ -382,6 +397,9 @@ async function main() {
     startPuzzle();
   });
   $('again').addEventListener('click', newCycle);
+  // The end of a cycle is left by "Новая игра" only: Esc would leave the finished cycle on the
+  // screen, ready to be counted twice.
+  $('end').addEventListener('cancel', (e) => e.preventDefault());
   $('mute').addEventListener('click', () => {
     muted = !muted;
     save(Keys.muted, muted);
@@ -395,6 +413,10 @@ async function main() {
   $('passport').addEventListener('submit', sendClick);
   document.addEventListener('keydown', keyDown);
   window.addEventListener('online', sendOutbox);
+  if (finished && Number.isInteger(finished.score) && !lastFlag && konNo === 0) {
+    $('passport').dataset.sent = finished.sent ? 'yes' : '';
+    showEnd(finished.score, Number(finished.place) || 0);
+  }
   sendOutbox().catch(() => {});
 
   // The game's own face and the offline copy come after the first flag: they never hold it up.

@@ -231,6 +231,26 @@ async function checkpoint(browser) {
   await ready(page);
   await expectKon(page, 6);
   check(Number(await text(page, '#score')) === 4, 'what was played after the checkpoint is not kept');
+  // The last flag closed, the page gone before Exit: it comes back with only Exit open, and the
+  // finished cycle's end comes back after a reload until a new cycle is begun.
+  await page.evaluate(() => localStorage.setItem('vexil.progress', JSON.stringify({ konNo: 100, score: 95 })));
+  await page.reload({ waitUntil: 'load' });
+  await ready(page);
+  await expectKon(page, 100);
+  check(Number(await text(page, '#score')) === 95, 'the score of the last flag comes back');
+  check(!(await page.$eval('#exit', (e) => e.disabled)) && (await page.$eval('#next', (e) => e.disabled)), 'only Exit is open');
+  await page.tap('#exit');
+  await page.waitForSelector('#end[open]');
+  await page.keyboard.press('Escape');
+  check(await page.$('#end[open]'), 'Esc does not leave the end of a cycle');
+  await page.reload({ waitUntil: 'load' });
+  await ready(page);
+  await page.waitForSelector('#end[open]');
+  check((await text(page, '#end-line3')).includes('95'), 'the finished cycle is shown again');
+  check((await page.$$('#champions li')).length === 1, 'and counted once');
+  await page.tap('#again');
+  await expectKon(page, 1);
+  check(Number(await text(page, '#score')) === 0, 'a new cycle starts from nothing');
   // A damaged save starts a new cycle instead of breaking the game.
   await page.evaluate(() => localStorage.setItem('vexil.progress', '{"konNo": 13, "score": "x"'));
   await page.reload({ waitUntil: 'load' });
