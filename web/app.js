@@ -138,7 +138,8 @@ function startPuzzle() {
   state.answer = puzzle.answer;
   const flag = $('flag');
   flag.src = puzzle.picture;
-  flagReady = flag.decode().catch(() => showProblem('Картинку флага не удалось загрузить: ' + puzzle.picture));
+  flagReady = flag.decode().then(() => showProblem(''),
+    () => showProblem('Картинку флага не удалось загрузить: ' + puzzle.picture + '. Она появится, когда будет связь с клубом.'));
   $('game').dataset.kon = String(state.konNo);
   drawWord('');
   setMoves();
