@@ -381,7 +381,12 @@ async function main() {
   $('game').setAttribute('aria-busy', 'false');
   document.body.dataset.ready = '1';
   performance.mark('vexil-first-flag');
-  document.body.classList.add('dressed');
+  // The map and the gilt frames go on once they have all come, never half-dressed.
+  Promise.all(['assets/bg.jpg', 'assets/ramka1.png', 'assets/gramka2.png'].map((src) => {
+    const img = new Image();
+    img.src = src;
+    return img.decode();
+  })).then(() => document.body.classList.add('dressed'), () => {});
   // The letter pictures of the tiles, while the player looks at the flag.
   Promise.all(game.letters.map((src) => {
     const img = new Image();

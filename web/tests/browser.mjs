@@ -51,7 +51,7 @@ async function loadGame() {
 }
 
 async function open(browser, viewport) {
-  const page = await browser.newPage();
+  const page = await browser.newPage(); // a browser (or a context of its own) with nothing kept
   page.setDefaultTimeout(StepBoundMs);
   await page.setViewport(viewport);
   const problems = [];
@@ -108,6 +108,7 @@ async function expectKon(page, n) {
 }
 async function shot(page, name) {
   if (!shots) return;
+  await page.waitForSelector('body.dressed.letters-ready');
   mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: join(shots, name) });
 }
@@ -262,7 +263,9 @@ async function checkpoint(browser) {
 // No sideways scroll at any width from 320 px, upright and on its side, in play and at the end.
 async function scroll(browser) {
   for (const [width, height, mobile] of [[320, 640, true], [360, 740, true], [740, 360, true], [768, 1024, true], [1280, 800, false]]) {
-    const page = await open(browser, { width, height, deviceScaleFactor: 2, isMobile: mobile, hasTouch: mobile });
+    // A context of its own for each width: nothing kept from the cycle finished at the one before.
+    const context = await browser.createBrowserContext();
+    const page = await open(context, { width, height, deviceScaleFactor: 2, isMobile: mobile, hasTouch: mobile });
     await goto(page);
     await noSidewaysScroll(page, `${width}x${height} in play`);
     if (width === 740) await shot(page, 'web-phone-landscape.png');
@@ -277,7 +280,7 @@ async function scroll(browser) {
     await noSidewaysScroll(page, `${width}x${height} at the end with the passport`);
     const wide = await page.$eval('#end', (d) => d.scrollWidth > d.clientWidth);
     check(!wide, `${width}x${height}: the end dialog holds its content`);
-    await page.close();
+    await context.close();
   }
 }
 
