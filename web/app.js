@@ -43,17 +43,33 @@ function showProblem(text) {
 const T = (key) => (game && game.texts[key]) || key;
 
 // Sounds ----------------------------------------------------------------------------------------
-const sounds = new Map();
+// Each effect is decoded once into memory and played from there: a tap starts no download and no
+// media element, so it costs its frame nothing.
+const sounds = new Map(); // name -> Promise of an AudioBuffer
+let audio = null;
 let muted = load(Keys.muted, false) === true;
 function play(name) {
   if (muted) return;
-  let a = sounds.get(name);
-  if (!a) {
-    a = new Audio('assets/' + name.toLowerCase() + '.wav');
-    sounds.set(name, a);
+  try {
+    audio ??= new AudioContext();
+  } catch {
+    return; // no sound on this device: the game is silent, never stuck
   }
-  a.currentTime = 0;
-  a.play().catch(() => {}); // no sound device, or no tap yet: the game is silent, never stuck
+  if (audio.state === 'suspended') audio.resume().catch(() => {});
+  let buffer = sounds.get(name);
+  if (!buffer) {
+    buffer = fetch('assets/' + name.toLowerCase() + '.wav')
+      .then((r) => r.arrayBuffer())
+      .then((bytes) => audio.decodeAudioData(bytes));
+    buffer.catch(() => sounds.delete(name)); // fetched again at its next use
+    sounds.set(name, buffer);
+  }
+  buffer.then((b) => {
+    const source = audio.createBufferSource();
+    source.buffer = b;
+    source.connect(audio.destination);
+    source.start();
+  }, () => {});
 }
 function showMute() {
   $('mute').setAttribute('aria-pressed', String(muted));
