@@ -20,7 +20,7 @@ const rounds = Number(process.argv[3] || 5);
 const Chromium = process.env.VEXIL_CHROMIUM || '/usr/bin/chromium';
 // Chromium's DevTools preset "Slow 3G" (400 ms, 400 kbit/s down and up), minus its 2x latency factor.
 const Slow3G = { offline: false, latency: 400, downloadThroughput: (400 * 1024) / 8, uploadThroughput: (400 * 1024) / 8 };
-const CpuSlowdown = 4;
+const CpuSlowdown = Number(process.env.VEXIL_BENCH_CPU_SLOWDOWN || 4); // 4: a phone; 1: this machine as it is
 const Types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
   '.png': 'image/png', '.jpg': 'image/jpeg', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.webmanifest': 'application/manifest+json' };
 
