@@ -192,6 +192,10 @@ constexpr TextRow TextRows[] = {
     {TextId::ClickTheFrameToChooseAPhoto, u"Click the frame to choose your photo: jpg, 200x250 pixels.", u"Щёлкните по рамке, чтобы выбрать фотографию: jpg, 200x250 пикселей."},
     {TextId::TheNextMessageCanGoIn15Seconds, u"The next message can go in 15 seconds.", u"Следующее сообщение можно отправить через 15 секунд."},
     {TextId::FillInThePassportToChat, u"Fill in the passport to write in the chat.", u"Чтобы писать в чат, заполните паспорт."},
+    {TextId::TheMobileEditionPlaysInTheBrowser, u"The mobile edition plays in the browser of a phone or a tablet.",
+     u"Мобильная версия играется в браузере телефона или планшета."},
+    {TextId::ThereIsNothingToDownload, u"There is nothing to download: open it at the club's address.",
+     u"Скачивать нечего: откройте её по адресу клуба."},
 };
 
 constexpr bool EveryRowSitsAtItsName()

@@ -188,10 +188,12 @@ enum class TextId : int {
     ClickTheFrameToChooseAPhoto,
     TheNextMessageCanGoIn15Seconds,
     FillInThePassportToChat,
+    TheMobileEditionPlaysInTheBrowser,
+    ThereIsNothingToDownload,
 };
 
 // Rows in the table; the table itself checks at compile time that it has exactly one per name.
-inline constexpr int TextCount = static_cast<int>(TextId::FillInThePassportToChat) + 1;
+inline constexpr int TextCount = static_cast<int>(TextId::ThereIsNothingToDownload) + 1;
 
 // The row's text in the column of langIndex: 0 English, anything else Russian.
 QString Text(TextId id, int langIndex);

@@ -75,7 +75,8 @@ void EnsureClubDefaults(ClubStore &store)
     store.SetSetting(setting::NewsLink, "/");
     // No download link until the operator puts a package in files/ and names it
     // (admin links download /files/NAME): a link to nothing would only fail in the game.
-    store.SetSetting(setting::StoreLink, "/offers/mobile.html");
+    // The mobile edition is the browser game the club serves itself: the menu's store icon opens it.
+    store.SetSetting(setting::StoreLink, "/play/");
     if (store.Offers().empty()) {
         const char *const names[DefaultOfferCount] = {"Flags of Europe", "Flags of Asia", "Club chat",
                                                       "World Top Ten"};

@@ -815,7 +815,8 @@ Reply ClubRules::PostRecord(const WireFields &f, const RequestContext &c)
         r10->chop(1);
     if (!IsPassportText(*nick, PassportField::Nick) || !IsSex(r7) || r8->size() > ShortTextMaxLength)
         return Error();
-    // Table 148 is the mobile edition's, which always sends "Moscow"; the rest carry a real city.
+    // Table 148 is the mobile edition's: no game shows its city, and older phone editions sent
+    // "Moscow" whatever the player's was; the rest carry a real city.
     if (*gid != MobileTable && !IsPassportText(*city, PassportField::City))
         return Error();
     if (city->size() > 15 || country->size() > ShortTextMaxLength)

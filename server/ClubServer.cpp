@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -135,6 +136,38 @@ const char *DownloadType(const std::string &path)
         if (lower.endsWith(QLatin1String(ending)))
             return type;
     return "application/octet-stream";
+}
+
+// The browser edition's files: what each is, and how long a browser may keep it without asking.
+struct PlayFileKind {
+    const char *Ending;
+    const char *Type;
+};
+constexpr PlayFileKind PlayFileKinds[] = {
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".css", "text/css; charset=utf-8"},
+    {".json", "application/json"},
+    {".webmanifest", "application/manifest+json"},
+    {".png", "image/png"},
+    {".jpg", "image/jpeg"},
+    {".wav", "audio/wav"},
+    {".ttf", "font/ttf"},
+};
+
+// The page runs only its own files: no inline script or style, no other origin, no framing.
+constexpr char PlayPolicy[] =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; "
+    "media-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
+    "base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+const char *PlayFileType(const std::string &path)
+{
+    for (const PlayFileKind &kind : PlayFileKinds)
+        if (path.size() >= std::strlen(kind.Ending)
+            && path.compare(path.size() - std::strlen(kind.Ending), std::string::npos, kind.Ending) == 0)
+            return kind.Type;
+    return nullptr;
 }
 
 } // namespace
@@ -413,10 +446,45 @@ void ClubServer::Route()
         res.status = 404;
     });
 
+    // Where clubs set up before the browser edition sent the phone: the edition itself now.
     http_->Get("/offers/mobile.html", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content(HtmlPage("Vexil on the phone", "<p>The mobile edition is on its way. "
-                                                         "<a href=\"/\">Back to the club</a>.</p>"),
+        res.set_content(HtmlPage("Vexil on the phone",
+                                 "<p>The mobile edition plays in the browser of any phone, tablet or computer: "
+                                 "<a href=\"/play/\">open it here</a>, then add it to the home screen. "
+                                 "There is nothing to download or install.</p>"
+                                 "<p><a href=\"/\">Back to the club</a>.</p>"),
                         "text/html; charset=utf-8");
+    });
+
+    http_->Get("/play", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("/play/", 301);
+    });
+    http_->Get(R"(/play/(.*))", [this](const httplib::Request &req, httplib::Response &res) {
+        const std::string name = req.matches[1].str().empty() ? std::string("index.html") : req.matches[1].str();
+        const char *type = PlayFileType(name);
+        const std::optional<std::string> path =
+            type && !options_.PlayDir.isEmpty() ? DownloadPath(options_.PlayDir, name) : std::nullopt;
+        QFile file(path ? QString::fromStdString(*path) : QString());
+        if (!path || !file.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            res.set_content("not part of the game\n", "text/plain; charset=utf-8");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        // The files keep their names from build to build, so a browser asks again every time and
+        // gets a short "not modified" while nothing changed; the service worker keeps the game
+        // for offline play on its own.
+        const std::string tag = '"' + QByteArray::number(qHash(bytes), 16).toStdString() + '-'
+                              + std::to_string(bytes.size()) + '"';
+        res.set_header("Content-Security-Policy", PlayPolicy);
+        res.set_header("Cache-Control", "no-cache");
+        res.set_header("ETag", tag);
+        res.set_header("Referrer-Policy", "same-origin");
+        if (req.get_header_value("If-None-Match") == tag) {
+            res.status = 304;
+            return;
+        }
+        res.set_content(bytes.constData(), std::size_t(bytes.size()), type);
     });
 
     http_->Get("/", [this](const httplib::Request &, httplib::Response &res) {

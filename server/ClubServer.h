@@ -43,6 +43,8 @@ struct ServerOptions {
     // The photo upload this club runs beside it (its port; 0: none), and whether it wants TLS.
     int PhotoUploadPort = 0;
     bool PhotoUploadTls = false;
+    // The browser edition's built files, served at /play/; empty or missing: /play/ answers 404.
+    QString PlayDir;
 };
 
 // The club's web side: the three scripts, the information page, photos, the offers' pictures

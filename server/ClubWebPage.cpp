@@ -185,9 +185,11 @@ std::string ClubWebPage(ClubStore &store)
                        "<title>Клуб «ОРБИС ИГР» — Вексилы</title>\n";
     html += Style;
     html += "</head>\n<body>\n<h1>Клуб «ОРБИС ИГР»</h1>\n"
-            "<p>Клуб игры Vexil: вступите в него в окне «Аккаунт» игры.</p>\n";
+            "<p>Клуб игры Vexil: вступите в него в окне «Аккаунт» игры.</p>\n"
+            "<p>На телефоне, планшете или в любом браузере: <a href=\"/play/\">играть в браузере</a>.</p>\n";
     html += News(store);
     html += WorldTop(store, WorldTopTableId, "top48", "Мировая десятка", topPaused);
+    html += WorldTop(store, MobileTopTableId, "top148", "Мировая десятка мобильной версии", topPaused);
     html += WorldTop(store, RatedTopTableId, "top348", "Мировая десятка рейтинговых игр", topPaused);
     html += Rating(store);
     html += Chat(store, chatPaused);

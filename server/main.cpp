@@ -37,7 +37,7 @@ const char Usage[] = R"(vexil-club: the Vexil club server.
 
 Usage:
   vexil-club serve [--listen HOST:PORT] [--data DIR] [--database URL] [--ftp-listen HOST:PORT]
-                   [--public-url URL] [--tls-cert FILE --tls-key FILE]
+                   [--public-url URL] [--play DIR] [--tls-cert FILE --tls-key FILE]
                    [--ftp-tls-cert FILE --ftp-tls-key FILE]
                    [--chat-interval SECONDS] [--signin-failures N] [--at-once N]
                    [--min-cycle-seconds SECONDS] [--registrations-per-hour N]
@@ -58,6 +58,8 @@ serve    runs the club in the foreground until Ctrl+C or SIGTERM.
                          behind a proxy that speaks https for it gives its https:// address here.
                          When it is an https address, the information page names the club's
                          scripts at it, so that the games send passwords only over https.
+  --play DIR             the browser edition served at /play/ (default: the one installed with
+                         the club, share/vexil-club/play beside the program's folder).
   --tls-cert FILE        the club's certificate (PEM, with its chain) and its private key: the
   --tls-key FILE         web side then speaks https only, and the photo upload requires TLS
                          (explicit, AUTH TLS) for the login and the photo.
@@ -186,6 +188,15 @@ std::string FtpScript()
     return {};
 }
 
+// The browser edition: built beside the program's folder in the build tree, in the shared
+// folder when installed.
+QString PlayDir()
+{
+    const QString candidate = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vexil-club/play");
+    return QFileInfo::exists(candidate + QStringLiteral("/index.html")) ? QFileInfo(candidate).canonicalFilePath()
+                                                                         : QString();
+}
+
 int Serve(const std::vector<std::string> &args)
 {
     CommonOptions common;
@@ -218,6 +229,8 @@ int Serve(const std::vector<std::string> &args)
                 return 2;
             }
             options.PhotoUploadPort = port;
+        } else if (a == "--play" && hasValue) {
+            options.PlayDir = QString::fromStdString(value());
         } else if (a == "--public-url" && hasValue) {
             options.PublicUrl = value();
             while (!options.PublicUrl.empty() && options.PublicUrl.back() == '/')
@@ -298,6 +311,14 @@ int Serve(const std::vector<std::string> &args)
         return 1;
     }
     options.DataDir = QFileInfo(common.DataDir).absoluteFilePath();
+    if (options.PlayDir.isEmpty())
+        options.PlayDir = PlayDir();
+    else if (!QFileInfo::exists(options.PlayDir + QStringLiteral("/index.html"))) {
+        std::cerr << "vexil-club: " << options.PlayDir.toStdString() << " holds no browser edition (no index.html)\n";
+        return 1;
+    }
+    if (options.PlayDir.isEmpty())
+        std::cerr << "vexil-club: the browser edition is not installed: /play/ answers 404\n";
 
     // Every player's connection is a file: a club with a thousand players at once needs more
     // than the 1,024 a service gets by default, and the system allows a process to raise its

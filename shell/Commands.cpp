@@ -157,6 +157,12 @@ void TForm1::ImageAnClick()
 {
     const GameState &s = state_;
     WaitForClubStartup(); // the link comes with the club's information page
+    if (s.ApkLink.isEmpty() && !s.MobileStoreLink.isEmpty()) {
+        // The club's mobile edition is its browser game: no package, only its address.
+        ShowNotice(this, Text(TextId::TheMobileEditionPlaysInTheBrowser, s), Text(TextId::ThereIsNothingToDownload, s),
+                   s.MobileStoreLink);
+        return;
+    }
     if (s.ApkLink.isEmpty()) {
         ShowNotice(this, QLatin1Char('"') + s.Pick(ProductName) + QStringLiteral("\" ")
                              + Text(TextId::InApkIsTemporarilyUnavailable, s));

@@ -26,8 +26,11 @@
 
 #include <functional>
 
+#include "tests/DialogTestSupport.h"
 #include "core/AnsiText.h"
 #include "core/Scaling.h"
+#include "core/TextTable.h"
+#include "media/FormLink.h"
 #include "media/Help.h"
 #include "media/ImageControl.h"
 #include "media/QuizButton.h"
@@ -862,6 +865,43 @@ TEST(Commands, DownloadNeverProposesAFolderOrTheGamesOwnFiles)
     EXPECT_TRUE(IsGameOwnFile(QStringLiteral("/any/where/vexil.CLB")));
     EXPECT_TRUE(IsGameOwnFile(QCoreApplication::applicationFilePath()));
     EXPECT_FALSE(IsGameOwnFile(QStringLiteral("/any/where/Vexil.apk")));
+}
+
+// A club whose mobile edition is its own browser game names no package: the download icon says
+// so and gives the game's address instead of a download that can only fail.
+TEST(Commands, TheDownloadIconSaysABrowserEditionHasNothingToDownload)
+{
+    GameFixture g;
+    ASSERT_TRUE(g.ReachMenu());
+    g.state.ApkLink.clear();
+    g.state.MobileStoreLink = QStringLiteral("http://127.0.0.1:8048/play/");
+    int downloads = 0;
+    g.form->AskDownloadTarget = [&](const QString &, const QString &) {
+        ++downloads;
+        return QString();
+    };
+    QString line1, line2, link;
+    EXPECT_TRUE(test::WithModal([&] { g.form->ImageAnClick(); }, [&](QWidget *modal) {
+        auto *notice = qobject_cast<TFormLink *>(modal);
+        ASSERT_NE(notice, nullptr);
+        line1 = notice->Label1->text();
+        line2 = notice->Label2->text();
+        link = notice->Label3->text();
+    }));
+    EXPECT_EQ(line1, Text(TextId::TheMobileEditionPlaysInTheBrowser, g.state));
+    EXPECT_EQ(line2, Text(TextId::ThereIsNothingToDownload, g.state));
+    EXPECT_EQ(link, g.state.MobileStoreLink);
+    EXPECT_EQ(downloads, 0);
+
+    // Without either link the old word stands: the mobile edition is not there for now.
+    g.state.MobileStoreLink.clear();
+    EXPECT_TRUE(test::WithModal([&] { g.form->ImageAnClick(); }, [&](QWidget *modal) {
+        auto *notice = qobject_cast<TFormLink *>(modal);
+        ASSERT_NE(notice, nullptr);
+        line1 = notice->Label1->text();
+    }));
+    EXPECT_TRUE(line1.endsWith(Text(TextId::InApkIsTemporarilyUnavailable, g.state))) << line1.toStdString();
+    EXPECT_EQ(downloads, 0);
 }
 
 TEST(Commands, DownloadOpensInTheDownloadsFolderAndNeverReplacesTheSaves)

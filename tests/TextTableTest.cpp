@@ -50,6 +50,11 @@ const RowCase RowCases[] = {
     {"ClubNameInQuotes", TextId::ClubOrbisGames, "CLUB \"ORBIS GAMES\"", "КЛУБ \"ОРБИС ИГР\""},
     {"FacebookKeepsItsBacktick", TextId::YourFacebook, "Your Facebook", "Ваша страничка в FaceBook`е"},
     {"LastRow", TextId::RefreshPhoto, "Refresh photo", "Обновить фото"},
+    {"TheMobileEditionPlaysInTheBrowser", TextId::TheMobileEditionPlaysInTheBrowser,
+     "The mobile edition plays in the browser of a phone or a tablet.",
+     "Мобильная версия играется в браузере телефона или планшета."},
+    {"ThereIsNothingToDownload", TextId::ThereIsNothingToDownload,
+     "There is nothing to download: open it at the club's address.", "Скачивать нечего: откройте её по адресу клуба."},
 };
 
 // Test names show the case, not the bytes of the struct.
@@ -70,11 +75,12 @@ TEST_P(TextTableRows, RowKeepsItsExactTextsInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(TextTable, TextTableRows, ::testing::ValuesIn(RowCases),
                          [](const ::testing::TestParamInfo<RowCase> &info) { return std::string(info.param.name); });
 
-TEST(TextTable, HasOneHundredSeventyThreeRowsFromNewPlayerToTheChatsPassportHint)
+TEST(TextTable, HasOneHundredSeventyFiveRowsFromNewPlayerToTheDownloadIconsAnswer)
 {
-    EXPECT_EQ(TextCount, 173);
+    EXPECT_EQ(TextCount, 175);
     EXPECT_EQ(static_cast<int>(TextId::NewPlayer), 0);
-    EXPECT_EQ(static_cast<int>(TextId::FillInThePassportToChat), TextCount - 1);
+    EXPECT_EQ(static_cast<int>(TextId::FillInThePassportToChat), 172);
+    EXPECT_EQ(static_cast<int>(TextId::ThereIsNothingToDownload), TextCount - 1);
 }
 
 TEST(TextTable, EveryRowHasBothTexts)

@@ -17,6 +17,7 @@ int RunSettingsCommand(const QStringList &args);
 int RunCipherCommand(const QString &command, const QStringList &args);
 int RunPuzzlesCommand(const QStringList &args);
 int RunBuildPuzzlesCommand(const QStringList &args);
+int RunWebCommand(const QStringList &args);
 
 namespace {
 
@@ -72,6 +73,8 @@ const std::map<QString, Command> &Commands()
         {QStringLiteral("puzzles"), {"puzzles", "print the 100 puzzles in order: number, answer, picture", RunPuzzlesCommand}},
         {QStringLiteral("unpack"), {"unpack TEXT", "the bytes that packed TEXT holds",
                                     [](const QStringList &args) { return RunCipherCommand(QStringLiteral("unpack"), args); }}},
+        {QStringLiteral("web"), {"web SOURCE OUTPUT", "the browser edition the club serves at /play/, from the game's own data",
+                                 RunWebCommand}},
         {QStringLiteral("version"), {"version", "print the game's version", [](const QStringList &) {
              QTextStream(stdout) << "Vexil V 4.2\n";
              return 0;
