@@ -48,14 +48,15 @@ const T = (key) => (game && game.texts[key]) || key;
 const sounds = new Map(); // name -> Promise of an AudioBuffer
 let audio = null;
 let muted = load(Keys.muted, false) === true;
-function play(name) {
-  if (muted) return;
+function soundContext() {
   try {
     audio ??= new AudioContext();
   } catch {
-    return; // no sound on this device: the game is silent, never stuck
+    return null; // no sound on this device: the game is silent, never stuck
   }
-  if (audio.state === 'suspended') audio.resume().catch(() => {});
+  return audio;
+}
+function soundBuffer(name) {
   let buffer = sounds.get(name);
   if (!buffer) {
     buffer = fetch('assets/' + name.toLowerCase() + '.wav')
@@ -64,12 +65,24 @@ function play(name) {
     buffer.catch(() => sounds.delete(name)); // fetched again at its next use
     sounds.set(name, buffer);
   }
-  buffer.then((b) => {
+  return buffer;
+}
+function play(name) {
+  if (muted || !soundContext()) return;
+  if (audio.state === 'suspended') audio.resume().catch(() => {});
+  soundBuffer(name).then((b) => {
     const source = audio.createBufferSource();
     source.buffer = b;
     source.connect(audio.destination);
     source.start();
   }, () => {});
+}
+// The sound machinery and the effects of a tap are made ready while the player looks at the
+// first flag, so that the first tap costs no more than the others. (The context waits silent
+// until that tap lets it sound.)
+function warmSounds() {
+  if (muted || !soundContext()) return;
+  for (const name of ['WClick', 'WG_Ai', 'WGMil']) soundBuffer(name).catch(() => {});
 }
 function showMute() {
   $('mute').setAttribute('aria-pressed', String(muted));
@@ -409,6 +422,7 @@ async function main() {
     img.src = src;
     return img.decode();
   })).then(() => document.body.classList.add('letters-ready'), () => {});
+  (window.requestIdleCallback ?? setTimeout)(warmSounds);
 
   $('next').addEventListener('click', nextClick);
   $('exit').addEventListener('click', exitClick);
