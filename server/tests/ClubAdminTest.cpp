@@ -25,63 +25,34 @@
 using namespace vexil;
 using namespace vexil::test;
 
-namespace {
-
-struct AdminRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-AdminRun Admin(const ClubProcess &club, QStringList args, const QByteArray &input = {})
-{
-    args.prepend(club.Data());
-    args.prepend(QStringLiteral("--data"));
-    if (!club.Database().empty()) {
-        args.prepend(QString::fromStdString(club.Database()));
-        args.prepend(QStringLiteral("--database"));
-    }
-    args.prepend(QStringLiteral("admin"));
-    QProcess process;
-    process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), args);
-    process.waitForStarted(10000);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        process.kill();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 TEST(ClubAdmin, NewsPausesAndOffersReachTheInformationPage)
 {
     ClubProcess club;
     ASSERT_TRUE(club.Ready()) << club.Log().constData();
-    EXPECT_EQ(Admin(club, {"news", "set", "Season two starts!", "Read more", "https://club.example/s2"}).Code, 0);
-    EXPECT_EQ(Admin(club, {"news", "hide"}).Code, 0);
-    EXPECT_NE(Admin(club, {"news", "set", "A #hash ends the entry"}).Code, 0);
-    EXPECT_NE(Admin(club, {"news", "set", "CTGamesPause would pause the chat"}).Code, 0);
-    EXPECT_EQ(Admin(club, {"pause", "top", "on"}).Code, 0);
-    EXPECT_EQ(Admin(club, {"pause", "chat", "on"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"news", "set", "Season two starts!", "Read more", "https://club.example/s2"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"news", "hide"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"news", "set", "A #hash ends the entry"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"news", "set", "CTGamesPause would pause the chat"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"pause", "top", "on"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"pause", "chat", "on"}).Code, 0);
 
     QTemporaryDir dir;
     QImage picture(48, 48, QImage::Format_ARGB32);
     picture.fill(QColor(1, 2, 3));
     const QString png = dir.filePath(QStringLiteral("five.png"));
     ASSERT_TRUE(picture.save(png, "PNG"));
-    EXPECT_EQ(Admin(club, {"offers", "add", "Fifth offer", "https://club.example/5", png}).Code, 0);
-    EXPECT_NE(Admin(club, {"offers", "add", "Bad", "https://x.example", dir.filePath("missing.png")}).Code, 0);
-    EXPECT_EQ(Admin(club, {"offers", "remove", "1"}).Code, 0);
-    EXPECT_NE(Admin(club, {"offers", "remove", "1"}).Code, 0) << "the game needs four offers";
+    EXPECT_EQ(RunClubAdmin(club, {"offers", "add", "Fifth offer", "https://club.example/5", png}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"offers", "add", "Bad", "https://x.example", dir.filePath("missing.png")}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"offers", "remove", "1"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"offers", "remove", "1"}).Code, 0) << "the game needs four offers";
 
-    EXPECT_EQ(Admin(club, {"move", "account", "https://club.example/acc"}).Code, 0);
-    EXPECT_EQ(Admin(club, {"move", "stats", "https://club.example/st"}).Code, 0);
-    EXPECT_NE(Admin(club, {"move", "stats", "ftp://club.example/st"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"move", "account", "https://club.example/acc"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"move", "stats", "https://club.example/st"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"move", "stats", "ftp://club.example/st"}).Code, 0);
 
     EXPECT_TRUE(FetchInfoPage(club.Url("/info.txt")).ApkLink.isEmpty()) << "no package, no link";
-    EXPECT_EQ(Admin(club, {"links", "download", "/files/vexil.apk"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"links", "download", "/files/vexil.apk"}).Code, 0);
     QFile package(club.Data() + QStringLiteral("/files/vexil.apk"));
     ASSERT_TRUE(package.open(QIODevice::WriteOnly));
     package.write("PK package");
@@ -117,46 +88,46 @@ TEST(ClubAdmin, MembersPasswordsAndChatMessages)
     ASSERT_TRUE(ann.Join(club));
     ASSERT_TRUE(bob.Join(club));
 
-    const AdminRun list = Admin(club, {"members", "list"});
+    const AdminRun list = RunClubAdmin(club, {"members", "list"});
     EXPECT_EQ(list.Code, 0);
     EXPECT_TRUE(list.Out.contains(QStringLiteral("Ann")) && list.Out.contains(QStringLiteral("Bob")));
     EXPECT_FALSE(list.Out.contains(QStringLiteral("argon2"))) << "no password hash is shown";
-    const AdminRun found = Admin(club, {"members", "find", "bob"});
+    const AdminRun found = RunClubAdmin(club, {"members", "find", "bob"});
     EXPECT_TRUE(found.Out.contains(QStringLiteral("Bob")) && !found.Out.contains(QStringLiteral("Ann")));
 
     // Every change of ZuMs is in the ledger.
     ASSERT_EQ(PostRated(ann, club, 100), 1);
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Bob", 5));
-    const QString ledger = Admin(club, {"ledger", "Ann"}).Out;
+    const QString ledger = RunClubAdmin(club, {"ledger", "Ann"}).Out;
     EXPECT_TRUE(ledger.contains(QStringLiteral("+25  = 25  bonus"))) << ledger.toStdString();
     EXPECT_TRUE(ledger.contains(QStringLiteral("-5  = 20  sent bob"))) << ledger.toStdString();
-    EXPECT_TRUE(Admin(club, {"ledger", "Bob"}).Out.contains(QStringLiteral("+5  = 5  received ann")));
+    EXPECT_TRUE(RunClubAdmin(club, {"ledger", "Bob"}).Out.contains(QStringLiteral("+5  = 5  received ann")));
 
-    const AdminRun reset = Admin(club, {"reset-password", "Ann"});
+    const AdminRun reset = RunClubAdmin(club, {"reset-password", "Ann"});
     ASSERT_EQ(reset.Code, 0);
     const QByteArray fresh = reset.Out.section(QStringLiteral(": "), 1).trimmed().toLatin1();
     TZuMUser read;
     EXPECT_FALSE(SignIn(ann.Http, club.Account(), "Ann", "pw12", read));
     EXPECT_TRUE(SignIn(ann.Http, club.Account(), "Ann", fresh, read));
-    EXPECT_EQ(Admin(club, {"reset-password", "Ann", "--stdin"}, "mine99\n").Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"reset-password", "Ann", "--stdin"}, "mine99\n").Code, 0);
     EXPECT_TRUE(SignIn(ann.Http, club.Account(), "Ann", "mine99", read));
-    EXPECT_NE(Admin(club, {"reset-password", "Ann", "--stdin"}, "a b\n").Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"reset-password", "Ann", "--stdin"}, "a b\n").Code, 0);
 
     ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "keep"), 1);
     ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Omsk", "1-001", 1, "W", "t", "rude"), 1);
-    EXPECT_TRUE(Admin(club, {"chat", "list"}).Out.contains(QStringLiteral("rude")));
-    EXPECT_EQ(Admin(club, {"chat", "delete", "2"}).Code, 0);
+    EXPECT_TRUE(RunClubAdmin(club, {"chat", "list"}).Out.contains(QStringLiteral("rude")));
+    EXPECT_EQ(RunClubAdmin(club, {"chat", "delete", "2"}).Code, 0);
     TZuMRecordTable chat;
     ASSERT_TRUE(ReadTopRecords(ann.Http, club.Records(), 100, chat));
     EXPECT_EQ(chat[0].Score, 1);
     EXPECT_TRUE(chat[1].IsEmpty());
 
-    EXPECT_EQ(Admin(club, {"members", "remove", "bob"}).Code, 0);
+    EXPECT_EQ(RunClubAdmin(club, {"members", "remove", "bob"}).Code, 0);
     EXPECT_FALSE(bob.SignIn(club));
     EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
-    EXPECT_NE(Admin(club, {"members", "remove", "bob"}).Code, 0);
-    EXPECT_NE(Admin(club, {"no-such-command"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"members", "remove", "bob"}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"no-such-command"}).Code, 0);
 }
 
 // A member who goes takes their ZuMs with a line in the books, which stay balanced; a new member
@@ -177,7 +148,7 @@ TEST(ClubAdmin, ARemovedMemberLeavesTheBooksBalancedAndTheNickClean)
     ASSERT_EQ(PostRated(bob, club, 97), 2);
     ASSERT_TRUE(AddToBalance(bob.Http, club.Account(), "Bob", 10));
 
-    ASSERT_EQ(Admin(club, {"members", "remove", "Ann"}).Code, 0);
+    ASSERT_EQ(RunClubAdmin(club, {"members", "remove", "Ann"}).Code, 0);
     const ClubBooks books = ClubBooks::Read(club.StoreUrl());
     EXPECT_EQ(books.Problem(), "");
     EXPECT_EQ(books.WrittenOff(), -20);
@@ -186,7 +157,7 @@ TEST(ClubAdmin, ARemovedMemberLeavesTheBooksBalancedAndTheNickClean)
     ann = std::make_unique<Player>("ann", "pw56");
     ASSERT_TRUE(ann->Join(club));
     EXPECT_EQ(ann->Balance(club), 0);
-    EXPECT_TRUE(Admin(club, {"ledger", "Ann"}).Out.trimmed().isEmpty()) << Admin(club, {"ledger", "Ann"}).Out.toStdString();
+    EXPECT_TRUE(RunClubAdmin(club, {"ledger", "Ann"}).Out.trimmed().isEmpty()) << RunClubAdmin(club, {"ledger", "Ann"}).Out.toStdString();
     TZuMRecordTable own;
     ASSERT_TRUE(ReadOwnRecords(ann->Http, club.Records(), 348, "ann", "Kazan", own));
     EXPECT_TRUE(own[0].IsEmpty()) << "the old member's rated result";
@@ -222,7 +193,7 @@ TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
     const QString copy = dir.filePath(QStringLiteral("club-copy.db"));
     if (OnPostgres()) {
         // PostgreSQL has its own tools; the command says so and changes nothing.
-        const AdminRun refused = Admin(club, {"backup", copy});
+        const AdminRun refused = RunClubAdmin(club, {"backup", copy});
         EXPECT_NE(refused.Code, 0);
         EXPECT_TRUE(refused.Err.contains(QStringLiteral("pg_dump"))) << refused.Err.toStdString();
         EXPECT_FALSE(QFile::exists(copy));
@@ -235,7 +206,7 @@ TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
     ASSERT_TRUE(AddToBalance(ann.Http, club.Account(), "Ann", 25));
     ASSERT_EQ(PostRecord(ann.Http, club.Records(), 100, "Ann", "Kazan", "1-001", 1, "W", "t", "Before"), 1);
 
-    const AdminRun backup = Admin(club, {"backup", copy});
+    const AdminRun backup = RunClubAdmin(club, {"backup", copy});
     ASSERT_EQ(backup.Code, 0) << backup.Err.toStdString();
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".part")));
@@ -256,15 +227,15 @@ TEST(ClubAdmin, BackupAndRestoreWhileTheClubRuns)
         file.write(QByteArray(8192, 'x'));
     }
     for (const QString &bad : {junk, dir.filePath(QStringLiteral("missing.db"))}) {
-        const AdminRun refused = Admin(club, {"restore", bad});
+        const AdminRun refused = RunClubAdmin(club, {"restore", bad});
         EXPECT_NE(refused.Code, 0) << bad.toStdString();
         EXPECT_FALSE(refused.Err.isEmpty());
     }
     EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 2);
-    EXPECT_NE(Admin(club, {"backup", dir.filePath(QStringLiteral("no/such/folder/copy.db"))}).Code, 0);
+    EXPECT_NE(RunClubAdmin(club, {"backup", dir.filePath(QStringLiteral("no/such/folder/copy.db"))}).Code, 0);
 
     // Restored under the running club: it serves the club as it was at the copy.
-    const AdminRun restore = Admin(club, {"restore", copy});
+    const AdminRun restore = RunClubAdmin(club, {"restore", copy});
     ASSERT_EQ(restore.Code, 0) << restore.Err.toStdString();
     EXPECT_EQ(ReadMemberCount(ann.Http, club.Account()), 1);
     EXPECT_FALSE(bob.SignIn(club)) << "Bob joined after the copy";
@@ -351,8 +322,8 @@ TEST(ClubAdmin, ThePlaceOfARatingFollowsChangedRecordsRemovedMembersAndAnOlderCl
     stored[6].second = -1000;
     checkPlaces("changed records");
 
-    ASSERT_EQ(Admin(club, {"members", "remove", "Eve"}).Code, 0);
-    ASSERT_EQ(Admin(club, {"members", "remove", "Ivy"}).Code, 0);
+    ASSERT_EQ(RunClubAdmin(club, {"members", "remove", "Eve"}).Code, 0);
+    ASSERT_EQ(RunClubAdmin(club, {"members", "remove", "Ivy"}).Code, 0);
     stored.erase(stored.begin() + 8);
     stored.erase(stored.begin() + 4);
     checkPlaces("members removed");

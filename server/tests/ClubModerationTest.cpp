@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 #include <chrono>
 #include <string>
@@ -24,31 +23,10 @@ using namespace vexil::test;
 
 namespace {
 
-struct AdminRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
 // The admin tool on the club's database, as the operator "moderator".
-AdminRun Admin(const ClubProcess &club, QStringList args)
+AdminRun Admin(const ClubProcess &club, const QStringList &args)
 {
-    args.prepend(QStringLiteral("moderator"));
-    args.prepend(QStringLiteral("--as"));
-    args.prepend(club.Data());
-    args.prepend(QStringLiteral("--data"));
-    if (!club.Database().empty()) {
-        args.prepend(QString::fromStdString(club.Database()));
-        args.prepend(QStringLiteral("--database"));
-    }
-    args.prepend(QStringLiteral("admin"));
-    QProcess process;
-    process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        process.kill();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunClubAdmin(club, QStringList{QStringLiteral("--as"), QStringLiteral("moderator")} + args);
 }
 
 // A chat message as the game posts it, in its own code page.

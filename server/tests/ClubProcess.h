@@ -12,7 +12,9 @@
 #include "server/store/StoreBackend.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -373,6 +375,32 @@ private:
     pid_t pid_ = -1;
     bool ready_ = false;
 };
+
+// What `vexil-club admin` said and how it ended.
+struct AdminRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+// The admin tool on the club's own database, as its host types it, with what it reads on
+// standard input.
+inline AdminRun RunClubAdmin(const ClubProcess &club, QStringList args, const QByteArray &input = {})
+{
+    QStringList head = {QStringLiteral("admin")};
+    if (!club.Database().empty())
+        head << QStringLiteral("--database") << QString::fromStdString(club.Database());
+    head << QStringLiteral("--data") << club.Data();
+    QProcess process;
+    process.start(QStringLiteral(VEXIL_CLUB_PROGRAM), head + args);
+    process.waitForStarted(10000);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
 
 // A player with a game of their own: one client, so one cookie jar, as one running game has.
 struct Player {
