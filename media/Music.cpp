@@ -10,23 +10,19 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "media/MixerLibrary.h"
 
 namespace vexil {
 
 namespace {
 
-// SDL2_mixer has one music stream; this is the tune last started on it.
-Mix_Music *streamOwner = nullptr;
-
-void ReportUnplayableOnce(const QString &fileName)
+void ReportUnplayableOnce(const QString &fileName, const QString &error)
 {
     static QSet<QString> reported;
     if (reported.contains(fileName))
         return;
     reported.insert(fileName);
     ReportResourceProblem(QFileInfo(fileName).fileName(),
-                          QStringLiteral("the music cannot be played: %1").arg(QString::fromUtf8(Mixer()->GetError())));
+                          QStringLiteral("the music cannot be played: %1").arg(error));
 }
 
 } // namespace
@@ -41,7 +37,7 @@ TMixerMediaPlayer::~TMixerMediaPlayer()
 void TMixerMediaPlayer::Open()
 {
     Close();
-    // The sound device and the tune's decoder (the mixer library with its many companions) are
+    // The sound device and the tune's decoder (SDL and libmpg123 with their companions) are
     // taken when the tune first plays: with the music off they cost the start nothing.
     opened_ = !fileName_.isEmpty() && QFileInfo::exists(fileName_);
 }
@@ -51,11 +47,12 @@ void TMixerMediaPlayer::Load()
     if (!opened_ || music_)
         return;
     device_ = TSoundDevice::Acquire();
+    QString error;
     if (device_->Ready())
-        music_ = Mixer()->LoadMUS(QFile::encodeName(fileName_).constData());
+        music_ = device_->OpenMusic(fileName_, &error);
     if (!music_) {
         if (device_->Ready())
-            ReportUnplayableOnce(fileName_);
+            ReportUnplayableOnce(fileName_, error);
         device_.reset();
         opened_ = false; // not playable: NotReady, as a file that cannot be opened
     }
@@ -64,10 +61,7 @@ void TMixerMediaPlayer::Load()
 void TMixerMediaPlayer::Close()
 {
     Stop();
-    if (music_) {
-        Mixer()->FreeMusic(music_);
-        music_ = nullptr;
-    }
+    music_.reset();
     device_.reset();
     opened_ = false;
 }
@@ -77,17 +71,14 @@ void TMixerMediaPlayer::Play()
     Load();
     if (!music_)
         return;
-    Mixer()->HaltMusic();
-    started_ = Mixer()->PlayMusic(music_, 0) == 0;
-    streamOwner = started_ ? music_ : nullptr;
+    device_->PlayMusic(music_.get());
+    started_ = true;
 }
 
 void TMixerMediaPlayer::Stop()
 {
-    if (music_ && streamOwner == music_) {
-        Mixer()->HaltMusic();
-        streamOwner = nullptr;
-    }
+    if (music_)
+        device_->HaltMusic(music_.get());
     started_ = false;
 }
 
@@ -98,7 +89,7 @@ TPlayerMode TMixerMediaPlayer::Mode() const
     if (!music_)
         return TPlayerMode::Stopped; // open, not played yet
     // The stream stops by itself at the end of the tune.
-    const bool sounding = started_ && streamOwner == music_ && Mixer()->PlayingMusic();
+    const bool sounding = started_ && device_->MusicPlaying(music_.get());
     return sounding ? TPlayerMode::Playing : TPlayerMode::Stopped;
 }
 

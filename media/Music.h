@@ -7,12 +7,11 @@
 
 #include <memory>
 
-struct _Mix_Music;
-
 namespace vexil {
 
 struct GameState;
 class TSoundDevice;
+class TMusicStream;
 
 // What the music player is doing. The loop on the intro and the menu restarts the tune only
 // from Stopped: a player that has no file (NotReady) stays silent.
@@ -32,7 +31,7 @@ public:
     virtual TPlayerMode Mode() const = 0;
 };
 
-// The real player: SDL2_mixer's one music stream, on the device shared with the effects.
+// The real player: the game mixer's one tune, on the device shared with the effects.
 // The game has one of these; a second would share the stream with it. Opening only checks the
 // file: the device and the tune are taken at the first play, and a tune that cannot be played
 // leaves the player NotReady then.
@@ -52,7 +51,7 @@ public:
 private:
     QString fileName_;
     std::shared_ptr<TSoundDevice> device_; // released after the tune
-    _Mix_Music *music_ = nullptr;
+    std::unique_ptr<TMusicStream> music_;
     bool opened_ = false; // open, the tune loaded at its first play
     bool started_ = false;
 

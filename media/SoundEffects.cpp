@@ -5,7 +5,6 @@
 #include "media/Resources.h"
 #include "media/SoundDevice.h"
 
-#include "media/MixerLibrary.h"
 
 namespace vexil {
 
@@ -13,11 +12,9 @@ TMixerSoundOutput::TMixerSoundOutput() = default;
 
 TMixerSoundOutput::~TMixerSoundOutput()
 {
-    // Chunks exist only once the device, and so the library, is there.
-    if (device_ && device_->Ready())
-        Mixer()->HaltChannel(TSoundDevice::EffectChannel);
-    for (Mix_Chunk *chunk : std::as_const(chunks_))
-        Mixer()->FreeChunk(chunk);
+    // The effect sounding is one of ours: it stops before the chunks go.
+    if (device_)
+        device_->PlayEffect(nullptr);
 }
 
 void TMixerSoundOutput::PlayWav(const QString &name, const QByteArray &wav)
@@ -27,24 +24,21 @@ void TMixerSoundOutput::PlayWav(const QString &name, const QByteArray &wav)
     if (!device_->Ready() || undecodable_.contains(name))
         return;
 
-    const MixerLibrary *mix = Mixer();
-    Mix_Chunk *chunk = chunks_.value(name);
-    if (!chunk) {
+    auto found = chunks_.find(name);
+    if (found == chunks_.end()) {
         // Decoded once (ADPCM unpacked, resampled to the device's rate), then kept.
-        SDL_RWops *source = mix->RWFromConstMem(wav.constData(), int(wav.size()));
-        chunk = source ? mix->LoadWAV_RW(source, 1) : nullptr;
+        QString error;
+        std::unique_ptr<TSoundChunk> chunk = device_->DecodeWav(wav, &error);
         ++decodeCount_;
         if (!chunk) {
             undecodable_.insert(name);
-            ReportResourceProblem(name, QStringLiteral("the sound cannot be played: %1")
-                                            .arg(QString::fromUtf8(mix->GetError())));
+            ReportResourceProblem(name, QStringLiteral("the sound cannot be played: %1").arg(error));
             return;
         }
-        chunks_.insert(name, chunk);
+        found = chunks_.emplace(name, std::move(chunk)).first;
     }
-    // One channel for every effect: playing on it replaces whatever still sounds there.
-    mix->HaltChannel(TSoundDevice::EffectChannel);
-    mix->PlayChannel(TSoundDevice::EffectChannel, chunk, 0);
+    // One effect at a time: a new one replaces whatever still sounds.
+    device_->PlayEffect(found->second.get());
 }
 
 bool TMixerSoundOutput::DeviceReady() const
@@ -54,31 +48,29 @@ bool TMixerSoundOutput::DeviceReady() const
 
 QString TMixerSoundOutput::SoundingEffect() const
 {
-    if (!DeviceReady() || !Mixer()->Playing(TSoundDevice::EffectChannel))
-        return {};
-    const Mix_Chunk *playing = Mixer()->GetChunk(TSoundDevice::EffectChannel);
-    for (auto it = chunks_.cbegin(); it != chunks_.cend(); ++it) {
-        if (it.value() == playing)
-            return it.key();
+    const TSoundChunk *playing = DeviceReady() ? device_->SoundingEffect() : nullptr;
+    for (const auto &[name, chunk] : chunks_) {
+        if (playing && chunk.get() == playing)
+            return name;
     }
     return {};
 }
 
 int TMixerSoundOutput::SoundingCount() const
 {
-    return DeviceReady() ? Mixer()->Playing(-1) : 0;
+    return SoundingEffect().isEmpty() ? 0 : 1;
 }
 
 double TMixerSoundOutput::DecodedSeconds(const QString &name) const
 {
-    const Mix_Chunk *chunk = chunks_.value(name);
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!chunk || !Mixer()->QuerySpec(&rate, &format, &channels))
-        return 0.0;
-    const int frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
-    return double(chunk->alen) / (double(rate) * frameBytes);
+    const auto found = chunks_.find(name);
+    return found != chunks_.end() && DeviceReady() ? device_->Seconds(*found->second) : 0.0;
+}
+
+const TSoundChunk *TMixerSoundOutput::Decoded(const QString &name) const
+{
+    const auto found = chunks_.find(name);
+    return found != chunks_.end() ? found->second.get() : nullptr;
 }
 
 namespace {

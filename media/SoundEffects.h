@@ -8,12 +8,12 @@
 #include <QString>
 
 #include <memory>
-
-struct Mix_Chunk;
+#include <unordered_map>
 
 namespace vexil {
 
 class TSoundDevice;
+struct TSoundChunk;
 
 // The five effects the game plays, by their resource names.
 inline constexpr const char *SoundClick = "WClick";       // button clicks, letters typed
@@ -34,7 +34,7 @@ public:
     virtual void PlayWav(const QString &name, const QByteArray &wav) = 0;
 };
 
-// The real output: SDL2_mixer, on the device shared with the music. The device is opened at
+// The real output: the game's mixer, on the device shared with the music. The device is opened at
 // the first effect, not before; without one every effect is silent.
 class TMixerSoundOutput final : public TSoundOutput {
 public:
@@ -50,10 +50,11 @@ public:
     QString SoundingEffect() const;
     int SoundingCount() const;
     double DecodedSeconds(const QString &name) const;
+    const TSoundChunk *Decoded(const QString &name) const;
 
 private:
     std::shared_ptr<TSoundDevice> device_; // released last: the chunks go before the device
-    QHash<QString, Mix_Chunk *> chunks_;
+    std::unordered_map<QString, std::unique_ptr<TSoundChunk>> chunks_;
     QSet<QString> undecodable_;
     int decodeCount_ = 0;
 };

@@ -158,7 +158,7 @@ function(vexil_packaging)
   # Loaded while the game runs rather than linked, so dpkg-shlibdeps cannot see them: the sound
   # library, the club's HTTP client, the background's resampler, and the faces the game's fonts
   # fall back to.
-  set(CPACK_DEBIAN_VEXIL_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libcurl4, libzimg2, fonts-liberation")
+  set(CPACK_DEBIAN_VEXIL_PACKAGE_DEPENDS "libsdl2-2.0-0, libmpg123-0, libcurl4, libzimg2, fonts-liberation")
   set(CPACK_DEBIAN_VEXIL_PACKAGE_RECOMMENDS "fonts-dejavu-core")
   set(CPACK_DEBIAN_VEXIL_DESCRIPTION "picture quiz about the flags of the world («Вексилы»)
 Every puzzle is a national flag: spell the country's Russian name with the

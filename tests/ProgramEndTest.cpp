@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramEnd,
                                            EndCase{"Interrupted", SIGINT}, EndCase{"HungUp", SIGHUP}),
                          [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
 
-// The sound library and its codecs are loaded when a sound first plays: with the music off, the
+// The sound libraries are loaded when a sound first plays: with the music off, the
 // game stands on its menu without them; with the music on, the tune has them loaded there.
-TEST(ProgramStart, TheMixerIsLoadedOnlyWhenTheMusicPlays)
+TEST(ProgramStart, TheSoundLibrariesAreLoadedOnlyWhenTheMusicPlays)
 {
     for (const bool musicOn : {false, true}) {
         SCOPED_TRACE(musicOn ? "music on" : "music off");
@@ -119,7 +119,8 @@ TEST(ProgramStart, TheMixerIsLoadedOnlyWhenTheMusicPlays)
         QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
         ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
         const QByteArray loaded = maps.readAll();
-        EXPECT_EQ(loaded.contains("libSDL2_mixer"), musicOn);
+        EXPECT_EQ(loaded.contains("libSDL2-2.0"), musicOn);
+    EXPECT_EQ(loaded.contains("libmpg123"), musicOn);
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);

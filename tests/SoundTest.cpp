@@ -6,9 +6,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "core/GameState.h"
 #include "media/Music.h"
 #include "media/Resources.h"
+#include "media/SoundDevice.h"
 #include "media/SoundEffects.h"
 #include "tests/RecordingSound.h"
 #include "tests/TestSupport.h"
@@ -44,6 +50,45 @@ public:
 private:
     QByteArray saved_;
 };
+
+// The mixer's output pulled by hand: the device's own pulls are held off meanwhile.
+class TPulledMix {
+public:
+    TPulledMix() : device_(TSoundDevice::Acquire()) { device_->HoldForTesting(true); }
+    ~TPulledMix() { device_->HoldForTesting(false); }
+    TPulledMix(const TPulledMix &) = delete;
+    TPulledMix &operator=(const TPulledMix &) = delete;
+
+    TSoundDevice &Device() { return *device_; }
+
+    // `bytes` of the mix, pulled in the device's buffer size.
+    std::vector<int16_t> Pull(size_t bytes)
+    {
+        std::vector<unsigned char> out(bytes);
+        for (size_t at = 0; at < bytes; at += PullBytes)
+            device_->MixForTesting(out.data() + at, int(std::min(PullBytes, bytes - at)));
+        std::vector<int16_t> samples(bytes / 2);
+        std::memcpy(samples.data(), out.data(), samples.size() * 2);
+        return samples;
+    }
+
+private:
+    static constexpr size_t PullBytes = 4096;
+    std::shared_ptr<TSoundDevice> device_;
+};
+
+std::vector<int16_t> Samples(const TSoundChunk &chunk)
+{
+    std::vector<int16_t> samples(chunk.Samples.size() / 2);
+    std::memcpy(samples.data(), chunk.Samples.data(), samples.size() * 2);
+    return samples;
+}
+
+bool Silent(const std::vector<int16_t> &samples, size_t from = 0)
+{
+    return std::all_of(samples.begin() + qsizetype(std::min(from, samples.size())), samples.end(),
+                       [](int16_t s) { return s == 0; });
+}
 
 } // namespace
 
@@ -129,6 +174,88 @@ TEST(SoundEffects, DecodedOnceAndANewEffectCutsTheOneSounding)
     EXPECT_EQ(mixer->SoundingEffect(), QString::fromLatin1(SoundPlaceTaken));
     EXPECT_EQ(mixer->SoundingCount(), 1);
     EXPECT_EQ(mixer->DecodeCount(), 2);
+}
+
+// What reaches the device: an effect sample for sample and then silence; a new effect from its
+// own beginning in place of the one sounding.
+TEST(SoundEffects, TheMixGivesTheEffectAsDecodedAndANewOneCutsIn)
+{
+    auto mixer = std::make_shared<TMixerSoundOutput>();
+    TSoundOutputGuard guard(mixer);
+    PlaySoundResource(SoundRefused, true); // opens the device
+    ASSERT_TRUE(mixer->DeviceReady());
+    TPulledMix mix;
+    const std::vector<int16_t> refused = Samples(*mixer->Decoded(SoundRefused));
+    ASSERT_GT(refused.size(), 1000u);
+    ASSERT_FALSE(Silent(refused));
+
+    PlaySoundResource(SoundRefused, true);
+    std::vector<int16_t> out = mix.Pull(refused.size() * 2 + 8192);
+    EXPECT_TRUE(std::equal(refused.begin(), refused.end(), out.begin()));
+    EXPECT_TRUE(Silent(out, refused.size()));
+    EXPECT_EQ(mixer->SoundingEffect(), QString());
+
+    PlaySoundResource(SoundPlaceTaken, true);
+    mix.Pull(8192);
+    PlaySoundResource(SoundClick, true);
+    const std::vector<int16_t> click = Samples(*mixer->Decoded(SoundClick));
+    out = mix.Pull(click.size() * 2 + 4096);
+    EXPECT_TRUE(std::equal(click.begin(), click.end(), out.begin()));
+    EXPECT_TRUE(Silent(out, click.size()));
+}
+
+// The tune and an effect sound together: each sample is their sum, held within 16 bits.
+TEST(Music, TheTuneAndAnEffectAreMixedSampleBySample)
+{
+    auto mixer = std::make_shared<TMixerSoundOutput>();
+    TSoundOutputGuard guard(mixer);
+    PlaySoundResource(SoundRightAnswer, true);
+    ASSERT_TRUE(mixer->DeviceReady());
+    TPulledMix mix;
+    TMixerMediaPlayer player;
+    player.SetFileName(QStringLiteral(VEXIL_TEST_DATA "/ShortTune.mp3"));
+    player.Open();
+    mix.Device().PlayEffect(nullptr);
+
+    // The fixture is 0.4 s of a 440 Hz tone, mono at 32 kHz: at the device's 44.1 kHz it keeps
+    // its pitch and length, the same on both channels.
+    player.Play();
+    const std::vector<int16_t> whole = mix.Pull(44100 * 4);
+    EXPECT_EQ(player.Mode(), TPlayerMode::Stopped);
+    size_t last = 0, crossings = 0;
+    for (size_t i = 0; i + 1 < whole.size(); i += 2) {
+        ASSERT_EQ(whole[i], whole[i + 1]) << "frame " << i / 2;
+        if (whole[i] != 0)
+            last = i / 2;
+        if (i >= 2 && (whole[i - 2] < 0) != (whole[i] < 0))
+            ++crossings;
+    }
+    EXPECT_NEAR(double(last) / 44100, 0.4, 0.06);
+    EXPECT_NEAR(crossings / 2 / 0.4, 440, 25);
+
+    const size_t bytes = 44100 * 4 / 4; // a quarter of a second
+    player.Play();
+    const std::vector<int16_t> tune = mix.Pull(bytes);
+    EXPECT_FALSE(Silent(tune));
+    player.Play(); // from the beginning again
+    PlaySoundResource(SoundRightAnswer, true);
+    const std::vector<int16_t> both = mix.Pull(bytes);
+    const std::vector<int16_t> effect = Samples(*mixer->Decoded(SoundRightAnswer));
+    ASSERT_GE(effect.size(), tune.size());
+    size_t clipped = 0;
+    for (size_t i = 0; i < tune.size(); ++i) {
+        const int sum = std::clamp(int(tune[i]) + int(effect[i]), -32768, 32767);
+        clipped += sum != int(tune[i]) + int(effect[i]);
+        ASSERT_EQ(both[i], sum) << "sample " << i;
+    }
+    EXPECT_LT(clipped, tune.size() / 100);
+
+    // The 0.4 s tune comes to its end within half a second more; then the player is Stopped
+    // and the effect alone goes on.
+    mix.Device().PlayEffect(nullptr);
+    const std::vector<int16_t> rest = mix.Pull(44100 * 4 / 2);
+    EXPECT_EQ(player.Mode(), TPlayerMode::Stopped);
+    EXPECT_TRUE(Silent(rest, rest.size() / 2));
 }
 
 TEST(SoundEffects, DamagedImageIsReportedOnceAndStaysSilent)

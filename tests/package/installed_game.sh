@@ -88,7 +88,7 @@ echo "built $(basename "$deb")"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # Loaded while the game runs, so no linker's list names them: the package must.
-for needed in libsdl2-mixer-2.0-0 libcurl4 libzimg2 libqt6widgets6 fonts-liberation; do
+for needed in libsdl2-2.0-0 libmpg123-0 libcurl4 libzimg2 libqt6widgets6 fonts-liberation; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends does not name $needed"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
@@ -306,7 +306,7 @@ step "the libraries it loaded"
 # Every shared library the game has loaded by now (the sound and the club's client included)
 # must come with the package's dependencies.
 grep -o '/[^ ]*\.so[^ /]*$' "/proc/$game_pid/maps" | sort -u | grep -v "^$root/" >"$work/libraries"
-for loaded in libcurl.so.4 libSDL2_mixer-2.0.so.0 libqxcb.so; do
+for loaded in libcurl.so.4 libSDL2-2.0.so.0 libmpg123.so.0 libqxcb.so; do
   grep -q "/$loaded" "$work/libraries" || fail "the game has not loaded $loaded"
 done
 python3 "$here/depends_cover.py" "$depends" "$work/libraries" || fail "libraries outside the package's dependencies"

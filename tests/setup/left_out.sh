@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 rows=(
   "libboost-dev       libboost1.74-dev        header"
   "libsodium-dev      libsodium-dev           header"
-  "libsdl2-mixer-dev  libsdl2-mixer-dev       header"
+  "libmpg123-dev      libmpg123-dev           header"
   "xdotool            xdotool                 opened:/usr/bin/xdotool"
   "wrk                wrk                     opened:/usr/bin/wrk"
   "python3-pyftpdlib  python3-pyftpdlib       opened:/usr/lib/python3/dist-packages/pyftpdlib/__pycache__/servers.cpython-311.pyc"

@@ -177,7 +177,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     os.makedirs(work, exist_ok=True)
     # name, signal, peak and RMS ceilings (dBFS), sox output format (the
-    # formats the game has always shipped; SDL2_mixer decodes all of them)
+    # formats the game has always shipped; SDL decodes all of them)
     adpcm = ["-r", "22050", "-e", "ms-adpcm"]
     effects = [
         ("WClick", click(), -3.0, None, ["-r", "22257", "-e", "unsigned-integer", "-b", "8", "-D"]),

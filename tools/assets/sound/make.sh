@@ -6,7 +6,7 @@
 #   resources/sounds/LICENSE-FluidR3_GM.txt,
 #   resources/fonts/OLDCYRBOLD.ttf and resources/fonts/LICENSE-OldStandard.txt
 # then checks that sox reads every sound, that nothing clips, and that
-# SDL2_mixer (the game's player) decodes each one to its expected length.
+# SDL and libmpg123 (the game's player) decode each one to its expected length.
 # Spectrograms for a look land in out/sound-check/.
 # Needs the packages of scripts/setup-assets.
 set -euo pipefail
