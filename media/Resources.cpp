@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
+
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -85,6 +88,36 @@ QByteArray ReadResource(const QString &name, bool *ok)
     return opened ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+// The read-only part of the program's file image that holds `address`: nothing in it is ever
+// written (no relocation touches it), so its pages may be given back at any time and are read
+// again from the file when wanted. Empty when the address lies elsewhere.
+struct ReadOnlySpan {
+    quintptr address = 0;
+    quintptr begin = 0;
+    quintptr end = 0;
+};
+
+int FindReadOnlySegment(dl_phdr_info *info, size_t, void *data)
+{
+    auto *span = static_cast<ReadOnlySpan *>(data);
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+        const quintptr begin = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type != PT_LOAD || span->address < begin || span->address >= begin + segment.p_memsz)
+            continue;
+        if (segment.p_flags == PF_R) {
+            span->begin = begin;
+            span->end = begin + segment.p_filesz;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 void ReleaseResourcePages(const QString &name)
 {
     if (name.isEmpty())
@@ -92,13 +125,26 @@ void ReleaseResourcePages(const QString &name)
     const QResource resource(ResourcePath(name));
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression || !resource.data())
         return;
-    // Only whole pages inside the resource: its neighbours may still be in use. The pages are
-    // the program file's own, never written, so the system reads them again should they be
-    // wanted once more.
-    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    // The system maps the program's pages in blocks of up to 2 MiB (its large pages of the file),
+    // so reading a resource brings its neighbours' pages along: those go too, within the
+    // program's read-only data and no farther. The pages are the program file's own and never
+    // written, so the system reads them again should they be wanted once more (a neighbour still
+    // in use merely takes its pages back).
     const auto begin = reinterpret_cast<quintptr>(resource.data());
-    const quintptr first = (begin + page - 1) / page * page;
-    const quintptr last = (begin + static_cast<quintptr>(resource.size())) / page * page;
+    const quintptr end = begin + static_cast<quintptr>(resource.size());
+    ReadOnlySpan span;
+    span.address = begin;
+    dl_iterate_phdr(FindReadOnlySegment, &span);
+    constexpr quintptr Block = quintptr(2) << 20;
+    quintptr from = begin, to = end; // elsewhere, the resource's own pages only
+    if (span.end > span.begin) {
+        from = std::max(begin / Block * Block, span.begin);
+        to = std::min((end + Block - 1) / Block * Block, span.end);
+    }
+    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    // Only whole pages inside that part.
+    const quintptr first = (from + page - 1) / page * page;
+    const quintptr last = to / page * page;
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }

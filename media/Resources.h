@@ -18,8 +18,9 @@ bool ResourceExists(const QString &name);
 QByteArray ReadResource(const QString &name, bool *ok = nullptr);
 
 // A resource read once and no longer needed as it lies in the program (the tune and the font
-// once copied out, a picture once decoded) gives its memory back to the system; a later read
-// finds the same bytes.
+// once copied out, a picture once decoded) gives its memory back to the system, with the pages
+// of other resources that the system brought in along with it; a later read finds the same
+// bytes.
 void ReleaseResourcePages(const QString &name);
 
 // Puts a resource's copy in the temporary folder whole or not at all: a half-written file is

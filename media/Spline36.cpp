@@ -76,9 +76,14 @@ struct StripeLines {
         const unsigned char *__restrict red = lineStart;
         const unsigned char *__restrict green = lineStart + c.outPlane;
         const unsigned char *__restrict blue = lineStart + 2 * c.outPlane;
-        auto *__restrict line = reinterpret_cast<QRgb *>(c.targetBits + c.targetStride * (c.row0 + qsizetype(i)));
-        for (unsigned x = left; x < right; ++x)
-            line[x] = 0xff000000u | (QRgb(red[x]) << 16) | (QRgb(green[x]) << 8) | QRgb(blue[x]);
+        // Three bytes a pixel, red first: the scaled picture is kept for the window's life, and
+        // without the unused fourth byte it takes a quarter less memory.
+        unsigned char *__restrict line = c.targetBits + c.targetStride * (c.row0 + qsizetype(i));
+        for (unsigned x = left; x < right; ++x) {
+            line[3 * x] = red[x];
+            line[3 * x + 1] = green[x];
+            line[3 * x + 2] = blue[x];
+        }
         return 0;
     }
 };
@@ -262,10 +267,11 @@ QImage ScaleSpline36(const QImage &picture, int width, int height)
     } else {
         opaque = picture.convertToFormat(QImage::Format_RGB32);
     }
-    QImage scaled(width, height, QImage::Format_RGB32);
+    QImage scaled(width, height, QImage::Format_RGB888);
     if (!ResampleSpline36(opaque, scaled)) {
         ReportResourceProblem(QStringLiteral("BG"), QStringLiteral("the picture cannot be scaled"));
-        return opaque.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return opaque.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888);
     }
     return scaled;
 }
@@ -276,7 +282,7 @@ QImage ScaleBackground(int width, int height)
     if (picture.isNull() || width <= 0 || height <= 0)
         return QImage();
     if (picture.width() == width && picture.height() == height)
-        return picture.convertToFormat(QImage::Format_RGB32);
+        return picture.convertToFormat(QImage::Format_RGB888);
     return ScaleSpline36(picture, width, height);
 }
 

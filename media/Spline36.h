@@ -10,7 +10,7 @@ namespace vexil {
 // mode changes never blur it.
 QImage ScaleBackground(int width, int height);
 // The resampling behind it, for any picture: transparency laid on black, then each colour
-// channel through Spline36; RGB32 out.
+// channel through Spline36; 24-bit RGB out.
 QImage ScaleSpline36(const QImage &picture, int width, int height);
 
 } // namespace vexil

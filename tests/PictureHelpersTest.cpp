@@ -10,6 +10,7 @@
 #include "tests/TestSupport.h"
 
 #include <QFile>
+#include <QResource>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <zimg.h>
@@ -282,6 +283,29 @@ TEST(Pictures, ResourcesReadAgainAfterTheirMemoryIsGivenBack)
     EXPECT_FALSE(found);
 }
 
+// Reading a resource maps its neighbours' pages along with its own; giving it back lets those
+// go too, and a neighbour read afterwards has the same bytes.
+TEST(Pictures, GivingAResourceBackReleasesTheNeighboursPagesReadWithIt)
+{
+    const QResource background(ResourcePath(QStringLiteral("BG")));
+    ASSERT_TRUE(background.isValid());
+    const auto *after = reinterpret_cast<const volatile unsigned char *>(background.data()) + background.size() + 4096;
+    const auto pageMapped = [](const volatile void *address) {
+        QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+        quint64 entry = 0;
+        const qint64 at = qint64(reinterpret_cast<quintptr>(address) / 4096 * 8);
+        if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(at)
+            || pagemap.read(reinterpret_cast<char *>(&entry), 8) != 8)
+            return true;
+        return (entry >> 63) != 0;
+    };
+    const unsigned char neighbour = *after;
+    ASSERT_TRUE(pageMapped(after));
+    ReleaseResourcePages(QStringLiteral("BG"));
+    EXPECT_FALSE(pageMapped(after));
+    EXPECT_EQ(*after, neighbour);
+}
+
 TEST(Pictures, DrawPngResourceFillsOverTheBackgroundBehindTheControl)
 {
     QWidget window;
@@ -305,7 +329,7 @@ TEST(Background, ScaledToTheWindowAndReloadedEachTime)
     ASSERT_EQ(large.size(), QSize(1520, 1000));
     EXPECT_EQ(ScaleBackground(760, 500), small) << "a second scaling gives the same picture";
     const QImage full = ScaleBackground(1680, 1050);
-    EXPECT_EQ(full, LoadJpegResource(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(full, LoadJpegResource(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB888));
 }
 
 namespace {
@@ -371,7 +395,7 @@ QImage ReferenceSpline36(const QImage &picture, int width, int height)
                 scaled.setPixel(x, y, (old & ~(0xffu << shift)) | (QRgb(out.get()[outStride * y + x]) << shift));
             }
     }
-    return scaled;
+    return scaled.convertToFormat(QImage::Format_RGB888);
 }
 
 QImage Noise(int width, int height, QImage::Format format, quint32 seed)
