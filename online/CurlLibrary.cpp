@@ -6,17 +6,33 @@
 
 #include <QByteArray>
 
+#include <mutex>
+
 namespace vexil {
 
 namespace {
 
-const CurlLibrary *Load()
+struct Loaded {
+    std::mutex lock;
+    void *library = nullptr;
+    CurlLibrary table{};
+    int holds = 0;
+};
+
+Loaded &State()
+{
+    static Loaded state;
+    return state;
+}
+
+bool Load(Loaded &state)
 {
     void *library = dlopen(CurlLibraryFile, RTLD_LAZY | RTLD_LOCAL);
     if (!library)
-        return nullptr;
-    static CurlLibrary table;
+        return false;
+    CurlLibrary &table = state.table;
     const bool complete = BindSymbol(library, table.global_init, "curl_global_init")
+                       && BindSymbol(library, table.global_cleanup, "curl_global_cleanup")
                        && BindSymbol(library, table.easy_init, "curl_easy_init")
                        && BindSymbol(library, table.easy_cleanup, "curl_easy_cleanup")
                        && BindSymbol(library, table.easy_setopt, "curl_easy_setopt")
@@ -32,25 +48,54 @@ const CurlLibrary *Load()
                        && BindSymbol(library, table.multi_perform, "curl_multi_perform")
                        && BindSymbol(library, table.multi_poll, "curl_multi_poll")
                        && BindSymbol(library, table.multi_info_read, "curl_multi_info_read");
-    // The global set-up is done here, once, before any handle exists.
-    if (!complete || table.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return nullptr;
-    return &table;
+    // The global set-up is done here, once per load, before any handle exists.
+    if (!complete || table.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        dlclose(library);
+        return false;
+    }
+    state.library = library;
+    return true;
 }
 
 } // namespace
+
+CurlHold::CurlHold()
+{
+    Loaded &state = State();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.library && !Load(state))
+        return;
+    ++state.holds;
+    table_ = &state.table;
+}
+
+CurlHold::~CurlHold()
+{
+    if (!table_)
+        return;
+    Loaded &state = State();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    if (--state.holds > 0)
+        return;
+    // No handle is left and no thread is inside the library: libcurl waits for its resolver's
+    // threads when a handle is cleaned up.
+    state.table.global_cleanup();
+    dlclose(state.library);
+    state.library = nullptr;
+}
+
+bool CurlLoaded()
+{
+    Loaded &state = State();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    return state.library != nullptr;
+}
 
 void TrustConfiguredCertificates(const CurlLibrary &curl, CURL *easy)
 {
     const QByteArray file = qgetenv(TrustedCertificatesVariable);
     if (!file.isEmpty())
         curl.easy_setopt(easy, CURLOPT_CAINFO, file.constData()); // copied by libcurl
-}
-
-const CurlLibrary *Curl()
-{
-    static const CurlLibrary *const table = Load();
-    return table;
 }
 
 } // namespace vexil

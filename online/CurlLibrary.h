@@ -8,10 +8,11 @@ namespace vexil {
 
 // libcurl, reached through this table rather than linked to the program: the library and the
 // TLS, compression and directory libraries it stands on take a good part of the time the
-// program needs to show its intro, so they are loaded by the first request, which comes once
-// the intro is on the screen.
+// program needs to show its intro, and some 4 MB of memory, so they are loaded by the first
+// request, which comes once the intro is on the screen, and let go when no request needs them.
 struct CurlLibrary {
     decltype(&::curl_global_init) global_init;
+    decltype(&::curl_global_cleanup) global_cleanup;
     decltype(&::curl_easy_init) easy_init;
     decltype(&::curl_easy_cleanup) easy_cleanup;
     CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
@@ -29,10 +30,28 @@ struct CurlLibrary {
     decltype(&::curl_multi_info_read) multi_info_read;
 };
 
-// The table, loaded and initialised on the first call (from any thread; a second caller waits
-// for the first); null when the library or one of its functions is not on this machine, and
-// then every request fails as a transfer that could not start.
-const CurlLibrary *Curl();
+// A hold on the library, from any thread: the first hold loads and sets it up, the holds after
+// it share it, and when the last one goes the library is cleaned up and unloaded with what it
+// brought (a later hold loads it again, in a few milliseconds). Every handle made through a
+// hold is cleaned up before the hold ends. An empty hold means the library or one of its
+// functions is not on this machine: then every request fails as a transfer that could not start.
+class CurlHold {
+public:
+    CurlHold();
+    ~CurlHold();
+    CurlHold(const CurlHold &) = delete;
+    CurlHold &operator=(const CurlHold &) = delete;
+
+    explicit operator bool() const { return table_ != nullptr; }
+    const CurlLibrary *operator->() const { return table_; }
+    const CurlLibrary &operator*() const { return *table_; }
+
+private:
+    const CurlLibrary *table_ = nullptr;
+};
+
+// Whether the library is loaded now (for the tests).
+bool CurlLoaded();
 
 inline constexpr const char *CurlLibraryFile = "libcurl.so.4";
 

@@ -133,9 +133,9 @@ size_t ReadHeader(char *, size_t size, size_t count, void *user)
     return size * count;
 }
 
-QString CurlText(CURLcode code, const char *detail)
+QString CurlText(const CurlLibrary &curl, CURLcode code, const char *detail)
 {
-    return QString::fromUtf8(*detail ? detail : Curl()->easy_strerror(code));
+    return QString::fromUtf8(*detail ? detail : curl.easy_strerror(code));
 }
 
 } // namespace
@@ -155,7 +155,7 @@ QByteArray HttpAnswer::AnsiText() const
 
 struct HttpClient::Private {
     std::timed_mutex busy; // one transfer at a time on the shared handle, from whatever thread
-    bool started = false;
+    std::unique_ptr<CurlHold> hold; // while the handles exist
     CURL *easy = nullptr;
     CURLM *multi = nullptr;
     QByteArray userAgent;
@@ -167,12 +167,19 @@ struct HttpClient::Private {
     char errorText[CURL_ERROR_SIZE] = {};
 
     bool Start();
+    void ReleaseUnlessSignedIn();
+    void Release();
     enum class Kind { Post, Get, Download };
     bool freshConnection = false; // the next transfer opens a connection of its own
     HttpAnswer Perform(Kind kind, const QString &address, const QByteArray &body, const QByteArray &contentType,
                        QIODevice *file);
+    // Waits for the handle, starts it when needed, transfers and lets the handle go unless it
+    // holds a session.
+    HttpAnswer Take(Kind kind, const QByteArray &url, const QByteArray &body, const QByteArray &contentType,
+                    QIODevice *file, Clock::time_point deadline, const std::atomic<bool> &cancel);
     HttpAnswer Transfer(Kind kind, const QByteArray &url, const QByteArray &body, const QByteArray &contentType,
-                        QIODevice *file, Clock::time_point deadline, const std::atomic<bool> &cancel);
+                        QIODevice *file, Clock::time_point deadline, const std::atomic<bool> &cancel,
+                        const CurlLibrary &curl);
 };
 
 HttpClient::HttpClient()
@@ -183,28 +190,53 @@ HttpClient::HttpClient()
 // The handles are made for the first request, so that a client costs nothing until it is used.
 bool HttpClient::Private::Start()
 {
-    if (started)
-        return easy && multi;
-    started = true;
-    const CurlLibrary *curl = Curl();
-    if (!curl)
-        return false; // every request then fails as one that could not start
-    easy = curl->easy_init();
-    multi = curl->multi_init();
+    if (easy && multi)
+        return true;
+    Release();
+    hold = std::make_unique<CurlHold>();
+    if (!*hold) {
+        hold.reset();
+        return false; // the request then fails as one that could not start
+    }
+    easy = (*hold)->easy_init();
+    multi = (*hold)->multi_init();
     if (easy) {
-        curl->easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
-        TrustConfiguredCertificates(*curl, easy);
+        (*hold)->easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookies kept in memory and sent back
+        TrustConfiguredCertificates(**hold, easy);
     }
     return easy && multi;
 }
 
+void HttpClient::Private::Release()
+{
+    if (easy)
+        (*hold)->easy_cleanup(easy);
+    if (multi)
+        (*hold)->multi_cleanup(multi);
+    easy = nullptr;
+    multi = nullptr;
+    hold.reset(); // the last hold unloads the library
+}
+
+// A client with a club session (its cookies) keeps its handle, so that the session carries over
+// to the next request. One without lets the handle go after each request, and with it, once no
+// other request runs, the HTTP and TLS libraries: a player who is not signed in to the club does
+// not keep them in memory.
+void HttpClient::Private::ReleaseUnlessSignedIn()
+{
+    if (!easy)
+        return Release();
+    curl_slist *cookies = nullptr;
+    if ((*hold)->easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
+        (*hold)->slist_free_all(cookies);
+        return;
+    }
+    Release();
+}
+
 HttpClient::~HttpClient()
 {
-    // Handles exist only when the library is there.
-    if (d->easy)
-        Curl()->easy_cleanup(d->easy);
-    if (d->multi)
-        Curl()->multi_cleanup(d->multi);
+    d->Release();
 }
 
 void HttpClient::SetUserAgent(const QByteArray &userAgent)
@@ -313,14 +345,14 @@ HttpAnswer HttpClient::Private::Perform(Kind kind, const QString &address, const
                                   : Clock::duration(std::chrono::milliseconds(totalBoundMs)));
     const QByteArray url = address.toUtf8();
     RunRequest([&](const std::atomic<bool> &cancel) {
-        answer = Transfer(kind, url, body, contentType, file, deadline, cancel);
+        answer = Take(kind, url, body, contentType, file, deadline, cancel);
     });
     return answer;
 }
 
-HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const QByteArray &body,
-                                         const QByteArray &contentType, QIODevice *file, Clock::time_point deadline,
-                                         const std::atomic<bool> &cancel)
+HttpAnswer HttpClient::Private::Take(Kind kind, const QByteArray &url, const QByteArray &body,
+                                     const QByteArray &contentType, QIODevice *file, Clock::time_point deadline,
+                                     const std::atomic<bool> &cancel)
 {
     HttpAnswer answer;
     auto givenUp = [&answer](const QString &why) {
@@ -343,12 +375,21 @@ HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const
     if (cancel)
         return givenUp(QStringLiteral("given up"));
     if (!Start()) {
+        Release();
         answer.Failure = HttpFailure::Transfer;
         answer.Error = QStringLiteral("the HTTP library could not start");
         return answer;
     }
+    answer = Transfer(kind, url, body, contentType, file, deadline, cancel, **hold);
+    ReleaseUnlessSignedIn();
+    return answer;
+}
 
-    const CurlLibrary &curl = *Curl();
+HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const QByteArray &body,
+                                         const QByteArray &contentType, QIODevice *file, Clock::time_point deadline,
+                                         const std::atomic<bool> &cancel, const CurlLibrary &curl)
+{
+    HttpAnswer answer;
     Clock::time_point lastActivity = Clock::now();
     Sink sink;
     sink.memory = file ? nullptr : &answer.Body;
@@ -481,10 +522,10 @@ HttpAnswer HttpClient::Private::Transfer(Kind kind, const QByteArray &url, const
     } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST
                || result == CURLE_COULDNT_RESOLVE_PROXY) {
         answer.Failure = HttpFailure::ConnectFailed;
-        answer.Error = CurlText(result, errorText);
+        answer.Error = CurlText(curl, result, errorText);
     } else if (result != CURLE_OK) {
         answer.Failure = HttpFailure::Transfer;
-        answer.Error = sink.writeFailed ? QStringLiteral("cannot write the file") : CurlText(result, errorText);
+        answer.Error = sink.writeFailed ? QStringLiteral("cannot write the file") : CurlText(curl, result, errorText);
     } else if (answer.Status < 200 || answer.Status > 299) {
         answer.Failure = HttpFailure::HttpStatus;
         answer.Error = QStringLiteral("HTTP status %1").arg(answer.Status);

@@ -163,7 +163,7 @@ bool UploadPhoto(const QString &fileName, const QByteArray &nick, const PhotoFtp
 
     const QByteArray address = PhotoUploadAddress(settings, nick).toUtf8();
     const bool tls = PhotoUploadRequiresTls(settings);
-    const CurlLibrary *curl = Curl();
+    const CurlHold curl;
     if (address.isEmpty() || !curl)
         return false;
     CURLcode result = CURLE_FAILED_INIT;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "online/ClubRequests.h"
+#include "online/CurlLibrary.h"
 #include "online/HttpClient.h"
 #include "online/RequestBodies.h"
 #include "online/RequestBusy.h"
@@ -212,6 +213,34 @@ TEST(ClubRequests, CookiesFromOneAnswerGoBackWithTheNextRequest)
     EXPECT_EQ(requests[1].Cookie, "club=member42");
 }
 
+// A client without a club session lets the HTTP library go once its request is over; one with a
+// session keeps its handle, and the session's cookie, until the client goes.
+TEST(ClubRequests, TheHttpLibraryStaysLoadedOnlyWhileASessionNeedsIt)
+{
+    TestClubServer server;
+    server.Answer("/records", "$2");
+    CannedAnswer signIn;
+    signIn.Body = "ok$Moscow$";
+    signIn.SetCookie = "club=member7; Path=/";
+    server.Answer("/account", signIn);
+    {
+        HttpClient http;
+        EXPECT_EQ(ReadRecordCount(http, server.Address("/records"), 48), 2);
+        EXPECT_FALSE(CurlLoaded());
+        EXPECT_EQ(ReadRecordCount(http, server.Address("/records"), 48), 2);
+        EXPECT_FALSE(CurlLoaded());
+        TZuMUser user;
+        ASSERT_TRUE(SignIn(http, server.Address("/account"), "Ann", "pw", user));
+        EXPECT_TRUE(CurlLoaded());
+        EXPECT_EQ(ReadRecordCount(http, server.Address("/records"), 48), 2);
+        EXPECT_TRUE(CurlLoaded());
+    }
+    EXPECT_FALSE(CurlLoaded());
+    const std::vector<RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[3].Cookie, "club=member7");
+}
+
 // A member whose e-mail or city holds the letters "no" must still be able to sign in and be read.
 TEST(ClubRequests, NoInsideTheMembersDataIsNotARefusal)
 {
@@ -278,7 +307,8 @@ TEST(ClubRequests, WhatMovesZuMsOrPostsAResultReachesTheClubOnceWhenTheConnectio
     };
     for (const Case &c : cases) {
         HttpClient http;
-        ASSERT_EQ(ReadMemberCount(http, account), 1) << c.what; // the connection is now kept alive
+        // The answer opens a session, so the connection is now kept alive.
+        ASSERT_EQ(ReadMemberCount(http, account), 1) << c.what;
         c.send(http);
         EXPECT_EQ(club.Times(c.part), 1) << c.what << " reached the club more than once";
     }

@@ -407,7 +407,10 @@ private:
                 c.Socket = -1;
                 return;
             }
+            // A session cookie, as the club gives a signed-in member: a client keeps its
+            // connection alive only while it has a session.
             const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=windows-1251\r\n"
+                                      "Set-Cookie: club=member; Path=/\r\n"
                                       "Content-Length: " + std::to_string(answer_.size()) + "\r\n\r\n" + answer_;
             ::send(c.Socket, reply.data(), reply.size(), MSG_NOSIGNAL);
         }

@@ -73,7 +73,7 @@ size_t Discard(char *, size_t size, size_t count, void *)
 // One FTP transfer of any bytes to any path, as a hostile client would make it.
 bool FtpTransfer(int port, const char *user, const char *pw, const std::string &path, const QByteArray *upload)
 {
-    const CurlLibrary *curl = Curl();
+    const CurlHold curl;
     if (!curl)
         return false;
     CURL *easy = curl->easy_init();
@@ -102,7 +102,7 @@ bool FtpTransfer(int port, const char *user, const char *pw, const std::string &
 // How many bytes of `bytes` an upload got out before it ended, and whether it ended well.
 std::pair<bool, curl_off_t> FtpUploadedBytes(int port, const char *user, const char *pw, const QByteArray &bytes)
 {
-    const CurlLibrary *curl = Curl();
+    const CurlHold curl;
     if (!curl)
         return {false, -1};
     CURL *easy = curl->easy_init();
