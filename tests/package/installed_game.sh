@@ -303,12 +303,18 @@ wait_for "the save at the checkpoint" 60 slot_saved
 running || fail "the game ended by itself"
 
 step "the libraries it loaded"
-# Every shared library the game has loaded by now (the sound and the club's client included)
-# must come with the package's dependencies.
+# Every shared library the game has loaded by now (the sound included) must come with the
+# package's dependencies, and so must libcurl and what it stands on: the club's client loads it
+# for a request and lets it go when no club session needs it, as after the start-up here.
 grep -o '/[^ ]*\.so[^ /]*$' "/proc/$game_pid/maps" | sort -u | grep -v "^$root/" >"$work/libraries"
-for loaded in libcurl.so.4 libSDL2-2.0.so.0 libmpg123.so.0 libqxcb.so; do
+for loaded in libSDL2-2.0.so.0 libmpg123.so.0 libqxcb.so; do
   grep -q "/$loaded" "$work/libraries" || fail "the game has not loaded $loaded"
 done
+curl_library="$(/sbin/ldconfig -p | awk '$1 == "libcurl.so.4" && /x86-64/ { print $NF; exit }')"
+[ -n "$curl_library" ] || fail "libcurl.so.4 is not installed"
+{ cat "$work/libraries"; echo "$curl_library"; ldd "$curl_library" | grep -o '/[^ ]*\.so[^ ]*'; } |
+  xargs readlink -f | sort -u >"$work/libraries.all"
+mv "$work/libraries.all" "$work/libraries"
 python3 "$here/depends_cover.py" "$depends" "$work/libraries" || fail "libraries outside the package's dependencies"
 
 # "Выход" on the menu closes the game, which saves its settings.
