@@ -255,19 +255,28 @@ std::string ClubRules::HashPassword(const QString &pw)
     return hash;
 }
 
-bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
+std::string ClubRules::KeyedPassword(const QString &pw) const
 {
     const QByteArray bytes = pw.toUtf8();
     unsigned char digest[32];
     crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(bytes.constData()),
                        bytes.size(), cacheKey_, sizeof cacheKey_);
-    const std::string keyed = Hex(digest, sizeof digest);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto known = verified_.find(member.NickKey);
-        if (known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed)
-            return true;
-    }
+    return Hex(digest, sizeof digest);
+}
+
+bool ClubRules::KnownPassword(const Member &member, const std::string &keyed)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto known = verified_.find(member.NickKey);
+    return known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed;
+}
+
+bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
+{
+    const QByteArray bytes = pw.toUtf8();
+    const std::string keyed = KeyedPassword(pw);
+    if (KnownPassword(member, keyed))
+        return true;
     if (Hashers::Run([&] { return crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()); })
         != 0)
         return false;
@@ -306,6 +315,12 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
     };
     if (!ownSession && check.RecentFailures >= limit)
         return refuse(SignInRefusal::TooManyFailures);
+    const bool wellFormed = IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password);
+    // A member signing in again with the very password this process has checked for him: no
+    // guess, so no attempt is noted and forgotten (two writes, each waiting for the disk) and no
+    // slow check runs.
+    if (wellFormed && check.Found && KnownPassword(*check.Found, KeyedPassword(pw)))
+        return std::move(check.Found);
     const std::vector<std::string> keys = {pairKey, addressKey, nickKey};
     if (!ownSession) {
         // The attempt counts before the slow check: guesses sent all at once are held to the
@@ -321,7 +336,6 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
         }
     }
     std::optional<Member> member;
-    const bool wellFormed = IsAccountText(nick, AccountField::Nick) && IsAccountText(pw, AccountField::Password);
     if (wellFormed)
         member = std::move(check.Found);
     if (wellFormed && !member) {

@@ -124,6 +124,9 @@ private:
     std::optional<std::string> SessionMember(const RequestContext &c);
     std::string SessionCookie(const std::string &token) const;
     bool OwnSession(const RequestContext &c, const QString &nick);
+    // The password keyed for the memory of checked passwords, and whether the member's is there.
+    std::string KeyedPassword(const QString &pw) const;
+    bool KnownPassword(const Member &member, const std::string &keyed);
     bool VerifyPassword(const Member &member, const QString &pw);
 
     ClubStore &store_;
