@@ -25,6 +25,11 @@
 // ZuMs to give away and no rated cycle under way); connection c plays member p<c mod N>, so no
 // two players write one game record. With several --url the connections are dealt out among
 // them in turn (several processes, one club).
+// The connections are served by one event loop per core (epoll, a timer for the open loop's
+// schedule), so the load's own threads never outnumber the cores: a thousand connections cost
+// the machine no more wake-ups than a few, and the load's lateness stays apart from the club's.
+// An answer is read by its Content-Length (or chunks); a kept-alive connection the club closed
+// while it stood idle is opened again, and a request it took down with it is sent once more.
 // The password checks with argon2id (a registration and the sign-in of a member the club has
 // not checked before) are slow by design; they have rows of their own and are left out of "all".
 // The sign-in of a known member is checked against the club's memory of its last check.
@@ -37,7 +42,13 @@
 // The last line on standard output is for scripts: "summary RATE P50 P99 P99.9 ERRORS ARGON-P99
 // ARGON-ERRORS ARGON-RATE", the rate of all requests, then "all" (argon2id apart), then argon2id.
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +57,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cctype>
+#include <cerrno>
+#include <memory>
+#include <queue>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -202,26 +218,19 @@ struct Shared {
     std::atomic<long long> Fresh{0};
 };
 
-// One player: its connection, its member, its session and what it knows of its game record.
+// One request as it goes on the wire.
+struct Request {
+    bool Get = false;
+    std::string Path, Body;
+};
+
+// One player: its member, its session and what it knows of its game record. The connection is
+// the event loop's (Connection, below).
 class Player {
 public:
-    Player(const std::string &url, int member, std::uint32_t seed, Shared &shared)
-        : client_(url), member_(member), nick_("p" + std::to_string(member)), random_(seed), shared_(shared)
+    Player(int member, std::uint32_t seed, Shared &shared)
+        : member_(member), nick_("p" + std::to_string(member)), random_(seed), shared_(shared)
     {
-        client_.set_keep_alive(true);
-        client_.set_tcp_nodelay(true); // as the game's requests: no wait for an ack between head and body
-        client_.set_connection_timeout(5, 0);
-        client_.set_read_timeout(10, 0);
-    }
-
-    // Signed in once and the game record read, as a player's game does at its start; not timed.
-    // A crowd signing in at once queues for the club's password checks, so this one may wait long.
-    void Begin()
-    {
-        client_.set_read_timeout(600, 0);
-        Send({SignIn});
-        client_.set_read_timeout(10, 0);
-        Send({ReadGame});
     }
 
     // The next request of the closed loop's request-by-request mix.
@@ -240,24 +249,33 @@ public:
         return s;
     }
 
-    // Sends one request; true when its answer is the one the game wants.
-    bool Send(Step s, bool debug = false, bool timed = true)
+    // The request for a step, with the game's one cookie jar on every POST (GETs go without).
+    std::string Wire(Step s, const std::string &host)
     {
         const Operation &o = Operations[s.Operation];
         std::string path = o.Path;
         if (s.Operation == FetchPhoto)
             path += (s.About == Who::Chairman ? chairman_ : s.About == Who::Own ? nick_ : AnyNick()) + ".jpg";
-        httplib::Headers headers;
-        if (!cookie_.empty()) // the game's one cookie jar goes with every POST (GETs go without)
-            headers.emplace("Cookie", cookie_);
-        const httplib::Result result =
-            o.Get ? client_.Get(path) : client_.Post(path, headers, Body(s), "application/x-www-form-urlencoded");
-        const bool good = Good(s, result);
+        std::string wire = std::string(o.Get ? "GET " : "POST ") + path + " HTTP/1.1\r\nHost: " + host
+                         + "\r\nConnection: keep-alive\r\nAccept: */*\r\n";
+        if (o.Get)
+            return wire + "\r\n";
+        const std::string body = Body(s);
+        if (!cookie_.empty())
+            wire += "Cookie: " + cookie_ + "\r\n";
+        return wire + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+             + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    // The answer to a step (status -1: none came); true when it is the one the game wants.
+    bool Answered(Step s, int status, const std::string &body, const std::string &setCookie, bool debug, bool timed)
+    {
+        const bool good = Good(s, status, body);
         if (good)
-            Learn(s, *result);
+            Learn(s, body, setCookie);
         if (!good && debug)
-            std::fprintf(stderr, "%s%s: %d %s (%s, %s)\n", timed ? "" : "warm-up: ", o.Name, result ? result->status : -1,
-                         result ? result->body.c_str() : "", httplib::to_string(result.error()).c_str(), nick_.c_str());
+            std::fprintf(stderr, "%s%s: %d %s (%s)\n", timed ? "" : "warm-up: ", Operations[s.Operation].Name, status,
+                         body.c_str(), nick_.c_str());
         return good;
     }
 
@@ -385,17 +403,16 @@ private:
 
     // What a careless club would answer: a transport failure, an error status, the error text, or
     // (where the game reads a value) an answer without one.
-    bool Good(Step s, const httplib::Result &result) const
+    bool Good(Step s, int status, const std::string &body) const
     {
-        if (!result)
+        if (status < 0)
             return false;
         if (shared_.Bare)
-            return result->status == 200 || result->status == 404;
+            return status == 200 || status == 404;
         if (s.Operation == FetchPhoto) // a member without a photo has none: the game then shows the empty frame
-            return result->status == 200 || result->status == 404;
-        if (result->status != 200)
+            return status == 200 || status == 404;
+        if (status != 200)
             return false;
-        const std::string &body = result->body;
         if (body == "error")
             return false;
         switch (s.Operation) {
@@ -413,16 +430,14 @@ private:
         }
     }
 
-    void Learn(Step s, const httplib::Response &answer)
+    void Learn(Step s, const std::string &body, const std::string &setCookie)
     {
         if (shared_.Bare)
             return;
-        const std::string &body = answer.body;
         if (s.Operation == SignIn) {
-            // The session the game's cookie jar keeps (cpp-httplib keeps none); ZuMs move only with it.
-            const std::string set = answer.get_header_value("Set-Cookie");
-            if (!set.empty())
-                cookie_ = set.substr(0, set.find(';'));
+            // The session the game's cookie jar keeps; ZuMs move only with it.
+            if (!setCookie.empty())
+                cookie_ = setCookie.substr(0, setCookie.find(';'));
         } else if (s.Operation == ReadGame && s.About == Who::Own) {
             ParseGame(body, game_);
         } else if (s.Operation == WriteGame) {
@@ -436,7 +451,6 @@ private:
         }
     }
 
-    httplib::Client client_;
     int member_;
     std::string nick_, fresh_ = "p0", chairman_ = "p0", cookie_;
     std::mt19937 random_;
@@ -452,6 +466,458 @@ double Percentile(std::vector<std::uint32_t> &v, double p)
     const std::size_t k = std::min(v.size() - 1, std::size_t(p * double(v.size())));
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
     return v[k] / 1000.0;
+}
+
+// An answer read off a connection as its bytes come.
+struct AnswerReader {
+    std::string In;
+    int Status = -1;
+    std::size_t BodyAt = std::string::npos;
+    long long Length = -1;
+    bool Chunked = false, Close = false;
+    std::string SetCookie, Body;
+
+    void Reset() { *this = AnswerReader(); }
+
+    static bool Named(const std::string &line, const char *name, std::string &value)
+    {
+        const std::size_t n = std::strlen(name);
+        if (line.size() <= n || line[n] != ':')
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+                return false;
+        value = line.substr(n + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        return true;
+    }
+
+    // True once the whole answer is in (or, at the end of the stream, as much as it had).
+    bool Complete(bool ended)
+    {
+        if (BodyAt == std::string::npos) {
+            const std::size_t end = In.find("\r\n\r\n");
+            if (end == std::string::npos)
+                return false;
+            std::istringstream head(In.substr(0, end));
+            std::string line;
+            std::getline(head, line);
+            if (line.size() < 12 || line.compare(0, 5, "HTTP/") != 0)
+                return ended;
+            Status = std::atoi(line.c_str() + 9);
+            while (std::getline(head, line)) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                std::string value;
+                if (Named(line, "content-length", value))
+                    Length = std::atoll(value.c_str());
+                else if (Named(line, "transfer-encoding", value))
+                    Chunked = value.find("chunked") != std::string::npos;
+                else if (Named(line, "connection", value))
+                    Close = value.find("close") != std::string::npos;
+                else if (Named(line, "set-cookie", value))
+                    SetCookie = value;
+            }
+            BodyAt = end + 4;
+        }
+        if (Length >= 0) {
+            if (In.size() < BodyAt + std::size_t(Length))
+                return false;
+            Body = In.substr(BodyAt, std::size_t(Length));
+            return true;
+        }
+        if (Chunked) {
+            std::string body;
+            std::size_t at = BodyAt;
+            for (;;) {
+                const std::size_t line = In.find("\r\n", at);
+                if (line == std::string::npos)
+                    return false;
+                const std::size_t size = std::strtoul(In.c_str() + at, nullptr, 16);
+                if (size == 0) {
+                    if (In.find("\r\n", line + 2) == std::string::npos)
+                        return false;
+                    Body = std::move(body);
+                    return true;
+                }
+                if (In.size() < line + 2 + size + 2)
+                    return false;
+                body.append(In, line + 2, size);
+                at = line + 2 + size + 2;
+            }
+        }
+        if (ended)
+            Body = In.substr(BodyAt);
+        return ended;
+    }
+};
+
+// A player's connection in an event loop: its socket, the request on its way and the answer
+// coming back. The loop sends a request when it is due and times it from then.
+struct Connection {
+    int Index = 0;
+    Player *Who = nullptr;
+    Tally *Counts = nullptr;
+    sockaddr_in Address{};
+    std::string Host;
+    int Fd = -1;
+    bool Connecting = false, Reused = false, Retried = false;
+    std::string Out;
+    std::size_t OutAt = 0;
+    AnswerReader Reader;
+    bool Busy = false, Done = false;
+    Step Current{};
+    bool Timed = false;
+    Clock::time_point From, Sent, Deadline, Free;
+    long long Next = 0; // the open loop's count of requests made
+    int Begun = 0;      // of the two untimed requests at the start
+};
+
+// What every loop shares.
+struct Run {
+    bool OpenLoop = false, Sessions = false, Debug = false, Tracing = false;
+    double Rate = 0;
+    int Connections = 0;
+    Clock::time_point StartedAt, TimedFrom, Until;
+    std::atomic<int> Ready{0};
+    std::mutex Lock;
+    std::condition_variable Started;
+    bool Go = false;
+};
+
+class Loop {
+public:
+    Loop(Run &run, std::vector<Connection *> connections) : run_(run), connections_(std::move(connections))
+    {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.ptr = nullptr;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &e);
+    }
+    ~Loop()
+    {
+        for (Connection *c : connections_)
+            Drop(*c);
+        ::close(timer_);
+        ::close(epoll_);
+    }
+
+    void operator()()
+    {
+        // Signed in once and the game record read, as a player's game does at its start; not
+        // timed. A crowd signing in at once queues for the club's password checks.
+        for (Connection *c : connections_)
+            Start(*c, {SignIn}, Clock::now(), false, std::chrono::seconds(600));
+        Serve([&] { return std::all_of(connections_.begin(), connections_.end(), [](Connection *c) { return c->Begun == 2; }); });
+        run_.Ready += int(connections_.size());
+        {
+            std::unique_lock<std::mutex> lock(run_.Lock);
+            run_.Started.wait(lock, [&] { return run_.Go; });
+        }
+        for (Connection *c : connections_) {
+            c->Free = run_.StartedAt;
+            Enqueue(*c, false);
+        }
+        Serve([&] { return std::all_of(connections_.begin(), connections_.end(), [](Connection *c) { return c->Done; }); });
+    }
+
+private:
+    using Due = std::pair<Clock::time_point, Connection *>;
+
+    // The open loop: request k of connection c is due at (c + k·N) / R seconds from the start.
+    Clock::time_point DueAt(const Connection &c) const
+    {
+        return run_.StartedAt + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                    double(c.Index + c.Next * run_.Connections) / run_.Rate));
+    }
+
+    // The connection's next request: at once after an answer that is already due (or, in the
+    // closed loop, at once after an answer), otherwise by the timer. A failure always goes by the
+    // timer, so a club that refuses every connection does not make a chain of calls.
+    void Enqueue(Connection &c, bool answered)
+    {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = run_.OpenLoop ? DueAt(c) : now;
+        if (due >= run_.Until) {
+            c.Done = true;
+            return;
+        }
+        if (answered && due <= now)
+            return Send(c, due, now);
+        waiting_.push(Due{due, &c});
+        Arm();
+    }
+
+    void Send(Connection &c, Clock::time_point due, Clock::time_point now)
+    {
+        if (run_.OpenLoop)
+            SendDue(c, due);
+        else
+            SendNext(c, now);
+    }
+
+    void SendDue(Connection &c, Clock::time_point due)
+    {
+        ++c.Next;
+        Start(c, c.Who->Next(), due, due >= run_.TimedFrom, std::chrono::seconds(10));
+    }
+
+    void SendNext(Connection &c, Clock::time_point now)
+    {
+        if (now >= run_.Until) {
+            c.Done = true;
+            return;
+        }
+        Start(c, run_.Sessions ? c.Who->Next() : c.Who->Drawn(), now, now >= run_.TimedFrom, std::chrono::seconds(10));
+    }
+
+    void Arm()
+    {
+        if (waiting_.empty())
+            return;
+        itimerspec at{};
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(waiting_.top().first.time_since_epoch()).count();
+        at.it_value.tv_sec = ns / 1000000000;
+        at.it_value.tv_nsec = ns % 1000000000;
+        timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr);
+    }
+
+    void Start(Connection &c, Step step, Clock::time_point from, bool timed, std::chrono::seconds bound)
+    {
+        c.Current = step;
+        c.From = from;
+        c.Timed = timed;
+        c.Busy = true;
+        c.Retried = false;
+        c.Sent = Clock::now();
+        c.Deadline = c.Sent + bound;
+        c.Out = c.Who->Wire(step, c.Host);
+        Transmit(c);
+    }
+
+    void Transmit(Connection &c)
+    {
+        c.OutAt = 0;
+        c.Reader.Reset();
+        if (c.Fd < 0 && !Open(c))
+            return Finish(c, false);
+        if (!c.Connecting)
+            Write(c);
+    }
+
+    bool Open(Connection &c)
+    {
+        c.Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (c.Fd < 0)
+            return false;
+        const int one = 1;
+        setsockopt(c.Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        c.Reused = false;
+        c.Connecting = ::connect(c.Fd, reinterpret_cast<const sockaddr *>(&c.Address), sizeof c.Address) != 0;
+        if (c.Connecting && errno != EINPROGRESS) {
+            Drop(c);
+            return false;
+        }
+        epoll_event e{};
+        e.events = EPOLLIN | EPOLLRDHUP | (c.Connecting ? EPOLLOUT : 0u);
+        e.data.ptr = &c;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, c.Fd, &e);
+        return true;
+    }
+
+    void Drop(Connection &c)
+    {
+        if (c.Fd >= 0) {
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, c.Fd, nullptr);
+            ::close(c.Fd);
+        }
+        c.Fd = -1;
+        c.Connecting = false;
+    }
+
+    void Watch(Connection &c, bool writing)
+    {
+        epoll_event e{};
+        e.events = EPOLLIN | EPOLLRDHUP | (writing ? EPOLLOUT : 0u);
+        e.data.ptr = &c;
+        epoll_ctl(epoll_, EPOLL_CTL_MOD, c.Fd, &e);
+    }
+
+    void Write(Connection &c)
+    {
+        while (c.OutAt < c.Out.size()) {
+            const ssize_t n = ::send(c.Fd, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt, MSG_NOSIGNAL);
+            if (n > 0) {
+                c.OutAt += std::size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EAGAIN)
+                return Watch(c, true);
+            return Broken(c);
+        }
+        Watch(c, false);
+    }
+
+    void Read(Connection &c)
+    {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::recv(c.Fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                c.Reader.In.append(buffer, std::size_t(n));
+                if (c.Busy && c.Reader.Complete(false))
+                    return Answered(c);
+                continue;
+            }
+            if (n < 0 && errno == EAGAIN)
+                return;
+            // The other end closed (or reset) the connection.
+            if (c.Busy && c.Reader.BodyAt != std::string::npos && c.Reader.Complete(true))
+                return Answered(c);
+            return Broken(c);
+        }
+    }
+
+    // A kept-alive connection the club closed while it stood idle: sent again once on a new
+    // one, as a browser or libcurl does; anything else fails the request.
+    void Broken(Connection &c)
+    {
+        const bool again = c.Busy && c.Reused && !c.Retried && c.Reader.In.empty();
+        Drop(c);
+        if (!c.Busy)
+            return;
+        if (again) {
+            c.Retried = true;
+            return Transmit(c);
+        }
+        Finish(c, false);
+    }
+
+    void Answered(Connection &c)
+    {
+        if (c.Reader.Close)
+            Drop(c);
+        else
+            c.Reused = true;
+        Finish(c, true);
+    }
+
+    void Finish(Connection &c, bool answered)
+    {
+        c.Busy = false;
+        const Clock::time_point now = Clock::now();
+        const bool good = c.Who->Answered(c.Current, answered ? c.Reader.Status : -1, c.Reader.Body, c.Reader.SetCookie,
+                                          run_.Debug, c.Timed);
+        if (c.Begun < 2) {
+            // The start: the sign-in, then the game record.
+            if (++c.Begun == 1)
+                Start(c, {ReadGame}, now, false, std::chrono::seconds(10));
+            return;
+        }
+        Record(c, now, good);
+        c.Free = now;
+        Enqueue(c, answered);
+    }
+
+    void Record(Connection &c, Clock::time_point now, bool good)
+    {
+        Tally &tally = *c.Counts;
+        const auto micros = [](Clock::duration d) {
+            return std::uint32_t(std::clamp<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count(), 0,
+                                                       0xffffffffLL));
+        };
+        if (!c.Timed) {
+            tally.WarmupErrors += good ? 0 : 1;
+            return;
+        }
+        const std::uint32_t took = micros(now - c.From);
+        tally.Micros[c.Current.Operation].push_back(took);
+        if (run_.Tracing)
+            tally.Trace.push_back({micros(c.From - run_.TimedFrom), took, c.Current.Operation});
+        if (!good)
+            ++tally.Errors[c.Current.Operation];
+        if (run_.OpenLoop && !Operations[c.Current.Operation].Argon) {
+            tally.Answered.push_back(micros(now - c.Sent));
+            tally.SentLate.push_back(micros(c.Sent - std::max(c.From, c.Free)));
+        }
+    }
+
+    template <typename Finished>
+    void Serve(Finished finished)
+    {
+        epoll_event events[256];
+        auto lastLook = Clock::now();
+        while (!finished()) {
+            const int n = epoll_wait(epoll_, events, 256, 100);
+            for (int i = 0; i < n; ++i) {
+                auto *c = static_cast<Connection *>(events[i].data.ptr);
+                if (!c) {
+                    std::uint64_t expirations;
+                    [[maybe_unused]] const ssize_t got = ::read(timer_, &expirations, sizeof expirations);
+                    const Clock::time_point now = Clock::now();
+                    while (!waiting_.empty() && waiting_.top().first <= now) {
+                        const Due due = waiting_.top();
+                        waiting_.pop();
+                        Send(*due.second, due.first, now);
+                    }
+                    Arm();
+                    continue;
+                }
+                if (c->Fd < 0)
+                    continue;
+                if (c->Connecting && (events[i].events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+                    int error = 0;
+                    socklen_t size = sizeof error;
+                    getsockopt(c->Fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                    c->Connecting = false;
+                    if (error != 0) {
+                        Broken(*c);
+                        continue;
+                    }
+                    Write(*c);
+                    continue;
+                }
+                if (events[i].events & EPOLLOUT)
+                    Write(*c);
+                if (c->Fd >= 0 && (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+                    Read(*c);
+            }
+            // Answers that stay away past their bound fail.
+            const Clock::time_point now = Clock::now();
+            if (now - lastLook > std::chrono::milliseconds(100)) {
+                lastLook = now;
+                for (Connection *c : connections_)
+                    if (c->Busy && now > c->Deadline) {
+                        Drop(*c);
+                        Finish(*c, false);
+                    }
+            }
+        }
+    }
+
+    Run &run_;
+    std::vector<Connection *> connections_;
+    int epoll_ = -1, timer_ = -1;
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> waiting_;
+};
+
+// "http://HOST:PORT" on the IPv4 loopback or any IPv4 address.
+bool ParseUrl(const std::string &url, sockaddr_in &address, std::string &host)
+{
+    const std::string prefix = "http://";
+    if (url.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    host = url.substr(prefix.size());
+    host = host.substr(0, host.find('/'));
+    const std::size_t colon = host.rfind(':');
+    const std::string name = colon == std::string::npos ? host : host.substr(0, colon);
+    const int port = colon == std::string::npos ? 80 : std::atoi(host.c_str() + colon + 1);
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    return inet_pton(AF_INET, name.c_str(), &address.sin_addr) == 1;
 }
 
 } // namespace
@@ -500,90 +966,57 @@ int main(int argc, char **argv)
     const bool debug = std::getenv("CLUB_LOAD_DEBUG") != nullptr;
 
     std::vector<Tally> tallies{std::size_t(connections)};
-    std::atomic<int> ready{0};
-    // The players wait for the start without a poll: a thousand threads that look every
-    // millisecond take a core from the club while it checks their passwords.
-    std::mutex startLock;
-    std::condition_variable started;
-    bool go = false;
-    Clock::time_point startedAt, timedFrom, until;
-    std::vector<std::thread> players;
+    Run run;
+    run.OpenLoop = openLoop;
+    run.Sessions = sessions;
+    run.Debug = debug;
+    run.Tracing = !trace.empty();
+    run.Rate = rate;
+    run.Connections = connections;
+    // A player per connection, served by one event loop per core: the load's own threads do not
+    // outnumber the cores, so a thousand connections wake no more threads than a few.
+    std::vector<Player> players;
+    std::vector<Connection> wires{std::size_t(connections)};
     players.reserve(std::size_t(connections));
     for (int c = 0; c < connections; ++c) {
-        players.emplace_back([&, c] {
-            Player player(urls[std::size_t(c) % urls.size()], c % shared.Members, std::uint32_t(c) * 7919u + 17u,
-                          shared);
-            player.Begin();
-            ++ready;
-            {
-                std::unique_lock<std::mutex> lock(startLock);
-                started.wait(lock, [&] { return go; });
-            }
-            Tally &tally = tallies[std::size_t(c)];
-            const auto record = [&](Step s, Clock::time_point from, bool good) {
-                const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
-                if (from < timedFrom) {
-                    tally.WarmupErrors += good ? 0 : 1;
-                    return;
-                }
-                const auto clipped = std::uint32_t(std::min<long long>(micros, 0xffffffffLL));
-                tally.Micros[s.Operation].push_back(clipped);
-                if (!trace.empty())
-                    tally.Trace.push_back(
-                        {std::uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(from - timedFrom).count()),
-                         clipped, s.Operation});
-                if (!good)
-                    ++tally.Errors[s.Operation];
-            };
-            if (openLoop) {
-                // This connection's requests are due at (c + j·N) / R seconds from the start.
-                Clock::time_point free = startedAt;
-                for (long long j = 0;; ++j) {
-                    const auto due = startedAt
-                                   + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(double(c + j * connections) / rate));
-                    if (due >= until)
-                        break;
-                    std::this_thread::sleep_until(due);
-                    const auto sent = Clock::now();
-                    const Step s = player.Next();
-                    const bool good = player.Send(s, debug, due >= timedFrom);
-                    record(s, due, good);
-                    if (due >= timedFrom && !Operations[s.Operation].Argon) {
-                        const auto micros = [](Clock::duration d) {
-                            return std::uint32_t(std::max<long long>(
-                                0, std::chrono::duration_cast<std::chrono::microseconds>(d).count()));
-                        };
-                        tally.Answered.push_back(micros(Clock::now() - sent));
-                        tally.SentLate.push_back(micros(sent - std::max(due, free)));
-                    }
-                    free = Clock::now();
-                }
-            } else {
-                while (Clock::now() < until) {
-                    const Step s = sessions ? player.Next() : player.Drawn();
-                    const auto start = Clock::now();
-                    const bool good = player.Send(s, debug, start >= timedFrom);
-                    record(s, start, good);
-                }
-            }
-        });
+        players.emplace_back(c % shared.Members, std::uint32_t(c) * 7919u + 17u, shared);
+        Connection &w = wires[std::size_t(c)];
+        w.Index = c;
+        w.Who = &players.back();
+        w.Counts = &tallies[std::size_t(c)];
+        if (!ParseUrl(urls[std::size_t(c) % urls.size()], w.Address, w.Host)) {
+            std::fprintf(stderr, "vexil_club_load: not an http://IPv4:PORT address: %s\n",
+                         urls[std::size_t(c) % urls.size()].c_str());
+            return 2;
+        }
     }
+    const int loopCount = std::max(1, std::min(connections, int(std::thread::hardware_concurrency())));
+    std::vector<std::unique_ptr<Loop>> loops;
+    for (int l = 0; l < loopCount; ++l) {
+        std::vector<Connection *> mine;
+        for (int c = l; c < connections; c += loopCount)
+            mine.push_back(&wires[std::size_t(c)]);
+        loops.push_back(std::make_unique<Loop>(run, std::move(mine)));
+    }
+    std::vector<std::thread> threads;
+    for (auto &loop : loops)
+        threads.emplace_back([&loop] { (*loop)(); });
     const auto signingIn = Clock::now();
-    while (ready < connections)
+    while (run.Ready < connections)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::fprintf(stderr, "%d players signed in within %.1f s; the timed run begins\n", connections,
                  std::chrono::duration<double>(Clock::now() - signingIn).count());
-    startedAt = Clock::now() + std::chrono::milliseconds(20);
-    timedFrom = startedAt + std::chrono::seconds(warmup);
-    until = timedFrom + std::chrono::seconds(seconds);
     {
-        std::lock_guard<std::mutex> lock(startLock);
-        go = true;
+        std::lock_guard<std::mutex> lock(run.Lock);
+        run.StartedAt = Clock::now() + std::chrono::milliseconds(20);
+        run.TimedFrom = run.StartedAt + std::chrono::seconds(warmup);
+        run.Until = run.TimedFrom + std::chrono::seconds(seconds);
+        run.Go = true;
     }
-    started.notify_all();
-    for (std::thread &t : players)
+    run.Started.notify_all();
+    for (std::thread &t : threads)
         t.join();
+    const Clock::time_point timedFrom = run.TimedFrom;
     const double elapsed = openLoop ? double(seconds) : std::chrono::duration<double>(Clock::now() - timedFrom).count();
     long long warmupErrors = 0;
     for (const Tally &t : tallies)
