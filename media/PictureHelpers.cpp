@@ -146,7 +146,7 @@ namespace {
 // is exactly what a fresh decode and ResizePng would give.
 constexpr int ResizedCacheLimit = 400;
 
-QImage ResizedResource(const QString &name, int width, int height, bool keep)
+QImage ResizedResource(const QString &name, int width, int height)
 {
     static QHash<QString, QImage> cache;
     const QString key = name.toLower() + QLatin1Char('|') + QString::number(width) + QLatin1Char('x')
@@ -158,8 +158,6 @@ QImage ResizedResource(const QString &name, int width, int height, bool keep)
     if (picture.isNull())
         return picture; // reported by the loader; not kept, so a later look tries again
     ResizePng(picture, width, height);
-    if (!keep)
-        return picture;
     if (cache.size() >= ResizedCacheLimit)
         cache.clear();
     cache.insert(key, picture);
@@ -169,11 +167,11 @@ QImage ResizedResource(const QString &name, int width, int height, bool keep)
 } // namespace
 
 void DrawPngResource(const QString &name, ImageControl &image, bool fill, const QRect &rect,
-                     const QImage &background, bool keep)
+                     const QImage &background)
 {
     try {
         if (fill) {
-            const QImage picture = ResizedResource(name, image.width(), image.height(), keep);
+            const QImage picture = ResizedResource(name, image.width(), image.height());
             if (picture.isNull())
                 return;
             const QPoint at = image.WindowOffset();
@@ -186,7 +184,7 @@ void DrawPngResource(const QString &name, ImageControl &image, bool fill, const 
             painter.end();
             image.SetPicture(surface);
         } else {
-            const QImage picture = ResizedResource(name, rect.width(), rect.height(), keep);
+            const QImage picture = ResizedResource(name, rect.width(), rect.height());
             if (picture.isNull())
                 return;
             QPainter painter(&image.Picture());

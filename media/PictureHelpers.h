@@ -49,10 +49,8 @@ void ShadowText(const QString &text, int x1, int x2, int y, Canvas &canvas, cons
 
 // Draws a PNG resource on an image control: with fill, over the part of the window's
 // background that lies behind the control, resized to the whole control; otherwise resized
-// into rect (left, top, right, bottom) over what the control already shows. The resized
-// picture is kept for the next drawing of that name at that size unless keep is false (a large
-// picture drawn once per screen, which the control itself keeps).
+// into rect (left, top, right, bottom) over what the control already shows.
 void DrawPngResource(const QString &name, ImageControl &image, bool fill, const QRect &rect,
-                     const QImage &background, bool keep = true);
+                     const QImage &background);
 
 } // namespace vexil

@@ -460,7 +460,7 @@ void TForm1::FirstPaint()
     // The news, the start report and the club sign-in come as the club answers; the intro
     // and the music do not wait for it.
     AskTheClubAtStart(settingsReached);
-    // The tune and the sound device (SDL and libmpg123 with their companions, the longest
+    // The tune and the sound device (the mixer library with its many companions, the longest
     // step of the start) come with the next turn of the event loop: the intro is on the screen
     // and turning by then, and a quit asked at once goes first.
     musicPending_ = true;
@@ -778,8 +778,7 @@ void TForm1::BuildMenu()
 
     const int captionTop = s.ScaledTop(10, 100) + (s.Scale == 1.0 ? 12 : 0);
     ImageCa->setGeometry(s.ScaledLeft(180, 400), captionTop, s.Scaled(400), s.Scaled(100));
-    // The menu's caption is large and drawn once per menu: its control keeps it, the cache not.
-    DrawPngResource(QStringLiteral("Caption"), *ImageCa, true, QRect(), backgroundPicture_, false);
+    DrawPngResource(QStringLiteral("Caption"), *ImageCa, true, QRect(), backgroundPicture_);
 
     struct Animation {
         TGifAnimator *control;
