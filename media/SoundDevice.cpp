@@ -18,9 +18,9 @@ constexpr int MixChannels = 2;        // stereo output
 constexpr int MixBufferFrames = 1024; // about 23 ms at 44.1 kHz: a click follows the press at once
 constexpr size_t DecodeBytes = 16384; // what the tune's decoder hands over at a time
 
-int FrameBytes(const SDL_AudioSpec &spec)
+int FrameBytes(const SDL_AudioSpec &output)
 {
-    return spec.channels * int(SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return output.channels * int(SDL_AUDIO_BITSIZE(output.format) / 8);
 }
 
 // Holds the device's thread off the mixer's state for one scope.
@@ -109,7 +109,7 @@ std::shared_ptr<TSoundDevice> TSoundDevice::Acquire()
     return device;
 }
 
-TSoundDevice::TSoundDevice() : spec_(std::make_unique<SDL_AudioSpec>())
+TSoundDevice::TSoundDevice() : output_(std::make_unique<SDL_AudioSpec>())
 {
     const AudioLibrary *audio = Audio();
     if (!audio)
@@ -127,10 +127,10 @@ TSoundDevice::TSoundDevice() : spec_(std::make_unique<SDL_AudioSpec>())
     wanted.callback = &TSoundDevice::Fill;
     wanted.userdata = this;
     // SDL converts to whatever the hardware wants: the mixer always sees this format.
-    device_ = audio->OpenAudioDevice(nullptr, 0, &wanted, spec_.get(), 0);
+    device_ = audio->OpenAudioDevice(nullptr, 0, &wanted, output_.get(), 0);
     if (!device_)
         return;
-    musicBuffer_.resize(spec_->size);
+    musicBuffer_.resize(output_->size);
     audio->PauseAudioDevice(device_, 0);
 }
 
@@ -147,19 +147,19 @@ void TSoundDevice::Fill(void *self, unsigned char *out, int length)
 {
     auto *device = static_cast<TSoundDevice *>(self);
     const AudioLibrary &audio = *Audio();
-    const SDL_AudioSpec &spec = *device->spec_;
-    std::memset(out, spec.silence, size_t(length));
+    const SDL_AudioSpec &output = *device->output_;
+    std::memset(out, output.silence, size_t(length));
     if (device->music_ && !device->music_->Ended()) {
         if (device->musicBuffer_.size() < size_t(length))
             device->musicBuffer_.resize(size_t(length));
         const int got = device->music_->Read(device->musicBuffer_.data(), length);
         if (got > 0)
-            audio.MixAudioFormat(out, device->musicBuffer_.data(), spec.format, Uint32(got), SDL_MIX_MAXVOLUME);
+            audio.MixAudioFormat(out, device->musicBuffer_.data(), output.format, Uint32(got), SDL_MIX_MAXVOLUME);
     }
     if (device->effect_) {
         const std::vector<unsigned char> &samples = device->effect_->Samples;
         const size_t count = std::min(samples.size() - device->effectAt_, size_t(length));
-        audio.MixAudioFormat(out, samples.data() + device->effectAt_, spec.format, Uint32(count), SDL_MIX_MAXVOLUME);
+        audio.MixAudioFormat(out, samples.data() + device->effectAt_, output.format, Uint32(count), SDL_MIX_MAXVOLUME);
         device->effectAt_ += count;
         if (device->effectAt_ >= samples.size())
             device->effect_ = nullptr;
@@ -197,7 +197,7 @@ std::unique_ptr<TSoundChunk> TSoundDevice::DecodeWav(const QByteArray &wav, QStr
         return fail();
     SDL_AudioCVT conversion{};
     const int needed = audio.BuildAudioCVT(&conversion, format.format, format.channels, format.freq,
-                                           spec_->format, spec_->channels, spec_->freq);
+                                           output_->format, output_->channels, output_->freq);
     if (needed < 0) {
         audio.FreeWAV(samples);
         return fail();
@@ -215,7 +215,7 @@ std::unique_ptr<TSoundChunk> TSoundDevice::DecodeWav(const QByteArray &wav, QStr
         converted = size_t(conversion.len_cvt);
     }
     // Whole frames only, so that the next effect starts on the left channel.
-    const size_t frame = size_t(FrameBytes(*spec_));
+    const size_t frame = size_t(FrameBytes(*output_));
     chunk->Samples.resize(converted / frame * frame);
     chunk->Samples.shrink_to_fit();
     return chunk;
@@ -240,7 +240,7 @@ const TSoundChunk *TSoundDevice::SoundingEffect() const
 
 double TSoundDevice::Seconds(const TSoundChunk &chunk) const
 {
-    return device_ ? double(chunk.Samples.size()) / (double(spec_->freq) * FrameBytes(*spec_)) : 0.0;
+    return device_ ? double(chunk.Samples.size()) / (double(output_->freq) * FrameBytes(*output_)) : 0.0;
 }
 
 std::unique_ptr<TMusicStream> TSoundDevice::OpenMusic(const QString &fileName, QString *error) const
@@ -267,8 +267,8 @@ std::unique_ptr<TMusicStream> TSoundDevice::OpenMusic(const QString &fileName, Q
         return nullptr;
     }
     audio.Mpg123Close(decoder); // opened again at each play, from the beginning
-    SDL_AudioStream *stream = audio.NewAudioStream(AUDIO_S16SYS, Uint8(channels), int(rate), spec_->format,
-                                                   spec_->channels, spec_->freq);
+    SDL_AudioStream *stream = audio.NewAudioStream(AUDIO_S16SYS, Uint8(channels), int(rate), output_->format,
+                                                   output_->channels, output_->freq);
     if (!stream) {
         *error = QString::fromUtf8(audio.GetError());
         audio.Mpg123Delete(decoder);

@@ -73,7 +73,7 @@ private:
 
     bool audioStarted_ = false;
     unsigned device_ = 0;
-    std::unique_ptr<SDL_AudioSpec> spec_;
+    std::unique_ptr<SDL_AudioSpec> output_;
     // Touched by the device's thread: only with the device locked.
     const TSoundChunk *effect_ = nullptr;
     size_t effectAt_ = 0;

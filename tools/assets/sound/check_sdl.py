@@ -23,7 +23,7 @@ RATE, CHANNELS = 44100, 2
 AUDIO_S16LSB = 0x8010
 
 
-class AudioSpec(ctypes.Structure):
+class SdlAudioFormat(ctypes.Structure):
     _fields_ = [("freq", ctypes.c_int), ("format", ctypes.c_uint16), ("channels", ctypes.c_uint8),
                 ("silence", ctypes.c_uint8), ("samples", ctypes.c_uint16), ("padding", ctypes.c_uint16),
                 ("size", ctypes.c_uint32), ("callback", ctypes.c_void_p), ("userdata", ctypes.c_void_p)]
@@ -49,14 +49,14 @@ def lib(names):
 def wav_seconds(sdl, path):
     """The effect's length once converted to the device's format, as the game converts it;
     -1 when SDL cannot load it. Also whether it decoded to more than silence."""
-    spec = AudioSpec()
+    wav = SdlAudioFormat()
     buf = ctypes.POINTER(ctypes.c_uint8)()
     length = ctypes.c_uint32()
-    if not sdl.SDL_LoadWAV_RW(sdl.SDL_RWFromFile(path, b"rb"), 1, ctypes.byref(spec), ctypes.byref(buf),
+    if not sdl.SDL_LoadWAV_RW(sdl.SDL_RWFromFile(path, b"rb"), 1, ctypes.byref(wav), ctypes.byref(buf),
                               ctypes.byref(length)):
         return -1.0, False
     cvt = AudioCVT()
-    needed = sdl.SDL_BuildAudioCVT(ctypes.byref(cvt), spec.format, spec.channels, spec.freq,
+    needed = sdl.SDL_BuildAudioCVT(ctypes.byref(cvt), wav.format, wav.channels, wav.freq,
                                    AUDIO_S16LSB, CHANNELS, RATE)
     data = (ctypes.c_uint8 * (length.value * max(1, cvt.len_mult)))()
     ctypes.memmove(data, buf, length.value)
