@@ -17,10 +17,10 @@ struct TSoundChunk {
     std::vector<unsigned char> Samples;
 };
 
-// A tune opened for the device: its decoder, fed from the file and read by the device's
-// thread while it plays. Only the device looks inside.
 class TDecodedTune;
 
+// A tune opened for the device: its decoder, fed from the file and read by the device's
+// thread while it plays. Only the device looks inside.
 class TMusicStream {
 public:
     virtual ~TMusicStream() = default;

@@ -5,6 +5,7 @@
 #include "media/Resources.h"
 #include "media/SoundDevice.h"
 
+#include <QHash>
 
 namespace vexil {
 
@@ -49,8 +50,10 @@ bool TMixerSoundOutput::DeviceReady() const
 QString TMixerSoundOutput::SoundingEffect() const
 {
     const TSoundChunk *playing = DeviceReady() ? device_->SoundingEffect() : nullptr;
+    if (!playing)
+        return {};
     for (const auto &[name, chunk] : chunks_) {
-        if (playing && chunk.get() == playing)
+        if (chunk.get() == playing)
             return name;
     }
     return {};
@@ -63,8 +66,8 @@ int TMixerSoundOutput::SoundingCount() const
 
 double TMixerSoundOutput::DecodedSeconds(const QString &name) const
 {
-    const auto found = chunks_.find(name);
-    return found != chunks_.end() && DeviceReady() ? device_->Seconds(*found->second) : 0.0;
+    const TSoundChunk *chunk = Decoded(name);
+    return chunk && DeviceReady() ? device_->Seconds(*chunk) : 0.0;
 }
 
 const TSoundChunk *TMixerSoundOutput::Decoded(const QString &name) const

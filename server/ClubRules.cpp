@@ -271,10 +271,10 @@ bool ClubRules::KnownPassword(const Member &member, const std::string &keyed)
     return known != verified_.end() && known->second.first == member.PwHash && known->second.second == keyed;
 }
 
-bool ClubRules::VerifyPassword(const Member &member, const QString &pw)
+bool ClubRules::VerifyPassword(const Member &member, const QString &pw, const std::string &keyed)
 {
     const QByteArray bytes = pw.toUtf8();
-    const std::string keyed = KeyedPassword(pw);
+    // Checked meanwhile by another request of the same member, perhaps.
     if (KnownPassword(member, keyed))
         return true;
     if (Hashers::Run([&] { return crypto_pwhash_str_verify(member.PwHash.c_str(), bytes.constData(), bytes.size()); })
@@ -319,7 +319,8 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
     // A member signing in again with the very password this process has checked for him: no
     // guess, so no attempt is noted and forgotten (two writes, each waiting for the disk) and no
     // slow check runs.
-    if (wellFormed && check.Found && KnownPassword(*check.Found, KeyedPassword(pw)))
+    const std::string keyed = wellFormed ? KeyedPassword(pw) : std::string();
+    if (wellFormed && check.Found && KnownPassword(*check.Found, keyed))
         return std::move(check.Found);
     const std::vector<std::string> keys = {pairKey, addressKey, nickKey};
     if (!ownSession) {
@@ -343,7 +344,7 @@ std::optional<Member> ClubRules::Authenticate(const QString &nick, const QString
         const std::string &decoy = DecoyHash();
         Hashers::Run([&] { return crypto_pwhash_str_verify(decoy.c_str(), bytes.constData(), bytes.size()); });
     }
-    if (!member || !VerifyPassword(*member, pw))
+    if (!member || !VerifyPassword(*member, pw, keyed))
         return refuse(SignInRefusal::WrongCredentials);
     if (!ownSession)
         store_.ForgetSignInAttempt(keys, now); // only failures count

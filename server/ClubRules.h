@@ -127,7 +127,8 @@ private:
     // The password keyed for the memory of checked passwords, and whether the member's is there.
     std::string KeyedPassword(const QString &pw) const;
     bool KnownPassword(const Member &member, const std::string &keyed);
-    bool VerifyPassword(const Member &member, const QString &pw);
+    // The slow check of a password keyed as above, remembered when it holds.
+    bool VerifyPassword(const Member &member, const QString &pw, const std::string &keyed);
 
     ClubStore &store_;
     RulesOptions options_;
