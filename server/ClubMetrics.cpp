@@ -89,6 +89,18 @@ public:
         Sample(name + "_sum", labels, Number(h.SumSeconds()));
         Sample(name + "_count", labels, counts.back());
     }
+    // A family of one sample without labels, and one of a single histogram.
+    template <typename Value>
+    void Single(const char *name, const char *type, const char *help, Value value)
+    {
+        Family(name, type, help);
+        Sample(name, "", value);
+    }
+    void SingleHistogram(const char *name, const char *help, const MetricHistogram &h)
+    {
+        Family(name, "histogram", help);
+        Histogram(name, "", h);
+    }
     std::string Take() { return std::move(out_); }
 
 private:
@@ -222,8 +234,8 @@ void ClubMetrics::SetDatabaseEngine(std::string engine)
 std::string ClubMetrics::Render() const
 {
     Page page;
-    page.Family("vexil_club_start_time_seconds", "gauge", "When this club process started, in seconds since 1970.");
-    page.Sample("vexil_club_start_time_seconds", "", Number(startTime_));
+    page.Single("vexil_club_start_time_seconds", "gauge",
+                "When this club process started, in seconds since 1970.", Number(startTime_));
 
     page.Family("vexil_club_requests_total", "counter", "Requests answered, by operation.");
     for (std::size_t i = 0; i < Operations.size(); ++i)
@@ -238,38 +250,35 @@ std::string ClubMetrics::Render() const
     for (std::size_t i = 0; i < Errors.size(); ++i)
         page.Sample("vexil_club_error_answers_total", Label("kind", ErrorKindNames[i]), Errors[i].Value());
 
-    page.Family("vexil_club_requests_waiting", "gauge", "Whole requests waiting in line for a place to be worked on.");
-    page.Sample("vexil_club_requests_waiting", "", RequestsWaiting.Value());
+    page.Single("vexil_club_requests_waiting", "gauge",
+                "Whole requests waiting in line for a place to be worked on.", RequestsWaiting.Value());
 
-    page.Family("vexil_club_db_pool_connections", "gauge", "Database connections the request threads share.");
-    page.Sample("vexil_club_db_pool_connections", "", PoolConnections.Value());
-    page.Family("vexil_club_db_pool_waiting", "gauge", "Requests waiting for a database connection now.");
-    page.Sample("vexil_club_db_pool_waiting", "", PoolWaiting.Value());
-    page.Family("vexil_club_db_pool_wait_seconds", "histogram",
-                "Waits for a database connection (only those that had to wait).");
-    page.Histogram("vexil_club_db_pool_wait_seconds", "", PoolWait);
+    page.Single("vexil_club_db_pool_connections", "gauge",
+                "Database connections the request threads share.", PoolConnections.Value());
+    page.Single("vexil_club_db_pool_waiting", "gauge",
+                "Requests waiting for a database connection now.", PoolWaiting.Value());
+    page.SingleHistogram("vexil_club_db_pool_wait_seconds",
+                         "Waits for a database connection (only those that had to wait).", PoolWait);
 
-    page.Family("vexil_club_password_hash_threads", "gauge", "Threads that hash and check passwords.");
-    page.Sample("vexil_club_password_hash_threads", "", HashThreads.Value());
-    page.Family("vexil_club_password_hash_queue", "gauge", "Password hashes and checks waiting for a thread now.");
-    page.Sample("vexil_club_password_hash_queue", "", HashQueue.Value());
-    page.Family("vexil_club_password_hash_wait_seconds", "histogram",
-                "Time a password hash or check waited in the queue.");
-    page.Histogram("vexil_club_password_hash_wait_seconds", "", HashWait);
-    page.Family("vexil_club_password_hash_duration_seconds", "histogram", "Time a password hash or check took.");
-    page.Histogram("vexil_club_password_hash_duration_seconds", "", HashWork);
+    page.Single("vexil_club_password_hash_threads", "gauge",
+                "Threads that hash and check passwords.", HashThreads.Value());
+    page.Single("vexil_club_password_hash_queue", "gauge",
+                "Password hashes and checks waiting for a thread now.", HashQueue.Value());
+    page.SingleHistogram("vexil_club_password_hash_wait_seconds",
+                         "Time a password hash or check waited in the queue.", HashWait);
+    page.SingleHistogram("vexil_club_password_hash_duration_seconds", "Time a password hash or check took.", HashWork);
 
     page.Family("vexil_club_sign_in_refusals_total", "counter",
                 "Sign-ins refused: a wrong nick or password, or too many failures a minute.");
     for (std::size_t i = 0; i < SignInRefusals.size(); ++i)
         page.Sample("vexil_club_sign_in_refusals_total", Label("reason", SignInRefusalNames[i]),
                     SignInRefusals[i].Value());
-    page.Family("vexil_club_sign_in_waits_total", "counter",
-                "Password checks held a second because their nick was guessed at from many addresses.");
-    page.Sample("vexil_club_sign_in_waits_total", "", SignInWaits.Value());
-    page.Family("vexil_club_registration_refusals_total", "counter",
-                "Registrations refused because their address registered its most members this hour.");
-    page.Sample("vexil_club_registration_refusals_total", "", RegistrationRefusals.Value());
+    page.Single("vexil_club_sign_in_waits_total", "counter",
+                "Password checks held a second because their nick was guessed at from many addresses.",
+                SignInWaits.Value());
+    page.Single("vexil_club_registration_refusals_total", "counter",
+                "Registrations refused because their address registered its most members this hour.",
+                RegistrationRefusals.Value());
 
     page.Family("vexil_club_ftp_logins_total", "counter", "Logins to the photo upload, by result.");
     page.Sample("vexil_club_ftp_logins_total", Label("result", "accepted"), FtpLoginsAccepted.Value());
@@ -278,10 +287,10 @@ std::string ClubMetrics::Render() const
     page.Sample("vexil_club_photo_uploads_total", Label("result", "accepted"), PhotoUploadsAccepted.Value());
     page.Sample("vexil_club_photo_uploads_total", Label("result", "refused"), PhotoUploadsRefused.Value());
 
-    page.Family("vexil_club_database_up", "gauge", "1 when the database answered the last check, else 0.");
-    page.Sample("vexil_club_database_up", "", DatabaseUp.Value());
-    page.Family("vexil_club_database_failures_total", "counter", "Requests the database failed.");
-    page.Sample("vexil_club_database_failures_total", "", DatabaseFailures.Value());
+    page.Single("vexil_club_database_up", "gauge",
+                "1 when the database answered the last check, else 0.", DatabaseUp.Value());
+    page.Single("vexil_club_database_failures_total", "counter",
+                "Requests the database failed.", DatabaseFailures.Value());
     std::string engine;
     {
         std::lock_guard<std::mutex> lock(engineMutex_);
